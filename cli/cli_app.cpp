@@ -1,0 +1,124 @@
+#include "cli_app.h"
+
+#include <limits>
+#include <vector>
+
+#include "cli_options.h"
+#include "extract/matcher.h"
+#include "extract/result_table.h"
+#include "lexicon/user_lexicon_file.h"
+#include "lexicon/user_lexicon_path.h"
+#include "platform/error.h"
+#include "platform/file_system.h"
+#include "result_writer.h"
+#include "text/text_decoding.h"
+
+namespace lumrask::cli {
+
+namespace {
+
+constexpr const char* kProgram = "lumrask-cli";
+
+void report(std::ostream& err, const Error& e) {
+    err << kProgram << ": " << e.what();
+    if (!e.detail().empty()) err << ": " << e.detail();
+    err << '\n';
+}
+
+std::string readAll(std::istream& in) {
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) throwStreamReadError("standard input");
+    return text;
+}
+
+// The user lexicon the options ask for; false when it was asked for and could not be read.
+bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
+    // The desktop program's default: lumrask.KeyWords beside it, loaded only when it exists.
+    const std::string path = options.userLexicon.value_or(
+        defaultUserLexiconPath(directoryOf(env.programPath) + "lumrask"));
+    if (!options.userLexicon && !fileExists(path)) return true;
+    try {
+        const UserLexiconLoad load = loadUserLexiconFile(list, path);
+        if (load.leftOut > 0) {
+            env.err << kProgram << ": " << path << ": left out " << load.leftOut
+                    << (load.leftOut == 1 ? " line" : " lines")
+                    << " holding characters that GBK cannot hold (the first is line "
+                    << load.firstLeftOutLine << ")\n";
+        }
+        return true;
+    } catch (const Error& e) {
+        report(env.err, e);
+        return false;
+    }
+}
+
+}  // namespace
+
+int runCli(std::span<const std::string> args, const CliEnvironment& env) {
+    CliOptions options;
+    try {
+        options = parseCliOptions(args);
+    } catch (const UsageError& e) {
+        env.err << kProgram << ": " << e.what() << "\nTry '" << kProgram
+                << " --help' for more information.\n";
+        return 2;
+    }
+    if (options.help) {
+        env.out << kUsage;
+        return 0;
+    }
+    if (options.version) {
+        env.out << kProgram << " (Lumrask) V.20100202\n";
+        return 0;
+    }
+
+    bool failed = false;
+    LexiconList systemList;
+    LexiconList userList;
+    std::vector<const LexiconList*> lists;
+    try {
+        if (options.lexicon != LexiconChoice::User) {
+            env.loadSystemLexicon(systemList);
+            lists.push_back(&systemList);
+        }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
+    }
+    if (options.lexicon != LexiconChoice::System) {
+        failed |= !loadUserLexicon(options, env, userList);
+        lists.push_back(&userList);
+    }
+
+    auto writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
+    ResultTable table;
+    for (const std::string& name : options.files) {
+        try {
+            const std::string bytes = name == "-" ? readAll(env.in) : readWholeFile(name);
+            const std::string article = articleFileToGbk(bytes);
+            if (article.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+                throw Error(name + ": the article is too large (2 GiB at most)");
+            }
+            table.reset();
+            for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
+            RankKeyWordResults(table);
+            writer->file(name, table);
+        } catch (const Error& e) {
+            report(env.err, e);
+            failed = true;
+        }
+    }
+    writer->finish();
+    env.out.flush();
+    if (!env.out) {
+        env.err << kProgram << ": cannot write the results\n";
+        return 1;
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace lumrask::cli

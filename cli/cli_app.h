@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "lexicon/lexicon_list.h"
+
+namespace lumrask::cli {
+
+// What the command-line tool takes from the process, so that tests can run it in-process.
+struct CliEnvironment {
+    std::string programPath;  // of lumrask-cli; the default user lexicon stands beside it
+    std::function<void(LexiconList&)> loadSystemLexicon;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs lumrask-cli on the arguments after the program name and returns its exit status.
+int runCli(std::span<const std::string> args, const CliEnvironment& env);
+
+}  // namespace lumrask::cli

@@ -1,0 +1,101 @@
+#include "cli_options.h"
+
+#include <string_view>
+
+namespace lumrask::cli {
+
+const char* const kUsage =
+    "Usage: lumrask-cli [OPTION]... [FILE]...\n"
+    "Find the keywords of Chinese articles: every entry of the built-in lexicon and of a user\n"
+    "lexicon that occurs in an article, with its count, largest count first.\n"
+    "\n"
+    "With no FILE, or when FILE is -, read standard input. Articles and user lexicons may be\n"
+    "UTF-8 (with or without a byte order mark), UTF-16 with a byte order mark, or GBK.\n"
+    "\n"
+    "  -l, --lexicon=WHICH      the lexicons to match: all (default), system or user\n"
+    "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
+    "                           lumrask.KeyWords beside the program, when it exists)\n"
+    "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
+    "  -h, --help               show this help and exit\n"
+    "  -V, --version            show the version and exit\n"
+    "\n"
+    "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
+    "file was read, 1 when a file or the user lexicon could not be read, 2 for a wrong\n"
+    "command line.\n";
+
+namespace {
+
+struct ValueOption {
+    std::string_view longName;
+    char shortName;
+};
+
+constexpr ValueOption kLexicon{"lexicon", 'l'};
+constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
+constexpr ValueOption kFormat{"format", 'f'};
+
+LexiconChoice parseLexicon(const std::string& v) {
+    if (v == "all") return LexiconChoice::All;
+    if (v == "system") return LexiconChoice::System;
+    if (v == "user") return LexiconChoice::User;
+    throw UsageError("invalid lexicon '" + v + "' (choose all, system or user)");
+}
+
+OutputFormat parseFormat(const std::string& v) {
+    if (v == "tsv") return OutputFormat::Tsv;
+    if (v == "csv") return OutputFormat::Csv;
+    if (v == "json") return OutputFormat::Json;
+    throw UsageError("invalid format '" + v + "' (choose tsv, csv or json)");
+}
+
+}  // namespace
+
+CliOptions parseCliOptions(std::span<const std::string> args) {
+    CliOptions options;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version" || arg == "-V") {
+            options.version = true;
+            continue;
+        }
+
+        const ValueOption* option = nullptr;
+        std::optional<std::string> value;
+        for (const ValueOption* candidate : {&kLexicon, &kUserLexicon, &kFormat}) {
+            const std::string longForm = "--" + std::string(candidate->longName);
+            if (arg == longForm || arg == std::string{'-', candidate->shortName}) {
+                option = candidate;
+            } else if (arg.starts_with(longForm + "=")) {
+                option = candidate;
+                value = arg.substr(longForm.size() + 1);
+            }
+        }
+        if (!option) throw UsageError("unknown option '" + arg + "'");
+        if (!value) {
+            if (i + 1 == args.size()) {
+                throw UsageError("option '--" + std::string(option->longName) + "' needs a value");
+            }
+            value = args[++i];
+        }
+        if (option == &kLexicon) options.lexicon = parseLexicon(*value);
+        if (option == &kFormat) options.format = parseFormat(*value);
+        if (option == &kUserLexicon) options.userLexicon = *value;
+    }
+    if (options.files.empty()) options.files.push_back("-");
+    return options;
+}
+
+}  // namespace lumrask::cli

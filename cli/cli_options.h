@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumrask::cli {
+
+enum class LexiconChoice { All, System, User };
+enum class OutputFormat { Tsv, Csv, Json };
+
+struct CliOptions {
+    LexiconChoice lexicon = LexiconChoice::All;
+    std::optional<std::string> userLexicon;  // none: the default file beside the program
+    OutputFormat format = OutputFormat::Tsv;
+    std::vector<std::string> files;  // "-" is standard input; none means standard input
+    bool help = false;
+    bool version = false;
+};
+
+// A command line that cannot be understood; the message says why.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name. Options may come as "--name value",
+// "--name=value" or, for the short forms, "-n value"; "--" ends the options.
+CliOptions parseCliOptions(std::span<const std::string> args);
+
+extern const char* const kUsage;
+
+}  // namespace lumrask::cli

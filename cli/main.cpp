@@ -1,0 +1,20 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli_app.h"
+#include "lexicon/system_lexicon.h"
+#include "platform/file_system.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const lumrask::cli::CliEnvironment env{
+        lumrask::runningProgramPath(),
+        [](lumrask::LexiconList& list) { lumrask::loadSystemLexicon(list); },
+        std::cin,
+        std::cout,
+        std::cerr,
+    };
+    return lumrask::cli::runCli(args, env);
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that Lumrask needs and the machine lacks.
+#   scripts/install-deps.sh          what building and running the programs needs
+#   scripts/install-deps.sh --test   ... and what the test suite needs
+#   scripts/install-deps.sh --bench  ... and what the benchmarks compare against
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev)
+case "${1:-}" in
+    --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev) ;;
+    --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time) ;;
+    "") ;;
+    *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

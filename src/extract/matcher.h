@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string_view>
+
+#include "extract/result_table.h"
+#include "lexicon/lexicon_list.h"
+
+namespace lumrask {
+
+// Counts every entry of the list in the article (GBK bytes) and appends a slot {entry, count}
+// for each entry found, in list order, after the slots already in use. An occurrence starts
+// where a character of the article starts; overlapping and nested occurrences all count.
+// Duplicate entries give a slot each; empty entries are never reported.
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table);
+
+// The same into the process-wide result table.
+void MatchKeyWords(const LexiconList& list, std::string_view article);
+
+}  // namespace lumrask

@@ -1,0 +1,49 @@
+#include "lexicon/lexicon_list.h"
+
+#include <limits>
+
+#include "platform/error.h"
+#include "platform/file_system.h"
+
+namespace lumrask {
+
+LexiconList::LexiconList() : trie_(std::make_unique<EntryTrie>()) {}
+
+void LexiconList::clear() {
+    text_.clear();
+    entries_.clear();
+    trie_ = std::make_unique<EntryTrie>();
+}
+
+void LexiconList::loadFromText(std::string text) {
+    clear();
+    entries_ = splitEntries(text);
+    text_ = std::move(text);
+    reindex();
+}
+
+void LexiconList::loadFromFile(const std::string& path) { loadFromText(readWholeFile(path)); }
+
+void LexiconList::assign(const std::vector<std::string>& entries) {
+    clear();
+    size_t total = 0;
+    for (const std::string& e : entries) total += e.size();
+    if (total > std::numeric_limits<uint32_t>::max()) throwTooLarge("The lexicon text");
+    text_.reserve(total);
+    entries_.reserve(entries.size());
+    for (const std::string& e : entries) {
+        entries_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(e.size())});
+        text_ += e;
+    }
+    reindex();
+}
+
+void LexiconList::reindex() {
+    if (entries_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        clear();
+        throwTooLarge("The lexicon");
+    }
+    trie_ = std::make_unique<EntryTrie>(text_, entries_);
+}
+
+}  // namespace lumrask

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lumrask {
+
+// Where one lexicon entry stands in the text it was read from.
+struct EntrySpan {
+    uint32_t offset;
+    uint32_t length;
+};
+
+// Splits a byte text into lexicon entries: CR LF, a lone CR and a lone LF each end an entry,
+// empty lines give empty entries, a line end at the very end adds none, and the first zero byte
+// ends the text. Bytes are not decoded. Texts of 4 GiB or more are refused.
+std::vector<EntrySpan> splitEntries(std::string_view text);
+
+}  // namespace lumrask

@@ -1,0 +1,23 @@
+#include "lexicon/user_lexicon_path.h"
+
+namespace lumrask {
+
+namespace {
+constexpr char kSeparator = '/';
+}
+
+std::string defaultUserLexiconPath(std::string_view programPath) {
+    const size_t separator = programPath.rfind(kSeparator);
+    const size_t dot = programPath.rfind('.');
+    const bool hasExtension =
+        dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
+    return std::string(hasExtension ? programPath.substr(0, dot) : programPath) + ".KeyWords";
+}
+
+std::string directoryOf(std::string_view path) {
+    const size_t separator = path.rfind(kSeparator);
+    return separator == std::string_view::npos ? std::string()
+                                               : std::string(path.substr(0, separator + 1));
+}
+
+}  // namespace lumrask

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumrask {
+
+// The default user lexicon beside a program: the program's path with its extension replaced
+// by ".KeyWords". The extension runs from the last full stop after the last directory
+// separator; a file name without one gets ".KeyWords" appended.
+std::string defaultUserLexiconPath(std::string_view programPath);
+
+// The directory part of a path, up to and including its last separator.
+std::string directoryOf(std::string_view path);
+
+}  // namespace lumrask

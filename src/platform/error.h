@@ -1,0 +1,29 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace lumrask {
+
+// The one exception class of the program. Handlers let it travel to the application-wide
+// error report, which shows what(); detail() holds the operating system's reason, if any, for
+// tools that print more than the message (the command-line tool does).
+class Error : public std::runtime_error {
+  public:
+    explicit Error(const std::string& message, std::string detail = {})
+        : std::runtime_error(message), detail_(std::move(detail)) {}
+
+    const std::string& detail() const noexcept { return detail_; }
+
+  private:
+    std::string detail_;
+};
+
+// Every error the program raises is made here, so that each message text stands in one place.
+[[noreturn]] void throwCannotOpenFile(const std::string& path, std::string detail = {});
+[[noreturn]] void throwStreamReadError(std::string detail = {});
+[[noreturn]] void throwDecompressionError(std::string detail = {});
+[[noreturn]] void throwInvalidInteger(const std::string& text);
+[[noreturn]] void throwTooLarge(const std::string& what);
+
+}  // namespace lumrask

@@ -1,0 +1,133 @@
+// The lexicon line rule and lists built from it.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lexicon/lexicon_list.h"
+#include "lexicon/text_to_entries.h"
+#include "platform/error.h"
+#include "support/reference.h"
+
+namespace lumrask {
+namespace {
+
+std::vector<std::string> entriesOf(const LexiconList& list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < list.count(); ++i) out.emplace_back(list.entry(i));
+    return out;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> entries;
+};
+
+class SplitEntries : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitEntries, GivesTheEntriesOfTheLineRule) {
+    const SplitCase& c = GetParam();
+    LexiconList list;
+    list.loadFromText(c.text);
+    EXPECT_EQ(entriesOf(list), c.entries);
+    EXPECT_EQ(reference::splitEntries(c.text), c.entries) << "the reference disagrees";
+}
+
+using namespace std::string_literals;
+INSTANTIATE_TEST_SUITE_P(
+    LineRule, SplitEntries,
+    testing::Values(
+        SplitCase{"CrLfAfterLast", "a\r\nb\r\n", {"a", "b"}},
+        SplitCase{"NoLineEndAfterLast", "a\r\nb", {"a", "b"}},
+        SplitCase{"LoneLf", "a\nb", {"a", "b"}}, SplitCase{"LoneCr", "a\rb", {"a", "b"}},
+        SplitCase{"EmptyLineInside", "a\r\n\r\nb", {"a", "", "b"}},
+        SplitCase{"LfThenCrIsTwoLineEnds", "a\n\rb", {"a", "", "b"}},
+        SplitCase{"OnlyCrLf", "\r\n", {""}}, SplitCase{"Empty", "", {}},
+        SplitCase{"ZeroByteEndsTheText", "a\0b"s, {"a"}}, SplitCase{"ZeroByteFirst", "\0a"s, {}},
+        SplitCase{"DuplicatesStay", "ab\r\nab\r\n", {"ab", "ab"}},
+        SplitCase{"SpacesAndTabsStay", " a\t\r\nb ", {" a\t", "b "}},
+        SplitCase{
+            "GbkBytesUntouched", "\xD7\xB7\xD7\xB7\r\n\xB1\xB1", {"\xD7\xB7\xD7\xB7", "\xB1\xB1"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LexiconList, LoadingReplacesTheContent) {
+    LexiconList list;
+    list.loadFromText("a\r\nb\r\nc");
+    list.loadFromText("x");
+    EXPECT_EQ(entriesOf(list), std::vector<std::string>{"x"});
+    list.clear();
+    EXPECT_EQ(list.count(), 0);
+}
+
+TEST(LexiconList, AssignKeepsEntriesAsTheyStand) {
+    LexiconList list;
+    list.loadFromText("old");
+    list.assign({"a", "", " b"});
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a", "", " b"}));
+}
+
+class LexiconFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("lumrask-lexicon-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string write(const std::string& name, const std::string& content) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(LexiconFile, LoadsItsEntries) {
+    LexiconList list;
+    list.loadFromFile(write("user.KeyWords", "a\r\n\r\nb"));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a", "", "b"}));
+}
+
+// A file that cannot be opened fails before the list is touched.
+TEST_F(LexiconFile, CannotOpenLeavesTheListAsItWas) {
+    const std::string missing = (dir_ / "missing.KeyWords").string();
+    const std::string locked = write("locked.KeyWords", "x");
+    const int holder = ::open(locked.c_str(), O_RDWR);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    for (const std::string& path : {missing, dir_.string(), locked}) {
+        SCOPED_TRACE(path);
+        LexiconList list;
+        list.loadFromText("kept");
+        try {
+            list.loadFromFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file " + path);
+            EXPECT_FALSE(e.detail().empty());
+        }
+        EXPECT_EQ(entriesOf(list), std::vector<std::string>{"kept"});
+    }
+    ::close(holder);
+}
+
+TEST_F(LexiconFile, OtherReadersMayReadAtTheSameTime) {
+    const std::string path = write("shared.KeyWords", "a");
+    const int reader = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    LexiconList list;
+    list.loadFromFile(path);
+    EXPECT_EQ(list.count(), 1);
+    ::close(reader);
+}
+
+}  // namespace
+}  // namespace lumrask
