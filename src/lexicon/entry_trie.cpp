@@ -29,103 +29,111 @@ EntryTrie::EntryTrie(std::string_view text, std::span<const EntrySpan> entries) 
     build(text, entries);
 }
 
-void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries) {
+void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries) {
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
-
-    // Keys in byte order. The system lexicon is stored sorted, so it needs only the check.
+    identity_ = true;
+    for (uint32_t e = 0; e < entries.size() && identity_; ++e) {
+        identity_ = entries[e].length > 0 && (e == 0 || bytesOf(e - 1) < bytesOf(e));
+    }
+    keyCount_ = static_cast<uint32_t>(entries.size());
     entryOrder_.clear();
-    entryOrder_.reserve(entries.size());
-    bool sorted = true;
-    for (uint32_t e = 0; e < entries.size(); ++e) {
-        if (entries[e].length == 0) continue;  // an empty entry never matches anything
-        if (sorted && !entryOrder_.empty() && bytesOf(e) < bytesOf(entryOrder_.back())) {
-            sorted = false;
-        }
-        entryOrder_.push_back(e);
-    }
-    if (!sorted) {
-        std::stable_sort(entryOrder_.begin(), entryOrder_.end(),
-                         [&](uint32_t a, uint32_t b) { return bytesOf(a) < bytesOf(b); });
-    }
     keyFirst_.clear();
+    keyOfEntry_.clear();
+    if (identity_) return;
+
+    entryOrder_.reserve(entries.size());
+    for (uint32_t e = 0; e < entries.size(); ++e) {
+        if (entries[e].length > 0) entryOrder_.push_back(e);  // an empty entry never matches
+    }
+    std::stable_sort(entryOrder_.begin(), entryOrder_.end(),
+                     [&](uint32_t a, uint32_t b) { return bytesOf(a) < bytesOf(b); });
     for (uint32_t i = 0; i < entryOrder_.size(); ++i) {
         if (i == 0 || bytesOf(entryOrder_[i]) != bytesOf(entryOrder_[i - 1]))
             keyFirst_.push_back(i);
     }
+    keyCount_ = static_cast<uint32_t>(keyFirst_.size());
     keyFirst_.push_back(static_cast<uint32_t>(entryOrder_.size()));
-    const uint32_t keys = keyCount();
     keyOfEntry_.assign(entries.size(), -1);
-    for (uint32_t k = 0; k < keys; ++k) {
-        for (uint32_t e : entriesOfKey(k)) keyOfEntry_[e] = static_cast<int32_t>(k);
+    for (uint32_t k = 0; k < keyCount_; ++k) {
+        for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
+            keyOfEntry_[entryOrder_[i]] = static_cast<int32_t>(k);
+        }
     }
-    auto keyBytes = [&](uint32_t k) {
-        return reinterpret_cast<const unsigned char*>(text.data()) +
-               entries[entryOrder_[keyFirst_[k]]].offset;
-    };
-    auto keyLength = [&](uint32_t k) { return entries[entryOrder_[keyFirst_[k]]].length; };
+}
 
-    // Breadth first: a node's children are made together, so they stand side by side, sorted by
-    // character. Each node covers the range of keys that begin with its path.
+void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries) {
+    orderKeys(text, entries);
+    const auto* base = reinterpret_cast<const unsigned char*>(text.data());
+    auto entryOfKey = [&](uint32_t k) -> const EntrySpan& {
+        return entries[identity_ ? k : entryOrder_[keyFirst_[k]]];
+    };
+
+    // Depth first over the sorted keys: each node covers the range of keys that begin with its
+    // path, and makes all its children at once, so that siblings stand side by side, sorted by
+    // character. The stack holds the nodes whose children are still to be made.
     struct Pending {
-        uint32_t lo, hi, depth;
+        uint32_t node, lo, hi, depth;
     };
-    std::vector<Pending> pending;
-    const size_t estimate = keys * 2 + 1;
-    pending.reserve(estimate);
-    firstChild_.assign(1, 0);
-    childInfo_.assign(1, 0);
-    key_.assign(1, -1);
-    label_.assign(1, 0);
-    for (auto* v : {&firstChild_, &childInfo_}) v->reserve(estimate);
-    key_.reserve(estimate);
-    label_.reserve(estimate);
-    pending.push_back({0, keys, 0});
-
-    for (uint32_t node = 0; node < pending.size(); ++node) {
-        auto [lo, hi, depth] = pending[node];
-        if (lo < hi && keyLength(lo) == depth) key_[node] = static_cast<int32_t>(lo++);
-        firstChild_[node] = static_cast<uint32_t>(pending.size());
-        uint32_t children = 0;
+    std::vector<Pending> stack;
+    nodes_.clear();
+    nodes_.reserve(keyCount_ + keyCount_ / 2 + 1);
+    nodes_.push_back({kNone, -1, 0, 0});
+    stack.push_back({0, 0, keyCount_, 0});
+    std::vector<Pending> children;
+    while (!stack.empty()) {
+        auto [node, lo, hi, depth] = stack.back();
+        stack.pop_back();
+        if (lo < hi && entryOfKey(lo).length == depth)
+            nodes_[node].key = static_cast<int32_t>(lo++);
+        const auto first = static_cast<uint32_t>(nodes_.size());
         bool half = false;
+        children.clear();
         for (uint32_t i = lo; i < hi;) {
+            const EntrySpan& e = entryOfKey(i);
             size_t length;
-            const uint32_t code = codeAt(keyBytes(i), depth, keyLength(i), length);
+            const uint32_t code = codeAt(base + e.offset, depth, e.length, length);
             uint32_t j = i + 1;
-            size_t ignored;
-            while (j < hi && codeAt(keyBytes(j), depth, keyLength(j), ignored) == code) ++j;
+            for (size_t ignored; j < hi; ++j) {
+                const EntrySpan& next = entryOfKey(j);
+                if (codeAt(base + next.offset, depth, next.length, ignored) != code) break;
+            }
             if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8))) half = true;
-            pending.push_back({i, j, depth + static_cast<uint32_t>(length)});
-            firstChild_.push_back(0);
-            childInfo_.push_back(0);
-            key_.push_back(-1);
-            label_.push_back(static_cast<uint16_t>(code));
-            ++children;
+            const auto id = static_cast<uint32_t>(nodes_.size());
+            nodes_.push_back({kNone, -1, static_cast<uint16_t>(code), 0});
+            children.push_back({id, i, j, depth + static_cast<uint32_t>(length)});
             i = j;
         }
-        childInfo_[node] = children | (half ? kHalfFlag : 0);
+        nodes_[node].firstChild = first;
+        // At most about 32,000 different characters can follow one node, so the count fits.
+        nodes_[node].info = static_cast<uint16_t>(children.size() | (half ? kHalfFlag : 0));
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 
     rootChild_.assign(0x10000, kNone);
-    const uint32_t rootChildren = childInfo_[0] & ~kHalfFlag;
-    for (uint32_t c = firstChild_[0]; c < firstChild_[0] + rootChildren; ++c)
-        rootChild_[label_[c]] = c;
+    const Node& root = nodes_[0];
+    for (uint32_t c = root.firstChild; c < root.firstChild + (root.info & ~kHalfFlag); ++c) {
+        rootChild_[nodes_[c].label] = c;
+    }
 }
 
 inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
     if (node == 0) return rootChild_[code];
-    const uint32_t first = firstChild_[node];
-    const uint32_t n = childInfo_[node] & ~kHalfFlag;
-    const uint16_t* labels = label_.data() + first;
+    const Node& parent = nodes_[node];
+    const uint32_t first = parent.firstChild;
+    const uint32_t n = parent.info & ~kHalfFlag;
+    const Node* children = nodes_.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
-            if (labels[i] >= code) return labels[i] == code ? first + i : kNone;
+            if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
         }
         return kNone;
     }
-    const uint16_t* at = std::lower_bound(labels, labels + n, static_cast<uint16_t>(code));
-    return at != labels + n && *at == code ? first + static_cast<uint32_t>(at - labels) : kNone;
+    const Node* at = std::lower_bound(children, children + n, code,
+                                      [](const Node& c, uint32_t v) { return c.label < v; });
+    return at != children + n && at->label == code ? first + static_cast<uint32_t>(at - children)
+                                                   : kNone;
 }
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
@@ -137,21 +145,21 @@ void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
     };
 
     for (size_t start = 0; start < size;) {
-        size_t firstLength = 1;
+        size_t firstLength;
+        codeAt(s, start, size, firstLength);
         uint32_t node = 0;
         for (size_t pos = start; pos < size;) {
             size_t length;
             const uint32_t code = codeAt(s, pos, size, length);
-            if (pos == start) firstLength = length;
             // An entry ending in a lone lead byte matches the first byte of this character. A
             // trail byte of zero makes the code itself that of the lone byte: found below.
-            if (length == 2 && (childInfo_[node] & kHalfFlag) && (code & 0xFF) != 0) {
+            if (length == 2 && (nodes_[node].info & kHalfFlag) && (code & 0xFF) != 0) {
                 const uint32_t halfChild = child(node, code & 0xFF00);
-                if (halfChild != kNone) hit(key_[halfChild]);
+                if (halfChild != kNone) hit(nodes_[halfChild].key);
             }
             const uint32_t next = child(node, code);
             if (next == kNone) break;
-            if (key_[next] >= 0) hit(key_[next]);
+            if (nodes_[next].key >= 0) hit(nodes_[next].key);
             node = next;
             pos += length;
         }

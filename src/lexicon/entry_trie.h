@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lexicon/text_to_entries.h"
+#include "platform/large_buffer.h"
 
 namespace lumrask {
 
@@ -28,28 +29,39 @@ class EntryTrie {
     void count(std::string_view article, std::span<uint32_t> counts,
                std::vector<uint32_t>& touched) const;
 
-    uint32_t keyCount() const { return static_cast<uint32_t>(keyFirst_.size() - 1); }
-    // The entry indices that hold key k, in list order.
-    std::span<const uint32_t> entriesOfKey(uint32_t k) const {
+    uint32_t keyCount() const { return keyCount_; }
+    // The entry indices that hold key k, in list order; the span may point at k itself.
+    std::span<const uint32_t> entriesOfKey(const uint32_t& k) const {
+        if (identity_) return {&k, 1};
         return {entryOrder_.data() + keyFirst_[k], entryOrder_.data() + keyFirst_[k + 1]};
     }
     // The key of entry e; entries that are empty have none (-1).
-    int32_t keyOfEntry(uint32_t e) const { return keyOfEntry_[e]; }
+    int32_t keyOfEntry(uint32_t e) const {
+        return identity_ ? static_cast<int32_t>(e) : keyOfEntry_[e];
+    }
 
   private:
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
-    static constexpr uint32_t kHalfFlag = 0x80000000u;
+    static constexpr uint16_t kHalfFlag = 0x8000;
+
+    struct Node {
+        uint32_t firstChild;
+        int32_t key;     // key ending here, or -1
+        uint16_t label;  // the character leading here from the parent
+        uint16_t info;   // number of children, | kHalfFlag when one is a lone lead byte
+    };
 
     uint32_t child(uint32_t node, uint32_t code) const;
+    void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
     void build(std::string_view text, std::span<const EntrySpan> entries);
 
-    // Per node, the root being node 0.
-    std::vector<uint32_t> firstChild_;
-    std::vector<uint32_t> childInfo_;  // number of children, kHalfFlag when one is a lone lead byte
-    std::vector<int32_t> key_;         // key ending at this node, or -1
-    std::vector<uint16_t> label_;      // character leading to this node from its parent
+    LargeVector<Node> nodes_;          // the root is node 0; siblings stand side by side
     std::vector<uint32_t> rootChild_;  // the root's children by character, for the first step
 
+    // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
+    // per entry, in entry order, and needs none of the tables below.
+    bool identity_ = true;
+    uint32_t keyCount_ = 0;
     std::vector<uint32_t> entryOrder_;  // non-empty entry indices, by key, then list order
     std::vector<uint32_t> keyFirst_;    // key k holds entryOrder_[keyFirst_[k] .. keyFirst_[k+1])
     std::vector<int32_t> keyOfEntry_;

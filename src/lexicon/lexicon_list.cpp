@@ -15,11 +15,15 @@ void LexiconList::clear() {
     trie_ = std::make_unique<EntryTrie>();
 }
 
-void LexiconList::loadFromText(std::string text) {
+void LexiconList::loadFromText(LexiconText text) {
     clear();
-    entries_ = splitEntries(text);
+    entries_ = splitEntries({text.data(), text.size()});
     text_ = std::move(text);
     reindex();
+}
+
+void LexiconList::loadFromText(std::string_view text) {
+    loadFromText(LexiconText(text.begin(), text.end()));
 }
 
 void LexiconList::loadFromFile(const std::string& path) { loadFromText(readWholeFile(path)); }
@@ -33,7 +37,7 @@ void LexiconList::assign(const std::vector<std::string>& entries) {
     entries_.reserve(entries.size());
     for (const std::string& e : entries) {
         entries_.push_back({static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(e.size())});
-        text_ += e;
+        text_.insert(text_.end(), e.begin(), e.end());
     }
     reindex();
 }
@@ -43,7 +47,7 @@ void LexiconList::reindex() {
         clear();
         throwTooLarge("The lexicon");
     }
-    trie_ = std::make_unique<EntryTrie>(text_, entries_);
+    trie_ = std::make_unique<EntryTrie>(std::string_view(text_.data(), text_.size()), entries_);
 }
 
 }  // namespace lumrask

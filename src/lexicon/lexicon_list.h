@@ -27,7 +27,8 @@ class LexiconList {
 
     void clear();
     // Replaces the content by the entries of a byte text (the line rule of splitEntries).
-    void loadFromText(std::string text);
+    void loadFromText(LexiconText text);
+    void loadFromText(std::string_view text);
     // The same from a file read whole; "Cannot open file PATH" leaves the list untouched.
     void loadFromFile(const std::string& path);
     // Replaces the content by the given entries, each taken as it stands. None may hold a CR,
@@ -37,8 +38,8 @@ class LexiconList {
   private:
     void reindex();
 
-    std::string text_;  // every entry's bytes; entries_ point into it
-    std::vector<EntrySpan> entries_;
+    LexiconText text_;  // every entry's bytes; entries_ point into it
+    LargeVector<EntrySpan> entries_;
     std::unique_ptr<const EntryTrie> trie_;
 };
 

@@ -28,7 +28,7 @@ class InflateStream {
 
 }  // namespace
 
-std::string inflateLexiconResource(std::span<const unsigned char> resource) {
+LexiconText inflateLexiconResource(std::span<const unsigned char> resource) {
     if (resource.size() < 4) throwStreamReadError("the size field is cut short");
     const uint32_t size =
         static_cast<uint32_t>(resource[0]) | static_cast<uint32_t>(resource[1]) << 8 |
@@ -38,7 +38,7 @@ std::string inflateLexiconResource(std::span<const unsigned char> resource) {
     InflateStream stream;
     z_stream* z = stream.get();
     z->next_in = const_cast<unsigned char*>(compressed.data());
-    std::string text;
+    LexiconText text;
     // A damaged size field must not make us reserve gigabytes up front: grow with the output,
     // starting from what deflate typically reaches on this text.
     const uint64_t guess = std::min<uint64_t>(size, uint64_t{compressed.size()} * 4 + 4096);

@@ -11,7 +11,7 @@ namespace lumrask {
 // stream that inflates to the text. Returns the first U bytes of the inflated text; fails with
 // "Stream read error" when the data ends before the size field says and with "Decompression
 // error" when the stream is damaged.
-std::string inflateLexiconResource(std::span<const unsigned char> resource);
+LexiconText inflateLexiconResource(std::span<const unsigned char> resource);
 
 // The embedded system lexicon, resource "F1" of type "KEYWORDS".
 std::span<const unsigned char> systemLexiconResource();

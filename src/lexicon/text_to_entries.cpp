@@ -7,9 +7,9 @@
 
 namespace lumrask {
 
-std::vector<EntrySpan> splitEntries(std::string_view text) {
+LargeVector<EntrySpan> splitEntries(std::string_view text) {
     if (text.size() > std::numeric_limits<uint32_t>::max()) throwTooLarge("The lexicon text");
-    std::vector<EntrySpan> entries;
+    LargeVector<EntrySpan> entries;
     const char* const data = text.data();
     const size_t size = text.size();
     // One entry per line end, give or take: a single counting pass saves every reallocation.

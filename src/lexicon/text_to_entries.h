@@ -2,9 +2,13 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "platform/large_buffer.h"
 
 namespace lumrask {
+
+// A lexicon's bytes as loaded.
+using LexiconText = LargeVector<char>;
 
 // Where one lexicon entry stands in the text it was read from.
 struct EntrySpan {
@@ -15,6 +19,6 @@ struct EntrySpan {
 // Splits a byte text into lexicon entries: CR LF, a lone CR and a lone LF each end an entry,
 // empty lines give empty entries, a line end at the very end adds none, and the first zero byte
 // ends the text. Bytes are not decoded. Texts of 4 GiB or more are refused.
-std::vector<EntrySpan> splitEntries(std::string_view text);
+LargeVector<EntrySpan> splitEntries(std::string_view text);
 
 }  // namespace lumrask

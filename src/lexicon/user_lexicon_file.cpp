@@ -16,7 +16,7 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     UserLexiconLoad load;
     load.encoding = detectEncoding(bytes);
     if (load.encoding == TextEncoding::Gbk) {
-        list.loadFromText(std::move(bytes));
+        list.loadFromText(bytes);
         return load;
     }
 
@@ -27,13 +27,13 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     // CR, LF and zero stay single bytes in GBK and never occur inside a double-byte character,
     // so a text that converts whole splits exactly as its lines would.
     if (!lossy) {
-        list.loadFromText(std::move(gbk));
+        list.loadFromText(gbk);
         return load;
     }
 
     gbk = {};
     const std::string utf8 = text.toStdString();
-    const std::vector<EntrySpan> lines = splitEntries(utf8);
+    const auto lines = splitEntries(utf8);
     std::vector<std::string> entries;
     entries.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {

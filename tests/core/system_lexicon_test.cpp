@@ -103,7 +103,8 @@ TEST(SystemLexicon, IsAWellFormedWordList) {
     ASSERT_GT(resource.size(), 6u);
     EXPECT_EQ(resource[4], 0x78);
     EXPECT_EQ(resource[5], 0x9C);
-    const std::string text = inflateLexiconResource(resource);
+    const LexiconText inflated = inflateLexiconResource(resource);
+    const std::string_view text(inflated.data(), inflated.size());
     ASSERT_TRUE(text.ends_with("\r\n"));
 
     LexiconList list;

@@ -1,0 +1,70 @@
+// Inputs at the edge of what the tool meets: huge articles and lexicons, random bytes.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "process_support.h"
+
+namespace {
+
+class LargeInput : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("lumrask-large-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(LargeInput, A200MegabyteArticleIsCountedExactly) {
+    {
+        std::ofstream article(path("big.txt"), std::ios::binary);
+        const std::string block(1 << 20, 'a');
+        for (int i = 0; i < 100; ++i) article << block << std::string(1 << 20, 'b');
+    }
+    std::ofstream(path("user.txt"), std::ios::binary) << "ab\nba\nbb\n";
+    const ProcessResult run =
+        runProcess("-l user -u '" + path("user.txt") + "' '" + path("big.txt") + "'", dir_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const long runs = (1L << 20) - 1;
+    EXPECT_EQ(run.out, "bb\t" + std::to_string(100 * runs) + "\nab\t100\nba\t99\n");
+}
+
+TEST_F(LargeInput, AUserLexiconOfFiveMillionLines) {
+    {
+        std::ofstream lexicon(path("user.txt"), std::ios::binary);
+        std::mt19937 random(5);
+        for (int i = 0; i < 5'000'000; ++i) lexicon << "w" << random() << "\n";
+        lexicon << "w\n";
+    }
+    std::ofstream(path("a.txt"), std::ios::binary) << "ww";
+    const ProcessResult run =
+        runProcess("-l user -u '" + path("user.txt") + "' '" + path("a.txt") + "'", dir_);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "w\t2\n");
+}
+
+TEST_F(LargeInput, RandomBytesAndZeroBytesGiveResultsNotCrashes) {
+    std::mt19937 random(11);
+    std::string bytes(4 << 20, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? 0 : random());
+    std::ofstream(path("random.bin"), std::ios::binary) << bytes;
+    std::ofstream(path("user.txt"), std::ios::binary) << bytes.substr(0, 100000);
+    for (const std::string& format : {"tsv", "csv", "json"}) {
+        const ProcessResult run = runProcess(
+            "-f " + format + " -u '" + path("user.txt") + "' '" + path("random.bin") + "'", dir_);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_FALSE(run.out.empty());
+    }
+}
+
+}  // namespace
