@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev) ;;
-    --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time) ;;
+    --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
+                        manpages-zh) ;;
     "") ;;
     *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
 esac

@@ -13,7 +13,7 @@ namespace {
 // Working memory of one thread's matching, kept between calls: the counts are all zero and the
 // bitmap is clear whenever no call is running.
 struct Scratch {
-    std::vector<uint32_t> counts;
+    LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
     std::vector<uint64_t> hitEntries;  // one bit per list entry
 };
@@ -23,9 +23,9 @@ struct Scratch {
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table) {
     thread_local Scratch scratch;
     const EntryTrie& trie = list.trie();
-    if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount());
+    if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
     const size_t words = (static_cast<size_t>(list.count()) + 63) / 64;
-    if (scratch.hitEntries.size() < words) scratch.hitEntries.resize(words);
+    if (scratch.hitEntries.size() < words) scratch.hitEntries.resize(words, 0);
     scratch.touched.clear();
 
     // Whatever happens below, the scratch is left clean for the next call.

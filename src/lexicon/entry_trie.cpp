@@ -77,17 +77,25 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         uint32_t node, lo, hi, depth;
     };
     std::vector<Pending> stack;
-    nodes_.clear();
-    nodes_.reserve(keyCount_ + keyCount_ / 2 + 1);
-    nodes_.push_back({kNone, -1, 0, 0});
-    stack.push_back({0, 0, keyCount_, 0});
     std::vector<Pending> children;
+    const size_t estimate = keyCount_ + keyCount_ / 2 + 1;
+    nodes_.clear();
+    nodes_.reserve(estimate);
+    labels_.clear();
+    labels_.reserve(estimate);
+    auto addNode = [&](uint16_t label) {
+        nodes_.push_back({kNone, -1, 0});
+        labels_.push_back(label);
+        return static_cast<uint32_t>(labels_.size() - 1);
+    };
+    addNode(0);
+    stack.push_back({0, 0, keyCount_, 0});
     while (!stack.empty()) {
         auto [node, lo, hi, depth] = stack.back();
         stack.pop_back();
         if (lo < hi && entryOfKey(lo).length == depth)
             nodes_[node].key = static_cast<int32_t>(lo++);
-        const auto first = static_cast<uint32_t>(nodes_.size());
+        nodes_[node].firstChild = static_cast<uint32_t>(labels_.size());
         bool half = false;
         children.clear();
         for (uint32_t i = lo; i < hi;) {
@@ -100,70 +108,130 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
                 if (codeAt(base + next.offset, depth, next.length, ignored) != code) break;
             }
             if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8))) half = true;
-            const auto id = static_cast<uint32_t>(nodes_.size());
-            nodes_.push_back({kNone, -1, static_cast<uint16_t>(code), 0});
-            children.push_back({id, i, j, depth + static_cast<uint32_t>(length)});
+            children.push_back({addNode(static_cast<uint16_t>(code)), i, j,
+                                depth + static_cast<uint32_t>(length)});
             i = j;
         }
-        nodes_[node].firstChild = first;
-        // At most about 32,000 different characters can follow one node, so the count fits.
-        nodes_[node].info = static_cast<uint16_t>(children.size() | (half ? kHalfFlag : 0));
+        nodes_[node].info = static_cast<uint32_t>(children.size()) | (half ? kHalfFlag : 0);
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 
     rootChild_.assign(0x10000, kNone);
-    const Node& root = nodes_[0];
-    for (uint32_t c = root.firstChild; c < root.firstChild + (root.info & ~kHalfFlag); ++c) {
-        rootChild_[nodes_[c].label] = c;
+    for (uint32_t c = nodes_[0].firstChild; c < nodes_[0].firstChild + childCount(0); ++c) {
+        rootChild_[labels_[c]] = c;
+    }
+    buildBigrams();
+}
+
+namespace {
+inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
+}  // namespace
+
+void EntryTrie::buildBigrams() {
+    const uint32_t rootEnd = nodes_[0].firstChild + childCount(0);
+    size_t count = 0;
+    for (uint32_t c = nodes_[0].firstChild; c < rootEnd; ++c) count += childCount(c);
+    uint32_t bits = 4;
+    while ((size_t{1} << bits) < count * 2) ++bits;
+    bigramShift_ = 32 - bits;
+    bigrams_.assign(size_t{1} << bits, BigramSlot{0, kNone});
+    // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
+    const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
+    filterShift_ = 32 - filterBits;
+    bigramFilter_.assign((size_t{1} << filterBits) / 64, 0);
+    const uint32_t mask = (uint32_t{1} << bits) - 1;
+    for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {
+        for (uint32_t second = nodes_[first].firstChild;
+             second < nodes_[first].firstChild + childCount(first); ++second) {
+            const uint32_t bigram = uint32_t{labels_[first]} << 16 | labels_[second];
+            const uint32_t hash = hashBigram(bigram);
+            const uint32_t bit = hash >> filterShift_;
+            bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
+            uint32_t slot = hash >> bigramShift_;
+            while (bigrams_[slot].node != kNone) slot = (slot + 1) & mask;
+            bigrams_[slot] = {bigram, second};
+        }
+    }
+}
+
+inline uint32_t EntryTrie::secondLevelChild(uint32_t bigram) const {
+    const uint32_t hash = hashBigram(bigram);
+    const uint32_t bit = hash >> filterShift_;
+    if ((bigramFilter_[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
+    const uint32_t mask = static_cast<uint32_t>(bigrams_.size()) - 1;
+    for (uint32_t slot = hash >> bigramShift_;; slot = (slot + 1) & mask) {
+        const BigramSlot& s = bigrams_[slot];
+        if (s.bigram == bigram && s.node != kNone) return s.node;
+        if (s.node == kNone) return kNone;
     }
 }
 
 inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
-    if (node == 0) return rootChild_[code];
-    const Node& parent = nodes_[node];
-    const uint32_t first = parent.firstChild;
-    const uint32_t n = parent.info & ~kHalfFlag;
-    const Node* children = nodes_.data() + first;
+    const uint32_t first = nodes_[node].firstChild;
+    const uint32_t n = childCount(node);
+    const uint16_t* labels = labels_.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
-            if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
+            if (labels[i] >= code) return labels[i] == code ? first + i : kNone;
         }
         return kNone;
     }
-    const Node* at = std::lower_bound(children, children + n, code,
-                                      [](const Node& c, uint32_t v) { return c.label < v; });
-    return at != children + n && at->label == code ? first + static_cast<uint32_t>(at - children)
-                                                   : kNone;
+    const uint16_t* at = std::lower_bound(labels, labels + n, static_cast<uint16_t>(code));
+    return at != labels + n && *at == code ? first + static_cast<uint32_t>(at - labels) : kNone;
 }
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched) const {
+    if (keyCount_ == 0) return;
+    // The article as one code per character, decoded once instead of at every walk.
+    thread_local LargeVector<uint16_t> codes;
+    if (codes.size() < article.size()) codes.resize(article.size());
     const auto* s = reinterpret_cast<const unsigned char*>(article.data());
-    const size_t size = article.size();
+    uint16_t* c = codes.data();
+    size_t n = 0;
+    for (size_t pos = 0, length; pos < article.size(); pos += length) {
+        c[n++] = static_cast<uint16_t>(codeAt(s, pos, article.size(), length));
+    }
+
     auto hit = [&](int32_t k) {
-        if (counts[static_cast<uint32_t>(k)]++ == 0) touched.push_back(static_cast<uint32_t>(k));
+        if (k >= 0 && counts[static_cast<uint32_t>(k)]++ == 0) {
+            touched.push_back(static_cast<uint32_t>(k));
+        }
+    };
+    // An entry ending in a lone lead byte matches the first byte of a double-byte character.
+    // (A trail byte of zero makes the character's code that of the lone byte itself, so the
+    // ordinary step finds it.)
+    auto halfStep = [&](uint32_t node, uint32_t code) {
+        if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
+            const uint32_t halfChild =
+                node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
+            if (halfChild != kNone) hit(nodes_[halfChild].key);
+        }
     };
 
-    for (size_t start = 0; start < size;) {
-        size_t firstLength;
-        codeAt(s, start, size, firstLength);
-        uint32_t node = 0;
-        for (size_t pos = start; pos < size;) {
-            size_t length;
-            const uint32_t code = codeAt(s, pos, size, length);
-            // An entry ending in a lone lead byte matches the first byte of this character. A
-            // trail byte of zero makes the code itself that of the lone byte: found below.
-            if (length == 2 && (nodes_[node].info & kHalfFlag) && (code & 0xFF) != 0) {
-                const uint32_t halfChild = child(node, code & 0xFF00);
-                if (halfChild != kNone) hit(nodes_[halfChild].key);
-            }
-            const uint32_t next = child(node, code);
-            if (next == kNone) break;
-            if (nodes_[next].key >= 0) hit(nodes_[next].key);
-            node = next;
-            pos += length;
+    // The pairs of characters ahead are looked up now, so that their memory arrives while the
+    // walks before them run: every start position's walk is independent of the others.
+    constexpr size_t kAhead = 16;
+    for (size_t start = 0; start < n; ++start) {
+        if (start + kAhead + 1 < n) {
+            const uint32_t hash =
+                hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
+            __builtin_prefetch(&bigramFilter_[(hash >> filterShift_) / 64]);
+            __builtin_prefetch(&bigrams_[hash >> bigramShift_]);
         }
-        start += firstLength;
+        halfStep(0, c[start]);
+        const uint32_t first = rootChild_[c[start]];
+        if (first == kNone) continue;
+        hit(nodes_[first].key);
+        if (start + 1 == n || childCount(first) == 0) continue;
+        halfStep(first, c[start + 1]);
+        uint32_t node = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
+        for (size_t pos = start + 2; node != kNone; ++pos) {
+            hit(nodes_[node].key);
+            if (pos == n || childCount(node) == 0) break;
+            halfStep(node, c[pos]);
+            node = child(node, c[pos]);
+        }
     }
 }
 

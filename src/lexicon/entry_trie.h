@@ -42,21 +42,37 @@ class EntryTrie {
 
   private:
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
-    static constexpr uint16_t kHalfFlag = 0x8000;
+    static constexpr uint32_t kHalfFlag = 0x80000000u;
 
-    struct Node {
-        uint32_t firstChild;
-        int32_t key;     // key ending here, or -1
-        uint16_t label;  // the character leading here from the parent
-        uint16_t info;   // number of children, | kHalfFlag when one is a lone lead byte
+    struct BigramSlot {
+        uint32_t bigram;  // first character << 16 | second character
+        uint32_t node;    // kNone: empty slot
     };
 
-    uint32_t child(uint32_t node, uint32_t code) const;
     void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
     void build(std::string_view text, std::span<const EntrySpan> entries);
+    uint32_t child(uint32_t node, uint32_t code) const;
+    uint32_t secondLevelChild(uint32_t bigram) const;
+    void buildBigrams();
+    uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
 
-    LargeVector<Node> nodes_;          // the root is node 0; siblings stand side by side
+    // What a walk reads of a node, together in one record.
+    struct Node {
+        uint32_t firstChild;
+        int32_t key;    // key ending at the node, or -1
+        uint32_t info;  // number of children, | kHalfFlag when one is a lone lead byte
+    };
+    // The root is node 0; siblings stand side by side, sorted by character.
+    LargeVector<Node> nodes_;
+    LargeVector<uint16_t> labels_;     // per node, the character leading to it from its parent
     std::vector<uint32_t> rootChild_;  // the root's children by character, for the first step
+    // The nodes two characters deep, hashed by both characters: first characters have up to
+    // thousands of children, too many to search at every position of an article. Most pairs of
+    // characters in an article begin no word; a bit per hash value turns those away at once.
+    LargeVector<BigramSlot> bigrams_;
+    LargeVector<uint64_t> bigramFilter_;
+    uint32_t bigramShift_ = 32;
+    uint32_t filterShift_ = 32;
 
     // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
     // per entry, in entry order, and needs none of the tables below.

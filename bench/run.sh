@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints each figure beside its target and its baseline, measured in
+# the same run: the core in-process (Google Benchmark), pyahocorasick on the same data, and the
+# whole lumrask-cli process (hyperfine, peak memory from GNU time).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh --bench
+cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUILD_TESTS=OFF \
+    -DLUMRASK_BUILD_BENCH=ON
+cmake --build build/bench -j "$(nproc)"
+
+out=build/bench/results
+data=$out/data
+mkdir -p "$data"
+/usr/bin/python3 bench/make_prose_corpus.py "$out/prose.txt"
+export LUMRASK_BENCH_CORPUS=$out/prose.txt
+bin=build/bench/bin
+"$bin/lumrask_bench" --write-data "$data"
+
+"$bin/lumrask_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/core.json" --benchmark_out_format=json
+/usr/bin/python3 bench/pyahocorasick_search.py "$data/system-lexicon.txt" \
+    "$data/article-100000.txt" "$data/prose-100000.txt" > "$out/pyahocorasick.json"
+hyperfine --warmup 3 --runs 30 --export-json "$out/cli.json" \
+    "$bin/lumrask-cli $data/prose-100000.txt" "$bin/lumrask-cli $data/article-100000.txt"
+/usr/bin/time -f %M -o "$out/cli-peak-kb.txt" "$bin/lumrask-cli" "$data/article-100000.txt" > /dev/null
+/usr/bin/python3 bench/summary.py "$out"

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Prints the benchmark figures of one run beside their targets and baselines.
+
+    summary.py RESULTS_DIR   (as bench/run.sh leaves it)
+"""
+import json
+import os
+import sys
+
+
+def main():
+    out = sys.argv[1]
+    with open(os.path.join(out, "core.json")) as f:
+        core = {
+            b["run_name"]: b["real_time"]
+            for b in json.load(f)["benchmarks"]
+            if b.get("aggregate_name") == "median" or b["run_type"] == "iteration"
+        }
+    with open(os.path.join(out, "pyahocorasick.json")) as f:
+        aho = json.load(f)
+    with open(os.path.join(out, "cli.json")) as f:
+        cli = [r["median"] * 1000 for r in json.load(f)["results"]]
+    with open(os.path.join(out, "cli-peak-kb.txt")) as f:
+        peak_mb = int(f.read().split()[-1]) / 1024
+    aho_ms = {os.path.basename(k): v for k, v in aho["search_ms"].items()}
+
+    rows = []
+
+    def row(name, value, unit, target, baseline_name=None, baseline=None):
+        ratio = f"{baseline / value:,.1f}x faster" if baseline else ""
+        rows.append((name, f"{value:,.3f} {unit}", target,
+                     f"{baseline_name}: {baseline:,.3f} {unit}" if baseline else "", ratio))
+
+    ready = core["BM_SystemLexiconReady"]
+    row("system lexicon ready (inflate, split, index)", ready, "ms", "<= 150 ms",
+        "inflate and split only", core["BM_InflateAndSplitOnly"])
+    rows[-1] = rows[-1][:4] + (f"index adds {ready / core['BM_InflateAndSplitOnly']:.2f}x; "
+                               f"{150 / ready:.1f}x under target",)
+    for label, name, aho_file, target in [
+        ("extract 100 KB prose", "BM_ExtractProse/100000", "prose-100000.txt", "<= 2 ms"),
+        ("extract 100 KB synthetic", "BM_Extract/100000", "article-100000.txt", "<= 2 ms"),
+        ("extract 1 MB prose", "BM_ExtractProse/1000000", None, "<= 25 ms"),
+        ("extract 1 MB synthetic", "BM_Extract/1000000", None, "<= 25 ms"),
+    ]:
+        if name not in core:
+            continue
+        if aho_file:
+            row(label, core[name], "ms", target + ", >= 5x pyahocorasick",
+                "pyahocorasick search", aho_ms[aho_file])
+        else:
+            row(label, core[name], "ms", target)
+    row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
+        "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
+    row("lumrask-cli, 100 KB prose, whole process", cli[0], "ms", "<= 250 ms")
+    row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms", "<= 250 ms")
+    rows.append(("lumrask-cli peak memory", f"{peak_mb:.1f} MB", "<= 100 MB", "", ""))
+    rows.append(("pyahocorasick build", f"{aho['build_ms']:,.0f} ms, {aho['build_mb']:.0f} MB",
+                 "", "", ""))
+
+    widths = [max(len(r[i]) for r in rows) for i in range(5)]
+    header = ("figure", "median", "target", "baseline (same run)", "ratio")
+    widths = [max(w, len(h)) for w, h in zip(widths, header)]
+    for r in [header] + rows:
+        print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
+
+
+if __name__ == "__main__":
+    main()
