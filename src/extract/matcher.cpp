@@ -59,8 +59,4 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
     }
 }
 
-void MatchKeyWords(const LexiconList& list, std::string_view article) {
-    MatchKeyWords(list, article, iKeyWordResultTable);
-}
-
 }  // namespace lumrask

@@ -7,12 +7,11 @@
 
 namespace lumrask {
 
-ResultTable iKeyWordResultTable;
-
 void ResultTable::append(std::string_view keyWord, int32_t count) {
     if (static_cast<size_t>(used) == hits.size()) {
         if (used == std::numeric_limits<int32_t>::max()) throwTooLarge("The result table");
-        hits.resize(std::min<size_t>(hits.size() * 2, std::numeric_limits<int32_t>::max()));
+        hits.resize(std::min<size_t>(std::max<size_t>(hits.size() * 2, 1024),
+                                     std::numeric_limits<int32_t>::max()));
     }
     DotInfo& slot = hits[static_cast<size_t>(used)];
     slot.KeyWord.assign(keyWord);
@@ -36,7 +35,5 @@ void RankKeyWordResults(ResultTable& table) {
     for (size_t i = 0; i < n; ++i) ranked[i] = std::move(table.hits[order[i] & 0xFFFFFFFFu]);
     std::move(ranked.begin(), ranked.end(), table.hits.begin());
 }
-
-void RankKeyWordResults() { RankKeyWordResults(iKeyWordResultTable); }
 
 }  // namespace lumrask

@@ -13,13 +13,15 @@ struct DotInfo {
     int32_t Count = 0;
 };
 
-// The hits of the latest extraction, in slots 0 .. used - 1. The table starts with 100,000
-// empty slots and grows when an extraction finds more, so every hit is kept; slots past `used`
-// may still hold an earlier extraction's texts, which nothing reads.
+// The hits of the latest extraction, in slots 0 .. used - 1. The table grows when an
+// extraction finds more hits than it has slots, so every hit is kept; slots past `used` may
+// still hold an earlier extraction's texts, which nothing reads.
 struct ResultTable {
-    static constexpr size_t kInitialSlots = 100000;
+    static constexpr size_t kInitialSlots = 100000;  // what the process-wide table starts with
 
-    std::vector<DotInfo> hits = std::vector<DotInfo>(kInitialSlots);
+    explicit ResultTable(size_t slots = 0) : hits(slots) {}
+
+    std::vector<DotInfo> hits;
     int32_t used = 0;
 
     void reset() noexcept { used = 0; }
@@ -29,7 +31,9 @@ struct ResultTable {
 // Orders the used slots by Count, largest first; slots with equal counts keep their order.
 void RankKeyWordResults(ResultTable& table);
 
-// The process-wide table that the extraction commands fill and show.
+// The process-wide table that the extraction commands fill and show, with its 100,000 empty
+// slots made before main() runs. It is defined in a file of its own, so that programs that do
+// not use it do not build it.
 extern ResultTable iKeyWordResultTable;
 inline std::vector<DotInfo>& iKeyWordResults = iKeyWordResultTable.hits;
 inline int32_t& iKeyWordResultCount = iKeyWordResultTable.used;

@@ -51,9 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"b", 2147483647}, {"a", 1}, {"d", 0}, {"c", -1}}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ResultTable, StartsWithItsSlotsAndResetsWithoutClearingThem) {
+TEST(ResultTable, ResetsWithoutClearingItsSlots) {
     ResultTable table;
-    EXPECT_EQ(table.hits.size(), ResultTable::kInitialSlots);
     table.append("a", 1);
     table.reset();
     EXPECT_EQ(table.used, 0);
@@ -61,7 +60,7 @@ TEST(ResultTable, StartsWithItsSlotsAndResetsWithoutClearingThem) {
 }
 
 TEST(ResultTable, GrowsPastItsFirstSlotsAndKeepsEveryHit) {
-    ResultTable table;
+    ResultTable table(ResultTable::kInitialSlots);
     const int32_t n = static_cast<int32_t>(ResultTable::kInitialSlots) + 5;
     for (int32_t i = 0; i < n; ++i) table.append(std::to_string(i), i % 7);
     ASSERT_EQ(table.used, n);
@@ -73,6 +72,7 @@ TEST(ResultTable, GrowsPastItsFirstSlotsAndKeepsEveryHit) {
 
 // The process-wide table is the one the named globals show.
 TEST(ResultTable, GlobalsNameTheProcessWideTable) {
+    EXPECT_EQ(iKeyWordResults.size(), ResultTable::kInitialSlots);
     iKeyWordResultCount = 0;
     LexiconList list;
     list.loadFromText("b\r\nab");
