@@ -74,7 +74,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     // path, and makes all its children at once, so that siblings stand side by side, sorted by
     // character. The stack holds the nodes whose children are still to be made.
     struct Pending {
-        uint32_t node, lo, hi, depth;
+        uint32_t node, lo, hi, depth, characters;
     };
     std::vector<Pending> stack;
     std::vector<Pending> children;
@@ -89,9 +89,10 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         return static_cast<uint32_t>(labels_.size() - 1);
     };
     addNode(0);
-    stack.push_back({0, 0, keyCount_, 0});
+    stack.push_back({0, 0, keyCount_, 0, 0});
+    longestKey_ = 0;
     while (!stack.empty()) {
-        auto [node, lo, hi, depth] = stack.back();
+        auto [node, lo, hi, depth, characters] = stack.back();
         stack.pop_back();
         if (lo < hi && entryOfKey(lo).length == depth)
             nodes_[node].key = static_cast<int32_t>(lo++);
@@ -109,7 +110,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
             }
             if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8))) half = true;
             children.push_back({addNode(static_cast<uint16_t>(code)), i, j,
-                                depth + static_cast<uint32_t>(length)});
+                                depth + static_cast<uint32_t>(length), characters + 1});
             i = j;
         }
         nodes_[node].info = static_cast<uint32_t>(children.size()) | (half ? kHalfFlag : 0);
@@ -183,16 +184,28 @@ inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched) const {
     if (keyCount_ == 0) return;
-    // The article as one code per character, decoded once instead of at every walk.
-    thread_local LargeVector<uint16_t> codes;
-    if (codes.size() < article.size()) codes.resize(article.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(article.data());
-    uint16_t* c = codes.data();
-    size_t n = 0;
-    for (size_t pos = 0, length; pos < article.size(); pos += length) {
-        c[n++] = static_cast<uint16_t>(codeAt(s, pos, article.size(), length));
+    // The article is decoded into one code per character, a window at a time, so that walks
+    // read codes instead of decoding bytes again; each window reaches one longest key past the
+    // starts it covers.
+    constexpr size_t kWindow = size_t{1} << 16;
+    thread_local std::vector<uint16_t> codes;
+    codes.resize(kWindow + longestKey_ + 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    for (size_t windowStart = 0; windowStart < article.size();) {
+        size_t n = 0;
+        size_t nextWindow = article.size();
+        for (size_t pos = windowStart, length; pos < article.size() && n < codes.size();
+             pos += length) {
+            if (n == kWindow) nextWindow = pos;
+            codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, article.size(), length));
+        }
+        countWindow(codes.data(), n, std::min(n, kWindow), counts, touched);
+        windowStart = nextWindow;
     }
+}
 
+void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
+                            std::vector<uint32_t>& touched) const {
     auto hit = [&](int32_t k) {
         if (k >= 0 && counts[static_cast<uint32_t>(k)]++ == 0) {
             touched.push_back(static_cast<uint32_t>(k));
@@ -212,7 +225,7 @@ void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
     // The pairs of characters ahead are looked up now, so that their memory arrives while the
     // walks before them run: every start position's walk is independent of the others.
     constexpr size_t kAhead = 16;
-    for (size_t start = 0; start < n; ++start) {
+    for (size_t start = 0; start < starts; ++start) {
         if (start + kAhead + 1 < n) {
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);

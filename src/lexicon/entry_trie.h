@@ -52,6 +52,9 @@ class EntryTrie {
     void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
     void build(std::string_view text, std::span<const EntrySpan> entries);
     uint32_t child(uint32_t node, uint32_t code) const;
+    // Counts the walks from the first `starts` of n decoded characters.
+    void countWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
+                     std::vector<uint32_t>& touched) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
@@ -72,6 +75,7 @@ class EntryTrie {
     LargeVector<BigramSlot> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
     uint32_t bigramShift_ = 32;
+    uint32_t longestKey_ = 0;  // in characters
     uint32_t filterShift_ = 32;
 
     // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key

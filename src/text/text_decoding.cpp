@@ -1,6 +1,7 @@
 #include "text/text_decoding.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "text/gbk.h"
 
@@ -59,17 +60,19 @@ QString withCrLf(QString text) {
     return text;
 }
 
-std::string gbkWithCrLf(std::string_view bytes) {
+// CR LF, a lone CR and a lone LF all become CR LF. Works on GBK and on UTF-8 alike: neither
+// has a CR or LF byte inside a character.
+std::string bytesWithCrLf(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 32);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            out += "\r\n";
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            out += c;
-        }
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        const char* lineEnd = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
+        out.append(p, lineEnd);
+        if (lineEnd == end) break;
+        out += "\r\n";
+        p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
     }
     return out;
 }
@@ -116,7 +119,16 @@ std::string articleToGbk(QStringView text) { return encodeGbk(withCrLf(text.toSt
 
 std::string articleFileToGbk(std::string_view bytes) {
     const TextEncoding encoding = detectEncoding(bytes);
-    if (encoding == TextEncoding::Gbk) return gbkWithCrLf(bytes);
+    if (encoding == TextEncoding::Gbk) return bytesWithCrLf(bytes);
+    if (encoding == TextEncoding::Utf8) {
+        if (startsWith(bytes, kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+        std::string text = bytesWithCrLf(bytes);
+        // ASCII is the same in GBK: large plain-text files skip two conversions.
+        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+            return text;
+        }
+        return encodeGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
     return articleToGbk(decodeUnicode(bytes, encoding));
 }
 

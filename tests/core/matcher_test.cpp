@@ -125,6 +125,24 @@ TEST(MatchKeyWords, SameListTwiceGivesTheSameResult) {
     }
 }
 
+// Long articles are matched a stretch at a time; words across the seams still count.
+TEST(MatchKeyWords, CountsAcrossTheStretchesOfALongArticle) {
+    std::string article;
+    for (int i = 0; i < 70000; ++i)
+        article += i % 3 == 0 ? "\xB1\xB1" : (i % 3 == 1 ? "\xBE\xA9" : "a");
+    for (size_t cut : {65535u, 65536u, 65537u}) {
+        std::string text = article;
+        text.insert(cut, "xy\xD7\xB7z");
+        const std::vector<std::string> entries = {
+            "\xBE\xA9"
+            "a\xB1\xB1",
+            "y\xD7\xB7z", "a", "xy"};
+        ResultTable table;
+        MatchKeyWords(listOf(entries), text, table);
+        EXPECT_EQ(hitsOf(table), reference::match(entries, text)) << cut;
+    }
+}
+
 // Random lexicons and articles over a few bytes, lead bytes among them, so that characters,
 // half characters, duplicates and empty entries all meet.
 TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
