@@ -9,23 +9,14 @@
 #include "extract/matcher.h"
 #include "lexicon/system_lexicon.h"
 #include "process_support.h"
+#include "support/temp_dir_test.h"
 #include "text/gbk.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {
 namespace {
 
-class CliProcess : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lumrask-process-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
-};
+using CliProcess = testing_support::TempDirTest;
 
 // What the tool must print for the sample article, worked out here with the core.
 std::string expectedTsv(const std::string& articleFile) {

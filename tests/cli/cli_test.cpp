@@ -11,6 +11,7 @@
 
 #include "cli_app.h"
 #include "platform/error.h"
+#include "support/temp_dir_test.h"
 
 namespace lumrask::cli {
 namespace {
@@ -21,22 +22,8 @@ const std::string kBeijing = "\xE5\x8C\x97\xE4\xBA\xAC";  // 北京
 const std::string kTianGbk = "\xCC\xEC";                  // 天
 const std::string kTian = "\xE5\xA4\xA9";                 // 天
 
-class Cli : public testing::Test {
+class Cli : public testing_support::TempDirTest {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lumrask-cli-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string write(const std::string& name, const std::string& content) {
-        const auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-
     int run(std::vector<std::string> args, const std::string& input = "") {
         std::istringstream in(input);
         out_.str("");
@@ -50,7 +37,6 @@ class Cli : public testing::Test {
     std::string out() const { return out_.str(); }
     std::string err() const { return err_.str(); }
 
-    std::filesystem::path dir_;
     std::string systemLexicon_ = "ab\r\n" + kBeijingGbk + "\r\nb\r\n";
     std::ostringstream out_, err_;
 };

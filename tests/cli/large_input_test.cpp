@@ -9,21 +9,11 @@
 #include <string>
 
 #include "process_support.h"
+#include "support/temp_dir_test.h"
 
 namespace {
 
-class LargeInput : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lumrask-large-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    std::filesystem::path dir_;
-};
+using LargeInput = lumrask::testing_support::TempDirTest;
 
 TEST_F(LargeInput, A200MegabyteArticleIsCountedExactly) {
     {

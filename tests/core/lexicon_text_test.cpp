@@ -14,6 +14,7 @@
 #include "lexicon/text_to_entries.h"
 #include "platform/error.h"
 #include "support/reference.h"
+#include "support/temp_dir_test.h"
 
 namespace lumrask {
 namespace {
@@ -73,22 +74,7 @@ TEST(LexiconList, AssignKeepsEntriesAsTheyStand) {
     EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a", "", " b"}));
 }
 
-class LexiconFile : public testing::Test {
-  protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("lumrask-lexicon-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::string write(const std::string& name, const std::string& content) {
-        const auto path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    std::filesystem::path dir_;
-};
+using LexiconFile = testing_support::TempDirTest;
 
 TEST_F(LexiconFile, LoadsItsEntries) {
     LexiconList list;
