@@ -9,6 +9,8 @@
 // Laid down by embedded_resources.S, which includes the files byte for byte.
 extern "C" const unsigned char lumrask_resource_f1_begin[];
 extern "C" const unsigned char lumrask_resource_f1_end[];
+extern "C" const unsigned char lumrask_resource_f2_begin[];
+extern "C" const unsigned char lumrask_resource_f2_end[];
 
 namespace lumrask {
 
@@ -23,6 +25,7 @@ struct Resource {
 
 const Resource kResources[] = {
     {"F1", "KEYWORDS", lumrask_resource_f1_begin, lumrask_resource_f1_end},
+    {"F2", "TXT", lumrask_resource_f2_begin, lumrask_resource_f2_end},
 };
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,0 +1,41 @@
+#include "app/main_form.h"
+#include "app/status_texts.h"
+#include "app/window_placement.h"
+#include "lexicon/lexicon_store.h"
+#include "lexicon/system_lexicon.h"
+#include "lexicon/user_lexicon_path.h"
+#include "platform/embedded_resource.h"
+#include "platform/file_system.h"
+#include "platform/widgets/desktop.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/status_bar.h"
+
+namespace lumrask {
+
+// Runs before the window is first shown. The steps keep this order: an error stops the rest,
+// so a default user lexicon that cannot be read leaves both counts and panels unset.
+void TForm1::FormCreate() {
+    widgets::ActivateSkin();
+
+    const WindowPosition position =
+        centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), Width(), Height());
+    setLeft(position.left);
+    setTop(position.top);
+
+    const auto note = findResource("f2", "txt");
+    Memo1->setTextBytes({reinterpret_cast<const char*>(note.data()), note.size()});
+
+    iSysKeyWordsList = std::make_unique<LexiconList>();
+    iUseKeyWordsList = std::make_unique<LexiconList>();
+    loadSystemLexicon(*iSysKeyWordsList);
+
+    iUseKeyDir = defaultUserLexiconPath(programPath_);
+    if (fileExists(iUseKeyDir)) loadUserLexicon(iUseKeyDir);
+
+    iSysKeyCount = iSysKeyWordsList->count();
+    iUseKeyCount = iUseKeyWordsList->count();
+    StatusBar1->setPanelText(0, sysKeyCountText(iSysKeyCount));
+    StatusBar1->setPanelText(1, useKeyCountText(iUseKeyCount));
+}
+
+}  // namespace lumrask

@@ -1,0 +1,15 @@
+#include "app/main_form.h"
+#include "platform/widgets/memo.h"
+
+namespace lumrask {
+
+// Reads only the editor's setting, not the check button: the button toggles on each click and
+// starts released, so it stands pressed exactly while wrapping is off.
+void TForm1::ToolButton6Click() {
+    using widgets::TScrollStyle;
+    Memo1->setScrollBars(Memo1->ScrollBars() == TScrollStyle::ssVertical
+                             ? TScrollStyle::ssBoth
+                             : TScrollStyle::ssVertical);
+}
+
+}  // namespace lumrask

@@ -1,0 +1,34 @@
+#include "platform/widgets/desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QStyleFactory>
+
+namespace lumrask::widgets {
+
+int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
+
+int ScreenHeight() { return QGuiApplication::primaryScreen()->geometry().height(); }
+
+bool OpenAddress(const QUrl& address) { return QDesktopServices::openUrl(address); }
+
+QFont SongFont(int pixelHeight) {
+    QFont font;
+    font.setFamilies({QStringLiteral("AR PL SungtiL GB"), QStringLiteral("WenQuanYi Micro Hei")});
+    font.setPixelSize(pixelHeight);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+void ActivateSkin() {
+    static const bool done = [] {
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            QApplication::setStyle(style);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace lumrask::widgets

@@ -1,0 +1,69 @@
+#include "platform/widgets/form.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+
+#include "platform/widgets/application.h"
+
+namespace lumrask::widgets {
+
+namespace {
+// The window manager's frame is known only once a window has been shown; until then the frame
+// of a sizeable window with a caption is assumed, so that centring at creation sees the outer
+// size the window will have.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 34;
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+TForm::~TForm() = default;
+
+int TForm::Width() const {
+    return testAttribute(Qt::WA_WState_Created) && isVisible() ? frameGeometry().width()
+                                                               : width() + kFrameWidth;
+}
+
+int TForm::Height() const {
+    return testAttribute(Qt::WA_WState_Created) && isVisible() ? frameGeometry().height()
+                                                               : height() + kFrameHeight;
+}
+
+void TForm::ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    loop.exec();
+    modalLoop_ = nullptr;
+}
+
+void TForm::DoCreate() {
+    try {
+        FormCreate();
+    } catch (...) {
+        HandleException(std::current_exception());
+    }
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(action);
+    if (action == TCloseAction::caNone) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void TForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    QWidget::changeEvent(event);
+}
+
+void TForm::hideEvent(QHideEvent* event) {
+    if (modalLoop_) modalLoop_->quit();
+    QWidget::hideEvent(event);
+}
+
+}  // namespace lumrask::widgets

@@ -1,0 +1,37 @@
+#include "platform/widgets/tool_bar.h"
+
+#include <QHBoxLayout>
+
+namespace lumrask::widgets {
+
+TToolButton::TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption)
+    : QToolButton(parent), style_(style) {
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    if (style == TToolButtonStyle::tbsSeparator) {
+        setFixedSize(TToolBar::kSeparatorWidth, TToolBar::kButtonHeight);
+        setEnabled(false);
+        return;
+    }
+    setFixedSize(TToolBar::kButtonWidth, TToolBar::kButtonHeight);
+    setText(caption);
+    setCheckable(style == TToolButtonStyle::tbsCheck);
+}
+
+TToolBar::TToolBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+    layout_->setContentsMargins(0, kMargin, 0, kMargin);
+    layout_->setSpacing(0);
+    layout_->addStretch();
+    setFixedHeight(kButtonHeight + 2 * kMargin);
+}
+
+TToolButton* TToolBar::addButton(const QString& name, TToolButtonStyle style,
+                                 const QString& caption) {
+    auto* button = new TToolButton(this, style, caption);
+    button->setObjectName(name);
+    layout_->insertWidget(layout_->count() - 1, button);  // before the stretch
+    return button;
+}
+
+}  // namespace lumrask::widgets

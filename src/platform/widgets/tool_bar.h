@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QToolButton>
+#include <QWidget>
+
+class QHBoxLayout;
+
+namespace lumrask::widgets {
+
+enum class TToolButtonStyle { tbsButton, tbsCheck, tbsSeparator };
+
+// A toolbar button of fixed size that shows its caption only. A check button toggles between
+// pressed and released on each click; a separator is an empty gap.
+class TToolButton : public QToolButton {
+    Q_OBJECT
+
+  public:
+    TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption);
+
+    TToolButtonStyle Style() const { return style_; }
+    bool Down() const { return isChecked(); }
+
+  private:
+    TToolButtonStyle style_;
+};
+
+// A toolbar along the top edge, as high as its buttons and its two margins.
+class TToolBar : public QWidget {
+    Q_OBJECT
+
+  public:
+    static constexpr int kButtonWidth = 55;
+    static constexpr int kButtonHeight = 20;
+    static constexpr int kSeparatorWidth = 8;
+    static constexpr int kMargin = 2;
+
+    explicit TToolBar(QWidget* parent);
+
+    // Adds a button at the right end, named for lookup by name.
+    TToolButton* addButton(const QString& name, TToolButtonStyle style,
+                           const QString& caption = {});
+
+  private:
+    QHBoxLayout* layout_;
+};
+
+}  // namespace lumrask::widgets
