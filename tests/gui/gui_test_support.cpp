@@ -1,0 +1,153 @@
+#include "gui_test_support.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+#include <fstream>
+#include <map>
+
+#include "app/error_report.h"
+#include "lexicon/lexicon_store.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/status_bar.h"
+
+namespace lumrask::test {
+
+namespace {
+constexpr int kPollMs = 10;
+constexpr int kGuardMs = 4000;
+QString unansweredModal;
+QList<QPointer<QTimer>> pendingAnswers;
+
+std::map<std::string, TestFactory>& registry() {
+    static std::map<std::string, TestFactory> tests;
+    return tests;
+}
+}  // namespace
+
+void answerNextModal(std::function<void(QWidget*)> answer) {
+    QPointer<QWidget> before = QApplication::activeModalWidget();
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(kPollMs);
+    pendingAnswers.append(poll);
+    QObject::connect(poll, &QTimer::timeout, [poll, before, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == before) return;
+        poll->stop();
+        poll->deleteLater();
+        pendingAnswers.removeAll(poll);
+        answer(modal);
+    });
+    poll->start();
+}
+
+int cancelPendingAnswers() {
+    int pending = 0;
+    for (const QPointer<QTimer>& poll : std::exchange(pendingAnswers, {})) {
+        if (!poll) continue;
+        ++pending;
+        poll->stop();
+        poll->deleteLater();
+    }
+    return pending;
+}
+
+void closeNextMessageBox(BoxSeen* seen) {
+    answerNextModal([seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->mainWindowVisible = Form1 && Form1->isVisible();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+void installModalGuard() {
+    auto* guard = new QTimer(qApp);
+    guard->setInterval(100);
+    QObject::connect(guard, &QTimer::timeout, [] {
+        static QPointer<QWidget> watched;
+        static QElapsedTimer since;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != watched) {
+            watched = modal;
+            since.start();
+            return;
+        }
+        if (!modal || since.elapsed() < kGuardMs) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        unansweredModal = modal->metaObject()->className() + QStringLiteral(": ") +
+                          (box ? box->text() : modal->windowTitle());
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+    });
+    guard->start();
+}
+
+QString takeUnansweredModal() { return std::exchange(unansweredModal, QString()); }
+
+ProgramDir::ProgramDir() { QVERIFY(dir_.isValid()); }
+
+std::string ProgramDir::programPath() const { return path("lumrask"); }
+
+std::string ProgramDir::defaultLexiconPath() const { return path("lumrask.KeyWords"); }
+
+std::string ProgramDir::path(const std::string& name) const {
+    return dir_.path().toStdString() + "/" + name;
+}
+
+std::string ProgramDir::write(const std::string& name, const std::string& bytes) const {
+    const std::string file = path(name);
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+}
+
+std::unique_ptr<TForm1> startProgram(const std::string& programPath) {
+    iSysKeyWordsList.reset();
+    iUseKeyWordsList.reset();
+    iSysKeyCount = 0;
+    iUseKeyCount = 0;
+    iUseKeyDir.clear();
+    return std::make_unique<TForm1>(programPath);
+}
+
+QString panelText(const TForm1& form, int panel) {
+    return form.findChild<widgets::TStatusBar*>(QStringLiteral("StatusBar1"))->PanelText(panel);
+}
+
+bool registerTest(const char* name, TestFactory factory) {
+    registry()[name] = std::move(factory);
+    return true;
+}
+
+}  // namespace lumrask::test
+
+// lumrask_gui_tests CLASS [QtTest options]: the error report is the program's own, with the
+// desktop program's title.
+int main(int argc, char** argv) {
+    lumrask::widgets::TApplication app(argc, argv);
+    lumrask::installErrorReport(app, LUMRASK_PROGRAM_PATH);
+    lumrask::test::installModalGuard();
+    QStringList args = app.arguments();
+    const auto& tests = lumrask::test::registry();
+    const auto test = args.size() > 1 ? tests.find(args[1].toStdString()) : tests.end();
+    if (test == tests.end()) {
+        for (const auto& [name, factory] : tests) std::fprintf(stderr, "%s\n", name.c_str());
+        return 2;
+    }
+    args.removeAt(1);
+    const std::unique_ptr<QObject> object = test->second();
+    return QTest::qExec(object.get(), args);
+}

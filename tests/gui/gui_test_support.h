@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+
+namespace lumrask::test {
+
+// Answers the next modal window that opens after this call, from inside its own event loop.
+// Call it before the action that opens the window.
+void answerNextModal(std::function<void(QWidget*)> answer);
+
+// Drops the answers no window came for, and says how many there were; each test's cleanup
+// calls it, so that an answer cannot outlive its test.
+int cancelPendingAnswers();
+
+// What a message box showed; closeNextMessageBox fills it and presses OK.
+struct BoxSeen {
+    bool shown = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool mainWindowVisible = false;  // whether the main window was on screen meanwhile
+};
+void closeNextMessageBox(BoxSeen* seen);
+
+// Closes any modal window that stays open unanswered for a few seconds, so that a missing
+// answer fails the test instead of hanging it; takeUnansweredModal tells whether it had to.
+void installModalGuard();
+QString takeUnansweredModal();
+
+// For each test's cleanup: no window went unanswered and no answer waits for a window.
+#define LUMRASK_CHECK_MODALS()                                       \
+    do {                                                             \
+        QCOMPARE(::lumrask::test::takeUnansweredModal(), QString()); \
+        QCOMPARE(::lumrask::test::cancelPendingAnswers(), 0);        \
+    } while (false)
+
+// A program directory of its own, with the program's path inside it and its default user
+// lexicon beside it.
+class ProgramDir {
+  public:
+    ProgramDir();
+    std::string programPath() const;
+    std::string defaultLexiconPath() const;
+    std::string path(const std::string& name) const;
+    std::string write(const std::string& name, const std::string& bytes) const;
+
+  private:
+    QTemporaryDir dir_;
+};
+
+// Starts the main window as the program does: the store as at process start, then the window.
+std::unique_ptr<TForm1> startProgram(const std::string& programPath);
+
+// The main window's controls, found by their names.
+QString panelText(const TForm1& form, int panel);
+
+// Test classes register here; the runner runs the one named on its command line.
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+bool registerTest(const char* name, TestFactory factory);
+
+#define LUMRASK_GUI_TEST(Class)           \
+    static const bool registered##Class = \
+        ::lumrask::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); })
+
+}  // namespace lumrask::test

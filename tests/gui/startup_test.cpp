@@ -1,0 +1,285 @@
+// Start-up and the main window: what the window shows once it has been made, the default
+// user lexicon beside the program, centring, the line-wrap switch and closing.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFontInfo>
+#include <QtTest>
+
+#include "app/window_placement.h"
+#include "gui_test_support.h"
+#include "lexicon/lexicon_store.h"
+#include "lexicon/system_lexicon.h"
+#include "platform/embedded_resource.h"
+#include "platform/widgets/desktop.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/status_bar.h"
+#include "platform/widgets/tool_bar.h"
+#include "text/gbk.h"
+
+namespace lumrask::test {
+
+namespace {
+
+using widgets::TMemo;
+using widgets::TScrollStyle;
+using widgets::TToolButton;
+using widgets::TToolButtonStyle;
+
+// Counted on the resource's own text, not through the lexicon list.
+int32_t embeddedLexiconLines() {
+    const LexiconText text = inflateLexiconResource(systemLexiconResource());
+    return static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+QString usageNote() {
+    const auto note = findResource("F2", "TXT");
+    return decodeGbk({reinterpret_cast<const char*>(note.data()), note.size()});
+}
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() { LUMRASK_CHECK_MODALS(); }
+
+    void aNormalStartShowsBothCountsAndTheUsageNote() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        QCOMPARE(panelText(*form, 0), QStringLiteral("内置%1词条").arg(embeddedLexiconLines()));
+        QCOMPARE(panelText(*form, 1), QStringLiteral("用户0词条"));
+        QCOMPARE(panelText(*form, 2), QString());
+        QCOMPARE(panelText(*form, 3), QString());
+        QCOMPARE(iSysKeyCount, embeddedLexiconLines());
+        QCOMPARE(iUseKeyDir, dir.defaultLexiconPath());
+        QCOMPARE(form->findChild<TMemo*>("Memo1")->toPlainText(),
+                 usageNote().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(Form1, form.get());
+    }
+
+    void theUsageNoteIsGbkWithCrLfAndGivesTheRealEntryCount() {
+        const auto note = findResource("f2", "txt");
+        const std::string_view bytes(reinterpret_cast<const char*>(note.data()), note.size());
+        QVERIFY(!usageNote().contains(QChar::ReplacementCharacter));
+        size_t crLf = 0;
+        for (size_t at = bytes.find("\r\n"); at != std::string_view::npos;
+             at = bytes.find("\r\n", at + 2)) {
+            ++crLf;
+        }
+        QVERIFY(crLf > 0);
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), crLf);
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\r'), crLf);
+        QVERIFY(bytes.ends_with("\r\n"));
+        QVERIFY(usageNote().contains(QString::number(embeddedLexiconLines())));
+        for (const char* point : {"Lumrask", "V.20100202", ".KeyWords", "lumrask.KeyWords", "GBK",
+                                  "UTF-8", "UTF-16", "重复", "全部词库", "系统词库", "用户词库",
+                                  "载入词库", "换行方式", "文章下载", "使用条款", "反馈"}) {
+            QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
+        }
+    }
+
+    void theDefaultUserLexicon_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("panel");
+        QTest::newRow("none") << "none"
+                              << "用户0词条";
+        QTest::newRow("three lines") << "three lines"
+                                     << "用户3词条";
+        QTest::newRow("a directory of that name") << "directory"
+                                                  << "用户0词条";
+    }
+    void theDefaultUserLexicon() {
+        QFETCH(QString, kind);
+        QFETCH(QString, panel);
+        ProgramDir dir;
+        if (kind == "three lines") dir.write("lumrask.KeyWords", "\xD6\xD0\xCE\xC4\r\nb\r\nc");
+        if (kind == "directory")
+            QVERIFY(QDir().mkdir(QString::fromStdString(dir.defaultLexiconPath())));
+        const auto form = startProgram(dir.programPath());
+        QCOMPARE(panelText(*form, 1), panel);
+        QCOMPARE(iUseKeyCount, iUseKeyWordsList->count());
+    }
+
+    // Another program holds the file locked: the error comes before the window is shown, and
+    // start-up stops there.
+    void aLockedDefaultUserLexiconStopsStartUp() {
+        ProgramDir dir;
+        const std::string path = dir.write("lumrask.KeyWords", "a\r\nb\r\n");
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+        BoxSeen box;
+        closeNextMessageBox(&box);
+        const auto form = startProgram(dir.programPath());
+        ::close(fd);
+
+        QVERIFY(box.shown);
+        QVERIFY(!box.mainWindowVisible);
+        QCOMPARE(box.caption, QStringLiteral("Lumrask"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + "."));
+        QCOMPARE(panelText(*form, 0), QString());
+        QCOMPARE(panelText(*form, 1), QString());
+        QCOMPARE(iSysKeyCount, 0);
+        QCOMPARE(iUseKeyCount, 0);
+        QVERIFY(iSysKeyWordsList->count() > 0);
+        QCOMPARE(iUseKeyWordsList->count(), 0);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void theWindowsLayout() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Lumrask V.20100202"));
+        QCOMPARE(form->size(), QSize(688, 381));
+        QCOMPARE(form->findChild<QWidget*>("ToolBar1")->height(), 24);
+        QCOMPARE(form->findChild<QWidget*>("Memo1")->size(), QSize(688, 338));
+        const auto* statusBar = form->findChild<widgets::TStatusBar*>("StatusBar1");
+        QCOMPARE(statusBar->height(), 19);
+        QCOMPARE(statusBar->PanelCount(), 4);
+        for (int i = 0; i < 4; ++i) QCOMPARE(statusBar->PanelRect(i).width(), 100);
+
+        const QFontInfo font(form->findChild<QWidget*>("Memo1")->font());
+        QCOMPARE(font.family(), QStringLiteral("AR PL SungtiL GB"));
+        QCOMPARE(font.pixelSize(), 12);
+    }
+
+    void theToolbarsButtons_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("width");
+        const auto button = static_cast<int>(TToolButtonStyle::tbsButton);
+        QTest::newRow("1") << "ToolButton1"
+                           << "全部词库" << button << 0 << 55;
+        QTest::newRow("2") << "ToolButton2"
+                           << "系统词库" << button << 55 << 55;
+        QTest::newRow("3") << "ToolButton3"
+                           << "用户词库" << button << 110 << 55;
+        QTest::newRow("4") << "ToolButton4"
+                           << "载入词库" << button << 165 << 55;
+        QTest::newRow("5") << "ToolButton5"
+                           << "" << static_cast<int>(TToolButtonStyle::tbsSeparator) << 220 << 8;
+        QTest::newRow("6") << "ToolButton6"
+                           << "换行方式" << static_cast<int>(TToolButtonStyle::tbsCheck) << 228
+                           << 55;
+        QTest::newRow("7") << "ToolButton7"
+                           << "文章下载" << button << 283 << 55;
+    }
+    void theToolbarsButtons() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(int, style);
+        QFETCH(int, left);
+        QFETCH(int, width);
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const auto* button = form->findChild<TToolButton*>(name);
+        QVERIFY(button);
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(static_cast<int>(button->Style()), style);
+        QCOMPARE(button->geometry(), QRect(left, 2, width, 20));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+        QVERIFY(button->icon().isNull());
+    }
+
+    void centring_data() {
+        QTest::addColumn<int>("screenWidth");
+        QTest::addColumn<int>("screenHeight");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("1024 x 768") << 1024 << 768 << 164 << 176;
+        QTest::newRow("1025 wide: 329 / 2") << 1025 << 768 << 164 << 176;
+        QTest::newRow("639 wide: -57 / 2") << 639 << 480 << -28 << 32;
+        QTest::newRow("the window's own size") << 696 << 415 << 0 << 0;
+        QTest::newRow("lower than the window") << 800 << 400 << 52 << -7;
+        QTest::newRow("1920 x 1080") << 1920 << 1080 << 612 << 332;
+    }
+    void centring() {
+        QFETCH(int, screenWidth);
+        QFETCH(int, screenHeight);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QCOMPARE(centredPosition(screenWidth, screenHeight, 696, 415), (WindowPosition{left, top}));
+    }
+
+    void theWindowIsCentredOnTheOuterFrame() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        QCOMPARE(form->Width(), 696);
+        QCOMPARE(form->Height(), 415);
+        const WindowPosition expected =
+            centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), 696, 415);
+        QCOMPARE(form->pos(), QPoint(expected.left, expected.top));
+    }
+
+    void theLineWrapSwitchToggles() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* memo = form->findChild<TMemo*>("Memo1");
+        auto* button = form->findChild<TToolButton*>("ToolButton6");
+        const QString text = memo->toPlainText();
+        QCOMPARE(memo->ScrollBars(), TScrollStyle::ssVertical);
+        QVERIFY(!button->Down());
+
+        struct Step {
+            TScrollStyle scrollBars;
+            QPlainTextEdit::LineWrapMode wrap;
+            bool down;
+        };
+        for (const Step& step : {Step{TScrollStyle::ssBoth, QPlainTextEdit::NoWrap, true},
+                                 Step{TScrollStyle::ssVertical, QPlainTextEdit::WidgetWidth, false},
+                                 Step{TScrollStyle::ssBoth, QPlainTextEdit::NoWrap, true}}) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QCOMPARE(memo->ScrollBars(), step.scrollBars);
+            QCOMPARE(memo->lineWrapMode(), step.wrap);
+            QCOMPARE(memo->horizontalScrollBarPolicy(),
+                     step.down ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            QCOMPARE(button->Down(), step.down);
+            QCOMPARE(memo->toPlainText(), text);
+        }
+    }
+
+    void closingDestroysTheLists() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(form->close());
+        QVERIFY(!iSysKeyWordsList);
+        QVERIFY(!iUseKeyWordsList);
+    }
+
+    // Once the lists are gone, as after a start-up that a damaged program cut short, the load
+    // command opens no dialog (the modal guard would catch one) and changes nothing.
+    void theLoadCommandDoesNothingWithoutLists() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        iSysKeyWordsList.reset();
+        iUseKeyWordsList.reset();
+        const QString panel = panelText(*form, 1);
+        QTest::mouseClick(form->findChild<TToolButton*>("ToolButton4"), Qt::LeftButton);
+        QTest::qWait(50);
+        QVERIFY(!iUseKeyWordsList);
+        QCOMPARE(panelText(*form, 1), panel);
+    }
+};
+
+LUMRASK_GUI_TEST(StartupTest);
+
+}  // namespace lumrask::test
+
+#include "startup_test.moc"
