@@ -5,11 +5,17 @@
 #   scripts/install-deps.sh --bench  ... and what the benchmarks compare against
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev)
+# The desktop program draws "宋体" with AR PL SungtiL GB, and WenQuanYi Micro Hei for the rest
+# of GBK.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev fonts-arphic-gbsn00lp
+          fonts-wqy-microhei)
+# The desktop program's tests and its start-up benchmark run it under Xvfb.
+display=(xvfb xauth libx11-dev)
 case "${1:-}" in
-    --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev) ;;
+    --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+                       "${display[@]}" imagemagick) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
-                        manpages-zh) ;;
+                        manpages-zh "${display[@]}") ;;
     "") ;;
     *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Lumrask and starts it. Arguments go to lumrask-cli; with
-# none it finds the keywords of the sample article.
+# Installs what is missing, builds Lumrask and starts the desktop program. With arguments it
+# runs the command-line tool instead, build/release/bin/lumrask-cli, with those arguments
+# (for instance: bash scripts/run.sh resources/sample-article.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +9,11 @@ bash scripts/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUILD_TESTS=OFF \
     -DLUMRASK_BUILD_BENCH=OFF
 cmake --build build/release -j "$(nproc)"
-if [ $# -eq 0 ]; then
-    set -- resources/sample-article.txt
+if [ $# -gt 0 ]; then
+    exec build/release/bin/lumrask-cli "$@"
 fi
-exec build/release/bin/lumrask-cli "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display to show the desktop program on; the command-line tool on the sample article:" >&2
+    exec build/release/bin/lumrask-cli resources/sample-article.txt
+fi
+exec build/release/bin/lumrask
