@@ -1,6 +1,5 @@
 #include "lexicon/user_lexicon_file.h"
 
-#include <QStringEncoder>
 #include <vector>
 
 #include "platform/file_system.h"
