@@ -1,7 +1,9 @@
 #include "platform/widgets/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QPointer>
 
 #include "platform/widgets/application.h"
 
@@ -19,6 +21,12 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 TForm::~TForm() = default;
 
+void TForm::setDialogFrame() {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+}
+
 int TForm::Width() const {
     return testAttribute(Qt::WA_WState_Created) && isVisible() ? frameGeometry().width()
                                                                : width() + kFrameWidth;
@@ -29,13 +37,17 @@ int TForm::Height() const {
                                                                : height() + kFrameHeight;
 }
 
+// Once closed, the activation goes back to the window the modal one was opened from, which
+// the window manager does not always do by itself.
 void TForm::ShowModal() {
+    const QPointer<QWidget> opener = QApplication::activeWindow();
     setWindowModality(Qt::ApplicationModal);
     show();
     QEventLoop loop;
     modalLoop_ = &loop;
     loop.exec();
     modalLoop_ = nullptr;
+    if (opener && opener->isVisible()) opener->activateWindow();
 }
 
 void TForm::DoCreate() {

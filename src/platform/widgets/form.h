@@ -19,6 +19,9 @@ class TForm : public QWidget {
 
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     void setClientSize(int width, int height) { resize(width, height); }
+    // A dialog frame: the client size stays as it is now, and the caption bar has only the
+    // close button.
+    void setDialogFrame();
 
     int Left() const { return pos().x(); }
     int Top() const { return pos().y(); }

@@ -4,7 +4,7 @@
 
 namespace lumrask::widgets {
 
-TToolButton::TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption)
+TToolButton::TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption, int width)
     : QToolButton(parent), style_(style) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setAutoRaise(true);
@@ -14,12 +14,13 @@ TToolButton::TToolButton(QWidget* parent, TToolButtonStyle style, const QString&
         setEnabled(false);
         return;
     }
-    setFixedSize(TToolBar::kButtonWidth, TToolBar::kButtonHeight);
+    setFixedSize(width, TToolBar::kButtonHeight);
     setText(caption);
     setCheckable(style == TToolButtonStyle::tbsCheck);
 }
 
-TToolBar::TToolBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(this)) {
+TToolBar::TToolBar(QWidget* parent, int buttonWidth)
+    : QWidget(parent), layout_(new QHBoxLayout(this)), buttonWidth_(buttonWidth) {
     layout_->setContentsMargins(0, kMargin, 0, kMargin);
     layout_->setSpacing(0);
     layout_->addStretch();
@@ -28,7 +29,7 @@ TToolBar::TToolBar(QWidget* parent) : QWidget(parent), layout_(new QHBoxLayout(t
 
 TToolButton* TToolBar::addButton(const QString& name, TToolButtonStyle style,
                                  const QString& caption) {
-    auto* button = new TToolButton(this, style, caption);
+    auto* button = new TToolButton(this, style, caption, buttonWidth_);
     button->setObjectName(name);
     layout_->insertWidget(layout_->count() - 1, button);  // before the stretch
     return button;

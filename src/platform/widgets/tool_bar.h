@@ -15,7 +15,7 @@ class TToolButton : public QToolButton {
     Q_OBJECT
 
   public:
-    TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption);
+    TToolButton(QWidget* parent, TToolButtonStyle style, const QString& caption, int width);
 
     TToolButtonStyle Style() const { return style_; }
     bool Down() const { return isChecked(); }
@@ -34,7 +34,8 @@ class TToolBar : public QWidget {
     static constexpr int kSeparatorWidth = 8;
     static constexpr int kMargin = 2;
 
-    explicit TToolBar(QWidget* parent);
+    // Every button of a toolbar has the same width; windows differ in it.
+    explicit TToolBar(QWidget* parent, int buttonWidth = kButtonWidth);
 
     // Adds a button at the right end, named for lookup by name.
     TToolButton* addButton(const QString& name, TToolButtonStyle style,
@@ -42,6 +43,7 @@ class TToolBar : public QWidget {
 
   private:
     QHBoxLayout* layout_;
+    int buttonWidth_;
 };
 
 }  // namespace lumrask::widgets
