@@ -62,7 +62,9 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     OpenDialog1 = new widgets::TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
 
-    // The three extraction commands come with the results window; their buttons stand ready.
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm1::ToolButton3Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     connect(ToolButton7, &QToolButton::clicked, this, &TForm1::ToolButton7Click);

@@ -41,6 +41,9 @@ class TForm1 : public widgets::TForm {
     widgets::TOpenDialog* OpenDialog1;
 
   public slots:
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton3Click();
     void ToolButton4Click();
     void ToolButton6Click();
     void ToolButton7Click();

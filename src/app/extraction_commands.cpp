@@ -1,0 +1,58 @@
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "app/main_form.h"
+#include "extract/matcher.h"
+#include "extract/result_table.h"
+#include "lexicon/lexicon_store.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/status_bar.h"
+#include "platform/widgets/string_grid.h"
+#include "results/results_form.h"
+
+namespace lumrask {
+
+namespace {
+
+// One extraction over the editor's article with the given lexicons, in order, shown in a new
+// results window until the user closes it.
+void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lexicons) {
+    iKeyWordResultCount = 0;
+    for (const LexiconList* lexicon : lexicons) {
+        MatchKeyWords(*lexicon, form.Memo1->TextBytes());
+    }
+    RankKeyWordResults();
+
+    const auto results = std::make_unique<TForm2>(&form);
+    widgets::TStringGrid& grid = *results->StringGrid1;
+    const int32_t n = iKeyWordResultCount;
+    // Filled before RowCount is set: the grid keeps cells beyond its rows.
+    for (int32_t i = 0; i < n; ++i) {
+        grid.setCells(1, i + 1, iKeyWordResults[i].KeyWord);
+        grid.setCells(2, i + 1, std::to_string(iKeyWordResults[i].Count));
+    }
+    grid.setRowCount(n > 0 ? n + 1 : 2);
+    results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(n));
+    results->ShowModal();
+}
+
+}  // namespace
+
+// The lists are missing only when a damaged program stopped start-up before making them.
+void TForm1::ToolButton1Click() {
+    if (!iSysKeyWordsList || !iUseKeyWordsList) return;
+    extractKeyWords(*this, {iSysKeyWordsList.get(), iUseKeyWordsList.get()});
+}
+
+void TForm1::ToolButton2Click() {
+    if (!iSysKeyWordsList) return;
+    extractKeyWords(*this, {iSysKeyWordsList.get()});
+}
+
+void TForm1::ToolButton3Click() {
+    if (!iUseKeyWordsList) return;
+    extractKeyWords(*this, {iUseKeyWordsList.get()});
+}
+
+}  // namespace lumrask

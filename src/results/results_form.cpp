@@ -1,0 +1,130 @@
+#include "results/results_form.h"
+
+#include <QPainter>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/window_placement.h"
+#include "platform/widgets/desktop.h"
+#include "platform/widgets/memo.h"
+#include "platform/widgets/status_bar.h"
+#include "platform/widgets/string_grid.h"
+#include "platform/widgets/tool_bar.h"
+#include "results/keyword_list_form.h"
+#include "results/keyword_lists.h"
+#include "text/gbk.h"
+
+namespace lumrask {
+
+namespace {
+constexpr int kFontPixels = 12;
+constexpr int kButtonWidth = 73;
+constexpr int kToolBarHeight = 24;
+constexpr int kGridHeight = 403;
+constexpr int kRowHeight = 19;
+constexpr int kStatusPanels = 2;
+constexpr int kStatusPanelWidth = 150;
+}  // namespace
+
+void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int column) {
+    if (column < 0 || column >= grid.ColCount()) return;
+    std::string number;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        number = std::to_string(row);
+        number += suffix;
+        grid.setCells(column, row, number);
+    }
+}
+
+TForm2::TForm2(QWidget* owner) : TForm(owner) {
+    setObjectName(QStringLiteral("Form2"));
+    setCaption(QStringLiteral("全部关键词"));
+    setFont(widgets::SongFont(kFontPixels));
+    setClientSize(kClientWidth, kClientHeight);
+    setDialogFrame();
+
+    ToolBar1 = new widgets::TToolBar(this, kButtonWidth);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, kClientWidth, kToolBarHeight);
+    ToolButton1 = ToolBar1->addButton(QStringLiteral("ToolButton1"),
+                                      widgets::TToolButtonStyle::tbsButton, "导出到Excel");
+    ToolButton2 = ToolBar1->addButton(QStringLiteral("ToolButton2"),
+                                      widgets::TToolButtonStyle::tbsButton, "整理文本");
+
+    StringGrid1 = new widgets::TStringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, kToolBarHeight, kClientWidth, kGridHeight);
+    StringGrid1->setColCount(3);
+    StringGrid1->setRowCount(kDesignedRows);
+    StringGrid1->setDefaultRowHeight(kRowHeight);
+    StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
+                                     widgets::TGridDrawState) {
+        StringGrid1DrawCell(canvas, col, row, rect);
+    };
+
+    StatusBar1 = new widgets::TStatusBar(this, kStatusPanels, kStatusPanelWidth);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, kToolBarHeight + kGridHeight, kClientWidth,
+                            widgets::TStatusBar::kHeight);
+
+    // ToolButton1, the spreadsheet export, comes with its own command.
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
+
+    DoCreate();
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate() {
+    StringGrid1->setCells(0, 0, encodeGbk(u"编号"));
+    StringGrid1->setColWidths(0, 35);
+    StringGrid1->setCells(1, 0, encodeGbk(u"关键词"));
+    StringGrid1->setColWidths(1, 200);
+    StringGrid1->setCells(2, 0, encodeGbk(u"数量"));
+    StringGrid1->setColWidths(2, 35);
+
+    const WindowPosition position =
+        centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), Width(), Height());
+    setLeft(position.left);
+    setTop(position.top);
+}
+
+void TForm2::FormActivate() { NumberGridRows(*StringGrid1, ".", 0); }
+
+// Activation may come only after the first paint; the numbers must be there before it.
+void TForm2::showEvent(QShowEvent* event) {
+    FormActivate();
+    TForm::showEvent(event);
+}
+
+void TForm2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
+    const QString text = StringGrid1->CellText(col, row);
+    if (col == 0) {
+        canvas.fillRect(rect, canvas.background());
+        canvas.drawText(rect, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignRight, text);
+    }
+    // Cell (0, 0) is drawn a second time here, so its heading ends up centred.
+    if (row == 0) {
+        canvas.fillRect(rect, canvas.background());
+        canvas.drawText(rect, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignHCenter, text);
+    }
+}
+
+// Only column 1 counts, as it stands now, user edits included.
+void TForm2::ToolButton2Click() {
+    std::vector<std::string> keywords;
+    keywords.reserve(StringGrid1->RowCount());
+    for (int row = 1; row < StringGrid1->RowCount(); ++row) {
+        keywords.push_back(StringGrid1->Cells(1, row));
+    }
+    const KeywordLists lists = buildKeywordLists(keywords);
+
+    const auto form3 = std::make_unique<TForm3>(this);
+    form3->Memo1->setTextBytes(lists.lines);
+    form3->Memo2->setTextBytes(lists.commaList);
+    form3->Memo2->moveCursor(QTextCursor::End);
+    form3->ShowModal();
+}
+
+}  // namespace lumrask

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/widgets/form.h"
+
+namespace lumrask {
+
+namespace widgets {
+class TStatusBar;
+class TStringGrid;
+class TToolBar;
+class TToolButton;
+}  // namespace widgets
+
+// Writes the row's number and the suffix into the given column of every data row; a column
+// outside the grid is left alone.
+void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int column);
+
+// The results window: the ranked keywords of one extraction in a grid of number, keyword and
+// count, which the user may edit before laying the keywords out as text.
+class TForm2 : public widgets::TForm {
+    Q_OBJECT
+
+  public:
+    static constexpr int kClientWidth = 297;
+    static constexpr int kClientHeight = 446;
+    static constexpr int kDesignedRows = 50;
+
+    explicit TForm2(QWidget* owner);
+    ~TForm2() override;
+
+    widgets::TToolBar* ToolBar1;
+    widgets::TToolButton* ToolButton1;
+    widgets::TToolButton* ToolButton2;
+    widgets::TStringGrid* StringGrid1;
+    widgets::TStatusBar* StatusBar1;
+
+  public slots:
+    void ToolButton2Click();
+
+  protected:
+    void FormCreate() override;
+    void FormActivate() override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+};
+
+}  // namespace lumrask
