@@ -43,12 +43,39 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
     keyOfEntry_.clear();
     if (identity_) return;
 
-    entryOrder_.reserve(entries.size());
+    // Sorted by bytes, then by list position. Most comparisons are settled by the first eight
+    // bytes, packed big-endian and zero-padded (entries hold no zero byte, so padding sorts a
+    // prefix first), without reaching into the list's text.
+    struct Sortable {
+        uint64_t prefix;
+        uint32_t entry;
+    };
+    std::vector<Sortable> sortable;
+    sortable.reserve(entries.size());
     for (uint32_t e = 0; e < entries.size(); ++e) {
-        if (entries[e].length > 0) entryOrder_.push_back(e);  // an empty entry never matches
+        if (entries[e].length == 0) continue;  // an empty entry never matches
+        uint64_t prefix = 0;
+        const std::string_view b = bytesOf(e);
+        for (size_t i = 0; i < 8; ++i) {
+            prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
+        }
+        sortable.push_back({prefix, e});
     }
-    std::stable_sort(entryOrder_.begin(), entryOrder_.end(),
-                     [&](uint32_t a, uint32_t b) { return bytesOf(a) < bytesOf(b); });
+    std::sort(sortable.begin(), sortable.end(), [&](const Sortable& a, const Sortable& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const std::string_view x = bytesOf(a.entry), y = bytesOf(b.entry);
+        if (x.size() > 8 || y.size() > 8) {
+            if (const int c = x.substr(std::min<size_t>(8, x.size()))
+                                  .compare(y.substr(std::min<size_t>(8, y.size())));
+                c != 0) {
+                return c < 0;
+            }
+        }
+        return a.entry < b.entry;
+    });
+    entryOrder_.reserve(sortable.size());
+    for (const Sortable& s : sortable) entryOrder_.push_back(s.entry);
+    sortable = {};
     for (uint32_t i = 0; i < entryOrder_.size(); ++i) {
         if (i == 0 || bytesOf(entryOrder_[i]) != bytesOf(entryOrder_[i - 1]))
             keyFirst_.push_back(i);
@@ -65,10 +92,30 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
 
 void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries) {
     orderKeys(text, entries);
+    // An unsorted list's keys are first copied side by side in key order, so that the build
+    // reads them in sequence instead of jumping about the list's text.
+    LexiconText sortedText;
+    LargeVector<EntrySpan> sortedKeys;
+    if (!identity_) {
+        auto keyEntry = [&](uint32_t k) -> const EntrySpan& {
+            return entries[entryOrder_[keyFirst_[k]]];
+        };
+        size_t total = 0;
+        for (uint32_t k = 0; k < keyCount_; ++k) total += keyEntry(k).length;
+        sortedText.resize(total);
+        sortedKeys.resize(keyCount_);
+        uint32_t at = 0;
+        for (uint32_t k = 0; k < keyCount_; ++k) {
+            const EntrySpan& e = keyEntry(k);
+            std::copy_n(text.data() + e.offset, e.length, sortedText.data() + at);
+            sortedKeys[k] = {at, e.length};
+            at += e.length;
+        }
+        text = {sortedText.data(), sortedText.size()};
+        entries = sortedKeys;
+    }
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    auto entryOfKey = [&](uint32_t k) -> const EntrySpan& {
-        return entries[identity_ ? k : entryOrder_[keyFirst_[k]]];
-    };
+    auto entryOfKey = [&](uint32_t k) -> const EntrySpan& { return entries[k]; };
 
     // Depth first over the sorted keys: each node covers the range of keys that begin with its
     // path, and makes all its children at once, so that siblings stand side by side, sorted by
