@@ -1,9 +1,14 @@
 #include "cli_app.h"
 
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "cli_options.h"
+#include "export/excel_server.h"
+#include "export/grid_export.h"
+#include "export/workbook_file.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "lexicon/user_lexicon_file.h"
@@ -11,6 +16,7 @@
 #include "platform/error.h"
 #include "platform/file_system.h"
 #include "result_writer.h"
+#include "text/gbk.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::cli {
@@ -56,6 +62,36 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
     }
 }
 
+// The results grid as the extraction commands fill it: headings, "1." numbering, keyword and
+// count, and a numbered empty row when nothing was found.
+CellGrid resultsGrid(const ResultTable& table) {
+    const int32_t n = table.used;
+    CellGrid grid(3, n > 0 ? n + 1 : 2);
+    grid.setCells(0, 0, encodeGbk(u"编号"));
+    grid.setCells(1, 0, encodeGbk(u"关键词"));
+    grid.setCells(2, 0, encodeGbk(u"数量"));
+    for (int32_t i = 0; i < n; ++i) {
+        grid.setCells(1, i + 1, table.hits[i].KeyWord);
+        grid.setCells(2, i + 1, std::to_string(table.hits[i].Count));
+    }
+    for (int row = 1; row < grid.RowCount(); ++row)
+        grid.setCells(0, row, std::to_string(row) + ".");
+    return grid;
+}
+
+// The desktop program's export into the one file the options name, never opened.
+void exportWorkbook(const CliOptions& options, const ResultTable& table) {
+    excel::ExcelServerOptions server;
+    server.file = *options.xlsx;
+    server.replace = options.force;
+    const excel::ExcelServerRegistration registration(server);
+    if (ExportGridToExcel(resultsGrid(table), encodeGbk(u"文件明细")) != 0) {
+        // The server's start check, again, for its reason.
+        excel::prepareFolder(directoryOf(server.file).empty() ? "." : directoryOf(server.file));
+        throwCannotWriteWorkbook(server.file);
+    }
+}
+
 }  // namespace
 
 int runCli(std::span<const std::string> args, const CliEnvironment& env) {
@@ -76,6 +112,13 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return 0;
     }
 
+    // Checked before the long part of the work, and again when the file is put in place.
+    if (options.xlsx && !options.force && std::filesystem::exists(*options.xlsx)) {
+        env.err << kProgram << ": " << *options.xlsx
+                << " already exists (use --force to replace it)\n";
+        return 1;
+    }
+
     bool failed = false;
     LexiconList systemList;
     LexiconList userList;
@@ -94,7 +137,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         lists.push_back(&userList);
     }
 
-    auto writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
+    std::unique_ptr<ResultWriter> writer;
+    if (!options.xlsx) writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
     ResultTable table;
     for (const std::string& name : options.files) {
         try {
@@ -106,13 +150,17 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
             RankKeyWordResults(table);
-            writer->file(name, table);
+            if (writer) {
+                writer->file(name, table);
+            } else {
+                exportWorkbook(options, table);
+            }
         } catch (const Error& e) {
             report(env.err, e);
             failed = true;
         }
     }
-    writer->finish();
+    if (writer) writer->finish();
     env.out.flush();
     if (!env.out) {
         env.err << kProgram << ": cannot write the results\n";

@@ -16,6 +16,9 @@ const char* const kUsage =
     "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
     "                           lumrask.KeyWords beside the program, when it exists)\n"
     "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
+    "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
+    "                           OUT.xlsx, as the desktop program's Excel export does\n"
+    "      --force              with --xlsx, replace OUT.xlsx when it exists\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -33,6 +36,7 @@ struct ValueOption {
 constexpr ValueOption kLexicon{"lexicon", 'l'};
 constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
+constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
 
 LexiconChoice parseLexicon(const std::string& v) {
     if (v == "all") return LexiconChoice::All;
@@ -71,12 +75,17 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             options.version = true;
             continue;
         }
+        if (arg == "--force") {
+            options.force = true;
+            continue;
+        }
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
-        for (const ValueOption* candidate : {&kLexicon, &kUserLexicon, &kFormat}) {
+        for (const ValueOption* candidate : {&kLexicon, &kUserLexicon, &kFormat, &kXlsx}) {
             const std::string longForm = "--" + std::string(candidate->longName);
-            if (arg == longForm || arg == std::string{'-', candidate->shortName}) {
+            if (arg == longForm ||
+                (candidate->shortName && arg == std::string{'-', candidate->shortName})) {
                 option = candidate;
             } else if (arg.starts_with(longForm + "=")) {
                 option = candidate;
@@ -93,8 +102,13 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         if (option == &kLexicon) options.lexicon = parseLexicon(*value);
         if (option == &kFormat) options.format = parseFormat(*value);
         if (option == &kUserLexicon) options.userLexicon = *value;
+        if (option == &kXlsx) options.xlsx = *value;
     }
     if (options.files.empty()) options.files.push_back("-");
+    if (options.xlsx && options.files.size() > 1) {
+        throw UsageError("option '--xlsx' takes the results of one FILE");
+    }
+    if (options.force && !options.xlsx) throw UsageError("option '--force' needs '--xlsx'");
     return options;
 }
 

@@ -15,7 +15,9 @@ struct CliOptions {
     LexiconChoice lexicon = LexiconChoice::All;
     std::optional<std::string> userLexicon;  // none: the default file beside the program
     OutputFormat format = OutputFormat::Tsv;
-    std::vector<std::string> files;  // "-" is standard input; none means standard input
+    std::vector<std::string> files;   // "-" is standard input; none means standard input
+    std::optional<std::string> xlsx;  // write the results grid into this workbook instead
+    bool force = false;               // ... even over an existing one
     bool help = false;
     bool version = false;
 };

@@ -7,13 +7,14 @@ set -euo pipefail
 
 # The desktop program draws "宋体" with AR PL SungtiL GB, and WenQuanYi Micro Hei for the rest
 # of GBK.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev fonts-arphic-gbsn00lp
-          fonts-wqy-microhei)
+# The spreadsheet export writes its workbooks with libxlsxwriter.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libxlsxwriter-dev
+          fonts-arphic-gbsn00lp fonts-wqy-microhei)
 # The desktop program's tests and its start-up benchmark run it under Xvfb.
 display=(xvfb xauth libx11-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-                       "${display[@]}" imagemagick) ;;
+                       "${display[@]}" imagemagick python3-openpyxl) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh "${display[@]}") ;;
     "") ;;

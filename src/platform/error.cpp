@@ -20,4 +20,25 @@ void throwInvalidInteger(const std::string& text) {
 
 void throwTooLarge(const std::string& what) { throw Error(what + " is too large"); }
 
+void throwAutomationCallError(const std::string& reason, const std::string& call) {
+    throw Error(reason + ": " + call);
+}
+
+void throwSheetNameRefused(const std::string& name) {
+    throw Error("The sheet name '" + name +
+                "' is not allowed: at most 31 characters, none of [ ] : * ? / \\");
+}
+
+void throwCannotWriteFolder(const std::string& path, std::string detail) {
+    throw Error("Cannot write to folder " + path, std::move(detail));
+}
+
+void throwCannotWriteWorkbook(const std::string& path, std::string detail) {
+    throw Error("Cannot write workbook " + path, std::move(detail));
+}
+
+void throwWorkbookExists(const std::string& path) {
+    throw Error("Workbook " + path + " already exists");
+}
+
 }  // namespace lumrask

@@ -26,4 +26,12 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwInvalidInteger(const std::string& text);
 [[noreturn]] void throwTooLarge(const std::string& what);
 
+// The spreadsheet export. An automation call that failed: the reason as the operating system
+// words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".
+[[noreturn]] void throwAutomationCallError(const std::string& reason, const std::string& call);
+[[noreturn]] void throwSheetNameRefused(const std::string& name);
+[[noreturn]] void throwCannotWriteFolder(const std::string& path, std::string detail = {});
+[[noreturn]] void throwCannotWriteWorkbook(const std::string& path, std::string detail = {});
+[[noreturn]] void throwWorkbookExists(const std::string& path);
+
 }  // namespace lumrask

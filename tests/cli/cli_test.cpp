@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -195,6 +199,90 @@ TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
                              err_};
     EXPECT_EQ(runCli(std::vector<std::string>{"-"}, env), 1);
     EXPECT_EQ(err(), "lumrask-cli: Stream read error\n");
+}
+
+// The results grid of the extraction, through the desktop program's export, as openpyxl reads it.
+QJsonArray workbookRows(const std::string& path) {
+    const std::string command =
+        std::string("/usr/bin/python3 ") + LUMRASK_READ_WORKBOOK + " '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string json;
+    char chunk[4096];
+    size_t got;
+    while (pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0) json.append(chunk, got);
+    if (pipe) ::pclose(pipe);
+    const QJsonObject book = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{QStringLiteral("文件明细")});
+    QJsonArray rows;
+    for (const QJsonValue row : book["cells"].toArray()) {
+        QJsonArray values;
+        for (const QJsonValue cell : row.toArray()) values.append(cell.toObject()["value"]);
+        rows.append(values);
+    }
+    return rows;
+}
+
+TEST_F(Cli, WritesTheResultsGridIntoAWorkbook) {
+    const std::string article = write("a.txt", kBeijing + "abab");
+    struct Case {
+        std::string article;
+        QJsonArray rows;
+    };
+    for (const Case& c : std::vector<Case>{
+             {article,
+              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{"1.", "ab", "2"},
+               QJsonArray{"2.", "b", "2"}, QJsonArray{"3.", "北京", "1"}}},
+             {write("none.txt", "zz"),
+              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{"1.", QJsonValue(), QJsonValue()}}},
+         }) {
+        SCOPED_TRACE(c.article);
+        std::filesystem::remove(path("out.xlsx"));
+        EXPECT_EQ(run({"--xlsx", path("out.xlsx"), c.article}), 0) << err();
+        EXPECT_EQ(out(), "");
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(QJsonDocument(workbookRows(path("out.xlsx")))
+                      .toJson(QJsonDocument::Compact)
+                      .toStdString(),
+                  QJsonDocument(c.rows).toJson(QJsonDocument::Compact).toStdString());
+    }
+}
+
+TEST_F(Cli, AnExistingWorkbookIsReplacedOnlyWithForce) {
+    const std::string article = write("a.txt", "ab");
+    const std::string existing = write("out.xlsx", "mine");
+    EXPECT_EQ(run({"--xlsx=" + existing, article}), 1);
+    EXPECT_EQ(err(), "lumrask-cli: " + existing + " already exists (use --force to replace it)\n");
+    EXPECT_EQ(std::filesystem::file_size(existing), 4u);
+
+    EXPECT_EQ(run({"--force", "--xlsx", existing, article}), 0) << err();
+    EXPECT_EQ(workbookRows(existing).size(), 3);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
+    }
+}
+
+TEST_F(Cli, AWorkbookInAFolderThatCannotBeWrittenIsAnError) {
+    write("plain-file", "");
+    EXPECT_EQ(run({"--xlsx", path("plain-file") + "/out.xlsx", write("a.txt", "ab")}), 1);
+    EXPECT_TRUE(err().starts_with("lumrask-cli: Cannot write to folder " + path("plain-file")))
+        << err();
+}
+
+TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
+    const std::string hint = "\nTry 'lumrask-cli --help' for more information.\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--xlsx", "o.xlsx", "a.txt", "b.txt"},
+              "option '--xlsx' takes the results of one FILE"},
+             {{"--force", "a.txt"}, "option '--force' needs '--xlsx'"},
+             {{"--xlsx"}, "option '--xlsx' needs a value"},
+         }) {
+        EXPECT_EQ(run(c.args), 2);
+        EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+#include "export/sheet_model.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/error.h"
+
+namespace lumrask::excel {
+
+void SheetModel::setText(int32_t row, int32_t col, std::string text) {
+    if (rows.size() < static_cast<size_t>(row)) rows.resize(row);
+    std::vector<std::string>& cells = rows[row - 1];
+    if (cells.size() < static_cast<size_t>(col)) cells.resize(col);
+    cells[col - 1] = std::move(text);
+}
+
+CellLook SheetModel::lookOf(int32_t row, int32_t col) const {
+    CellLook look;
+    for (const FormatRequest& request : formats) {
+        if (!request.area.contains(row, col)) continue;
+        switch (request.what) {
+            case FormatRequest::What::Bold:
+                look.bold = request.flag;
+                break;
+            case FormatRequest::What::Alignment:
+                look.alignment = request.alignment;
+                break;
+            case FormatRequest::What::Outline:
+                look.outlined = request.flag;
+                break;
+            case FormatRequest::What::NumberFormat:
+                look.numberFormat = request.numberFormat;
+                break;
+        }
+    }
+    return look;
+}
+
+namespace {
+
+struct WorkbookCloser {
+    lxw_workbook* workbook;
+    ~WorkbookCloser() {
+        if (workbook) workbook_close(workbook);
+    }
+};
+
+lxw_format* makeFormat(lxw_workbook* workbook, const CellLook& look) {
+    lxw_format* format = workbook_add_format(workbook);
+    if (!format) throw std::bad_alloc();
+    if (look.bold) format_set_bold(format);
+    switch (look.alignment) {
+        case HorizontalAlignment::General:
+            break;
+        case HorizontalAlignment::Left:
+            format_set_align(format, LXW_ALIGN_LEFT);
+            break;
+        case HorizontalAlignment::Centre:
+            format_set_align(format, LXW_ALIGN_CENTER);
+            break;
+        case HorizontalAlignment::Right:
+            format_set_align(format, LXW_ALIGN_RIGHT);
+            break;
+    }
+    if (look.outlined) format_set_border(format, LXW_BORDER_THIN);
+    if (!look.numberFormat.empty()) format_set_num_format(format, look.numberFormat.c_str());
+    return format;
+}
+
+void check(lxw_error status, const std::string& path) {
+    if (status != LXW_NO_ERROR) throwCannotWriteWorkbook(path, lxw_strerror(status));
+}
+
+}  // namespace
+
+void writeXlsx(const SheetModel& sheet, const std::string& path) {
+    WorkbookCloser closer{workbook_new(path.c_str())};
+    if (!closer.workbook) throwCannotWriteWorkbook(path);
+    lxw_worksheet* worksheet = workbook_add_worksheet(closer.workbook, sheet.name.c_str());
+    if (!worksheet) throwSheetNameRefused(sheet.name);
+
+    size_t usedCols = 0;
+    for (const auto& cells : sheet.rows) usedCols = std::max(usedCols, cells.size());
+
+    // Each distinct look is made once; cells that look alike share it.
+    std::map<CellLook, lxw_format*> formats;
+    const CellLook plain;
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        const std::vector<std::string>& cells = sheet.rows[r];
+        for (size_t c = 0; c < usedCols; ++c) {
+            const CellLook look =
+                sheet.lookOf(static_cast<int32_t>(r + 1), static_cast<int32_t>(c + 1));
+            lxw_format* format = nullptr;
+            if (look != plain) {
+                auto [it, added] = formats.try_emplace(look, nullptr);
+                if (added) it->second = makeFormat(closer.workbook, look);
+                format = it->second;
+            }
+            const std::string* text = c < cells.size() ? &cells[c] : nullptr;
+            if (text && !text->empty()) {
+                check(worksheet_write_string(worksheet, r, c, text->c_str(), format), path);
+            } else if (format) {
+                check(worksheet_write_blank(worksheet, r, c, format), path);
+            }
+        }
+    }
+    lxw_workbook* workbook = std::exchange(closer.workbook, nullptr);
+    check(workbook_close(workbook), path);
+}
+
+}  // namespace lumrask::excel

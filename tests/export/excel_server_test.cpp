@@ -1,0 +1,230 @@
+// Our own "Excel.Application": what it refuses, where its workbooks go, and what a workbook
+// holds when read back by openpyxl.
+
+#include "export/excel_server.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "export/grid_export.h"
+#include "platform/error.h"
+#include "support/temp_dir_test.h"
+#include "text/gbk.h"
+
+namespace lumrask {
+namespace {
+
+namespace fs = std::filesystem;
+using automation::ObjectRef;
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// openpyxl's view of a workbook; Debian's own Python, which has it.
+QJsonObject readBack(const std::string& path) {
+    const std::string command =
+        std::string("/usr/bin/python3 ") + LUMRASK_READ_WORKBOOK + " '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char chunk[65536];
+    size_t got;
+    while (pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, got);
+    const int status = pipe ? ::pclose(pipe) : -1;
+    EXPECT_EQ(status, 0) << command;
+    return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+}
+
+class ExcelServer : public testing_support::TempDirTest {
+  protected:
+    excel::ExcelServerOptions options() {
+        excel::ExcelServerOptions o;
+        o.folder = (dir_ / "books").string();
+        o.written = [this](const std::string& path) { written_.push_back(path); };
+        o.openFile = [this](const std::string& path) { opened_.push_back(path); };
+        return o;
+    }
+
+    std::vector<std::string> written_, opened_;
+};
+
+TEST_F(ExcelServer, TheWorkbookReadsBackAsTheGridWithItsFormatting) {
+    CellGrid grid(3, 26);
+    grid.setCells(0, 0, encodeGbk(u"编号"));
+    grid.setCells(1, 0, encodeGbk(u"关键词"));
+    grid.setCells(2, 0, encodeGbk(u"数量"));
+    for (int row = 1; row < 26; ++row) {
+        grid.setCells(0, row, std::to_string(row) + ".");
+        grid.setCells(1, row, encodeGbk(u"北京") + std::to_string(row));
+        grid.setCells(2, row, std::to_string(40 - row));
+    }
+    grid.setCells(1, 3, encodeGbk(u"改过的 词 "));  // as edited, spaces kept
+    grid.setCells(2, 4, "");                        // emptied
+    grid.setCells(2, 5, "007");
+
+    const excel::ExcelServerRegistration registration(options());
+    ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"文件明细")), 0);
+    ASSERT_EQ(written_.size(), 1u);
+    EXPECT_EQ(opened_, written_);
+    const std::string name = fs::path(written_[0]).filename();
+    EXPECT_TRUE(name.starts_with("文件明细 20") && name.ends_with(".xlsx")) << name;
+    EXPECT_EQ(filesIn(dir_ / "books"), std::vector<std::string>{name});
+
+    const QJsonObject book = readBack(written_[0]);
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{QStringLiteral("文件明细")});
+    const QJsonArray rows = book["cells"].toArray();
+    ASSERT_EQ(rows.size(), 26);
+    for (int r = 0; r < 26; ++r) {
+        const QJsonArray cells = rows[r].toArray();
+        ASSERT_EQ(cells.size(), 3);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            const QJsonObject cell = cells[c].toObject();
+            const QString text = decodeGbk(grid.Cells(c, r));
+            if (text.isEmpty()) {
+                EXPECT_EQ(cell["type"].toString(), "NoneType");  // Excel keeps no empty strings
+            } else {
+                EXPECT_EQ(cell["type"].toString(), "str");
+                EXPECT_EQ(cell["value"].toString(), text);
+            }
+            EXPECT_EQ(cell["bold"].toBool(), r == 0 || c == 0);
+            EXPECT_EQ(cell["align"].toString(), r == 0 ? "center" : "");
+            EXPECT_EQ(cell["borders"].toArray(), (QJsonArray{"thin", "thin", "thin", "thin"}));
+            EXPECT_EQ(cell["format"].toString(), "@");
+        }
+    }
+}
+
+TEST_F(ExcelServer, EveryExportGetsANewFileAndOnlyAVisibleOneIsOpened) {
+    const CellGrid grid(3, 2);
+    const excel::ExcelServerRegistration registration(options());
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"文件明细")), 0);
+    ASSERT_EQ(written_.size(), 3u);
+    EXPECT_EQ(filesIn(dir_ / "books").size(), 3u);  // no temporary file left either
+
+    ObjectRef app = automation::CreateOleObject("Excel.Application");
+    app.get("Workbooks").toObject("").call("Add").toObject("").get("ActiveSheet");
+    app.release();
+    EXPECT_EQ(written_.size(), 4u);
+    EXPECT_EQ(opened_.size(), 3u);
+    EXPECT_TRUE(fs::path(written_[3]).filename().string().starts_with("Sheet1 "));
+}
+
+TEST_F(ExcelServer, AFolderThatCannotBeMadeFailsTheStart) {
+    write("plain-file", "");
+    excel::ExcelServerOptions o = options();
+    o.folder = path("plain-file") + "/books";
+    const excel::ExcelServerRegistration registration(o);
+    EXPECT_EQ(ExportGridToExcel(CellGrid(3, 2), encodeGbk(u"文件明细")), 1);
+    EXPECT_TRUE(written_.empty());
+}
+
+TEST_F(ExcelServer, AGivenFileIsNeverReplacedUnlessAskedTo) {
+    const std::string existing = write("out.xlsx", "mine");
+    excel::ExcelServerOptions o = options();
+    o.file = existing;
+    {
+        const excel::ExcelServerRegistration registration(o);
+        EXPECT_THROW(ExportGridToExcel(CellGrid(3, 2), "x"), Error);
+    }
+    EXPECT_EQ(filesIn(dir_), std::vector<std::string>{"out.xlsx"});
+    EXPECT_EQ(std::ifstream(existing).rdbuf() ? fs::file_size(existing) : 0u, 4u);
+
+    o.replace = true;
+    const excel::ExcelServerRegistration registration(o);
+    EXPECT_EQ(ExportGridToExcel(CellGrid(3, 2), "x"), 0);
+    EXPECT_EQ(readBack(existing)["sheets"].toArray(), QJsonArray{"x"});
+}
+
+TEST_F(ExcelServer, SheetNamesExcelRefusesAreErrors) {
+    const excel::ExcelServerRegistration registration(options());
+    for (const char16_t* name :
+         {u"a[b", u"a]b", u"a:b", u"a*b", u"a?b", u"a/b", u"a\\b", u"'quoted'",
+          u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二"}) {
+        SCOPED_TRACE(QString::fromStdU16String(name).toStdString());
+        EXPECT_THROW(ExportGridToExcel(CellGrid(3, 2), encodeGbk(QString::fromStdU16String(name))),
+                     Error);
+    }
+    // 31 characters are allowed.
+    EXPECT_EQ(ExportGridToExcel(
+                  CellGrid(3, 2),
+                  encodeGbk(u"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一")),
+              0);
+}
+
+TEST_F(ExcelServer, RefusesWhatItDoesNotKnow) {
+    const excel::ExcelServerRegistration registration(options());
+    ObjectRef app = automation::CreateOleObject("Excel.Application");
+    ObjectRef sheet =
+        app.get("Workbooks").toObject("").call("Add").toObject("").get("ActiveSheet").toObject("");
+    EXPECT_EQ(sheet.get("Rows").toObject("").get("Count").toInt32(""), 1048576);
+    EXPECT_EQ(sheet.get("Columns").toObject("").get("Count").toInt32(""), 16384);
+
+    struct Case {
+        std::function<void()> call;
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {[&] { app.get("Quit"); }, "Unknown name: Application.Quit"},
+             {[&] { app.get("Visible"); }, "Member not found: Application.Visible"},
+             {[&] { app.put("Visible", int32_t{1}); }, "Type mismatch: Application.Visible"},
+             {[&] { sheet.get("Range"); }, "Invalid number of parameters: Worksheet.Range"},
+             {[&] { sheet.get("Range", {u"A0:C1"}); },
+              "Invalid argument: Worksheet.Range = \"A0:C1\""},
+             {[&] { sheet.get("Range", {u"XFE1"}); },
+              "Invalid argument: Worksheet.Range = \"XFE1\""},
+             {[&] { sheet.get("Range", {int32_t{1}}); }, "Type mismatch: Worksheet.Range"},
+             {[&] {
+                  sheet.get("Cells", {int32_t{0}, int32_t{1}});
+              },
+              "Invalid argument: Worksheet.Cells = 0, 1"},
+             {[&] {
+                  sheet.get("Cells", {u"1", int32_t{1}});
+              },
+              "Type mismatch: Worksheet.Cells"},
+             {[&] { sheet.get("Range", {u"A1:B2"}).toObject("").put("Value", u"x"); },
+              "Invalid argument: Range.Value = a value for more than one cell"},
+             {[&] {
+                  sheet.get("Cells", {int32_t{1}, int32_t{1}})
+                      .toObject("")
+                      .put("Value", int32_t{12});
+              },
+              "Type mismatch: Range.Value"},
+             {[&] {
+                  sheet.get("Range", {u"A1"}).toObject("").put("HorizontalAlignment", int32_t{99});
+              },
+              "Invalid argument: Range.HorizontalAlignment = 99"},
+             {[&] {
+                  sheet.get("Range", {u"A1"})
+                      .toObject("")
+                      .get("Borders")
+                      .toObject("")
+                      .put("LineStyle", int32_t{5});
+              },
+              "Invalid argument: Borders.LineStyle = 5"},
+         }) {
+        SCOPED_TRACE(c.error);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+    }
+    EXPECT_THROW(automation::CreateOleObject("Word.Application"), Error);
+}
+
+}  // namespace
+}  // namespace lumrask
