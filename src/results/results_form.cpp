@@ -68,7 +68,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     StatusBar1->setGeometry(0, kToolBarHeight + kGridHeight, kClientWidth,
                             widgets::TStatusBar::kHeight);
 
-    // ToolButton1, the spreadsheet export, comes with its own command.
+    connect(ToolButton1, &QToolButton::clicked, this, &TForm2::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
 
     DoCreate();

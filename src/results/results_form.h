@@ -37,6 +37,8 @@ class TForm2 : public widgets::TForm {
     widgets::TStatusBar* StatusBar1;
 
   public slots:
+    // Writes the grid into a new workbook and says how it went.
+    void ToolButton1Click();
     void ToolButton2Click();
 
   protected:

@@ -65,6 +65,7 @@ void closeNextMessageBox(BoxSeen* seen) {
         seen->shown = true;
         seen->caption = box->windowTitle();
         seen->text = box->text();
+        seen->informativeText = box->informativeText();
         seen->icon = box->icon();
         seen->mainWindowVisible = Form1 && Form1->isVisible();
         box->button(QMessageBox::Ok)->click();

@@ -25,6 +25,7 @@ struct BoxSeen {
     bool shown = false;
     QString caption;
     QString text;
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool mainWindowVisible = false;  // whether the main window was on screen meanwhile
 };

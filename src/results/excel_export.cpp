@@ -1,0 +1,55 @@
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "export/excel_server.h"
+#include "platform/widgets/application.h"
+#include "platform/widgets/string_grid.h"
+#include "results/grid_export_view.h"
+#include "results/results_form.h"
+#include "text/gbk.h"
+
+namespace lumrask {
+
+std::string workbookFolder() {
+    const QString chosen = qEnvironmentVariable("LUMRASK_WORKBOOK_DIR");
+    if (!chosen.isEmpty()) return QDir::cleanPath(chosen).toStdString();
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) documents = QDir::homePath();
+    return QDir::cleanPath(documents + QStringLiteral("/Lumrask")).toStdString();
+}
+
+namespace {
+
+void showExportMessage(const QString& text, const QString& workbook) {
+    const widgets::TApplication* app = widgets::Application();
+    QMessageBox box(QMessageBox::Information, QString::fromStdString(app ? app->Title : ""), text,
+                    QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    // Where the workbook is, for when no spreadsheet program could open it.
+    if (!workbook.isEmpty()) box.setInformativeText(QDir::toNativeSeparators(workbook));
+    box.exec();
+}
+
+}  // namespace
+
+// A failure after Excel has started is not caught here: it goes to the error report.
+void TForm2::ToolButton1Click() {
+    std::string workbook;
+    excel::ExcelServerOptions server;
+    server.folder = workbookFolder();
+    server.written = [&workbook](const std::string& path) { workbook = path; };
+    server.openFile = [](const std::string& path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
+    const excel::ExcelServerRegistration excel(std::move(server));
+
+    const StringGridExportView grid(*StringGrid1);
+    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"));
+    showExportMessage(ExportResultText(result, grid),
+                      result == 0 ? QString::fromStdString(workbook) : QString());
+}
+
+}  // namespace lumrask

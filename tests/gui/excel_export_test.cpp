@@ -1,0 +1,112 @@
+// "导出到Excel" in the results window: the workbook it writes, the desktop's opening of it and
+// the message it shows.
+#include <QDesktopServices>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "lexicon/lexicon_store.h"
+#include "platform/widgets/memo.h"
+#include "results_test_support.h"
+
+namespace lumrask::test {
+
+namespace {
+
+class ExcelExportTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<QTemporaryDir> books_;
+    QList<QUrl> opened_;
+
+    // Extracts the article with the user lexicon, runs `edit` on the results and exports them.
+    BoxSeen exportResults(const std::string& lexicon, const std::string& article,
+                          std::function<void(TForm2*)> edit = {}) {
+        iUseKeyWordsList->loadFromText(lexicon);
+        form_->Memo1->setTextBytes(article);
+        ResultsSeen seen;
+        BoxSeen box;
+        answerResults(&seen, [&box, edit](TForm2* results) {
+            if (edit) edit(results);
+            closeNextMessageBox(&box);
+            clickButton(results, "ToolButton1");
+        });
+        clickButton(form_.get(), "ToolButton3");
+        return box;
+    }
+
+  public slots:
+    void openFile(const QUrl& url) { opened_.append(url); }
+
+  private slots:
+    void init() {
+        books_ = std::make_unique<QTemporaryDir>();
+        qputenv("LUMRASK_WORKBOOK_DIR", (books_->path() + "/books").toUtf8());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
+        opened_.clear();
+        dir_ = std::make_unique<ProgramDir>();
+        form_ = startProgram(dir_->programPath());
+        form_->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+    void cleanup() {
+        form_.reset();
+        dir_.reset();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qunsetenv("LUMRASK_WORKBOOK_DIR");
+        LUMRASK_CHECK_MODALS();
+    }
+
+    void theWorkbookIsWrittenOpenedAndNamedInTheMessage() {
+        const BoxSeen box = exportResults("ab\r\nb\r\n", "abab", [](TForm2* results) {
+            gridOf(results)->setCellText(1, 1, QStringLiteral("改过"));
+            gridOf(results)->setCellText(2, 2, QString());
+        });
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("导出了3行3列数据到Excel，导出完毕！"));
+        const QStringList books = QDir(books_->path() + "/books").entryList(QDir::Files);
+        QCOMPARE(books.size(), 1);
+        const QString path = books_->path() + "/books/" + books[0];
+        QVERIFY2(books[0].startsWith(QStringLiteral("文件明细 ")), qPrintable(books[0]));
+        QCOMPARE(box.informativeText, QDir::toNativeSeparators(path));
+        QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"), {LUMRASK_READ_WORKBOOK, path});
+        QVERIFY(python.waitForFinished(30000));
+        const QJsonArray rows =
+            QJsonDocument::fromJson(python.readAllStandardOutput()).object()["cells"].toArray();
+        QStringList texts;
+        for (const QJsonValue row : rows) {
+            for (const QJsonValue cell : row.toArray())
+                texts.append(cell.toObject()["value"].toString());
+        }
+        QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
+    }
+
+    void aWorkbookFolderThatCannotBeMadeIsAFailedStart() {
+        QFile plain(books_->path() + "/plain");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        qputenv("LUMRASK_WORKBOOK_DIR", (plain.fileName() + "/books").toUtf8());
+        const BoxSeen box = exportResults("ab\r\n", "ab");
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("启动Excel出错，可能沒有安裝Excel！"));
+        QCOMPARE(box.informativeText, QString());
+        QVERIFY(opened_.isEmpty());
+    }
+};
+
+}  // namespace
+
+LUMRASK_GUI_TEST(ExcelExportTest);
+
+}  // namespace lumrask::test
+
+#include "excel_export_test.moc"
