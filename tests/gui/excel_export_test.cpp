@@ -51,9 +51,8 @@ class ExcelExportTest : public QObject {
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
         opened_.clear();
         dir_ = std::make_unique<ProgramDir>();
-        form_ = startProgram(dir_->programPath());
-        form_->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = startShownProgram(dir_->programPath());
+        QVERIFY(form_);
     }
     void cleanup() {
         form_.reset();

@@ -40,9 +40,8 @@ class ExtractionTest : public QObject {
     void init() {
         dir_ = std::make_unique<ProgramDir>();
         dir_->write("lumrask.KeyWords", "b\r\nzz\r\na\r\nab\r\n");
-        form_ = startProgram(dir_->programPath());
-        form_->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = startShownProgram(dir_->programPath());
+        QVERIFY(form_);
     }
     void cleanup() {
         form_.reset();

@@ -124,6 +124,13 @@ std::unique_ptr<TForm1> startProgram(const std::string& programPath) {
     return std::make_unique<TForm1>(programPath);
 }
 
+std::unique_ptr<TForm1> startShownProgram(const std::string& programPath) {
+    auto form = startProgram(programPath);
+    form->Show();
+    if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+    return form;
+}
+
 QString panelText(const TForm1& form, int panel) {
     return form.findChild<widgets::TStatusBar*>(QStringLiteral("StatusBar1"))->PanelText(panel);
 }

@@ -59,6 +59,8 @@ class ProgramDir {
 
 // Starts the main window as the program does: the store as at process start, then the window.
 std::unique_ptr<TForm1> startProgram(const std::string& programPath);
+// The same, then shown on the screen; nullptr when the window never got there.
+std::unique_ptr<TForm1> startShownProgram(const std::string& programPath);
 
 // The main window's controls, found by their names.
 QString panelText(const TForm1& form, int panel);

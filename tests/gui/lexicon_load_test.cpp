@@ -77,9 +77,8 @@ class LexiconLoadTest : public QObject {
     void init() {
         dir_ = std::make_unique<ProgramDir>();
         dir_->write("lumrask.KeyWords", "x\r\ny\r\n");
-        form_ = startProgram(dir_->programPath());
-        form_->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = startShownProgram(dir_->programPath());
+        QVERIFY(form_);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
     }
     void cleanup() {

@@ -100,9 +100,8 @@ class ResultsWindowTest : public QObject {
   private slots:
     void init() {
         dir_ = std::make_unique<ProgramDir>();
-        form_ = startProgram(dir_->programPath());
-        form_->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_ = startShownProgram(dir_->programPath());
+        QVERIFY(form_);
     }
     void cleanup() {
         form_.reset();
