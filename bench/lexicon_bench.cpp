@@ -123,6 +123,30 @@ void BM_ReferenceScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceScan)->Arg(10'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// One entry of m 'a' in an article of n 'a': every start but the last m - 1 is a hit. A short
+// entry on the same article is the baseline: the long one should cost about as much.
+void BM_LongEntry(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    const auto m = static_cast<size_t>(state.range(1));
+    LexiconList list;
+    list.assign({std::string(m, 'a')});
+    const std::string text(n, 'a');
+    ResultTable table;
+    for (auto _ : state) {
+        table.reset();
+        MatchKeyWords(list, text, table);
+        benchmark::DoNotOptimize(table.used);
+    }
+    if (table.used != 1 || table.hits[0].Count != static_cast<int32_t>(n - m + 1))
+        state.SkipWithError("wrong count");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * n));
+}
+BENCHMARK(BM_LongEntry)
+    ->Args({1'000'000, 2})
+    ->Args({1'000'000, 10'000})
+    ->Args({2'000'000, 1'000'000})
+    ->Unit(benchmark::kMillisecond);
+
 int writeData(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     for (size_t bytes : {10'000u, 100'000u, 1'000'000u}) {

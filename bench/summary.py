@@ -51,6 +51,13 @@ def main():
             row(label, core[name], "ms", target)
     row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
         "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
+    for label, name in [
+        ("1 MB of 'a', entry of 10,000 'a'", "BM_LongEntry/1000000/10000"),
+        ("2 MB of 'a', entry of 1,000,000 'a'", "BM_LongEntry/2000000/1000000"),
+    ]:
+        row(label, core[name], "ms", "about linear", "entry 'aa', 1 MB",
+            core["BM_LongEntry/1000000/2"])
+        rows[-1] = rows[-1][:4] + (f"{core[name] / core['BM_LongEntry/1000000/2']:.2f}x the baseline",)
     row("lumrask-cli, 100 KB prose, whole process", cli[0], "ms", "<= 250 ms")
     row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms", "<= 250 ms")
     rows.append(("lumrask-cli peak memory", f"{peak_mb:.1f} MB", "<= 100 MB", "", ""))

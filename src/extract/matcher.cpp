@@ -20,7 +20,8 @@ struct Scratch {
 
 }  // namespace
 
-void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table) {
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   size_t window) {
     thread_local Scratch scratch;
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -38,7 +39,7 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
         }
     } cleanup{scratch, words};
 
-    trie.count(article, scratch.counts, scratch.touched);
+    trie.count(article, scratch.counts, scratch.touched, window);
 
     // Report in list order: mark the entries of every key found, then walk the marks.
     for (uint32_t k : scratch.touched) {

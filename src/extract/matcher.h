@@ -11,7 +11,10 @@ namespace lumrask {
 // for each entry found, in list order, after the slots already in use. An occurrence starts
 // where a character of the article starts; overlapping and nested occurrences all count.
 // Duplicate entries give a slot each; empty entries are never reported.
-void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table);
+// The window is how many characters are decoded at a time; it changes only the speed (tests
+// make it small to put many seams in short articles).
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   size_t window = EntryTrie::kWindow);
 
 // The same into the process-wide result table.
 void MatchKeyWords(const LexiconList& list, std::string_view article);

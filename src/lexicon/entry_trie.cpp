@@ -115,7 +115,37 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         entries = sortedKeys;
     }
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    auto entryOfKey = [&](uint32_t k) -> const EntrySpan& { return entries[k]; };
+
+    // Keys too long to walk from every start go to the automaton; the walk takes the rest.
+    std::vector<uint32_t> walkKeys;
+    std::vector<LongKeyAutomaton::Key> longKeys;
+    for (uint32_t k = 0; k < keyCount_; ++k) {
+        const EntrySpan& e = entries[k];
+        if (e.length <= kLongestWalk) continue;  // too few bytes to be too many characters
+        size_t characters = 0;
+        for (size_t pos = 0, length; pos < e.length; pos += length) {
+            codeAt(base + e.offset, pos, e.length, length);
+            ++characters;
+        }
+        if (characters > kLongestWalk) longKeys.push_back({{text.data() + e.offset, e.length}, k});
+    }
+    longKeys_.reset();
+    if (!longKeys.empty()) {
+        longKeys_ = std::make_unique<const LongKeyAutomaton>(longKeys);
+        walkKeys.reserve(keyCount_ - longKeys.size());
+        for (uint32_t k = 0, next = 0; k < keyCount_; ++k) {
+            if (next < longKeys.size() && longKeys[next].key == k) {
+                ++next;
+            } else {
+                walkKeys.push_back(k);
+            }
+        }
+    }
+    const bool allWalk = longKeys.empty();
+    const auto walkKeyCount = static_cast<uint32_t>(allWalk ? keyCount_ : walkKeys.size());
+    longKeys = {};
+    auto keyAt = [&](uint32_t i) { return allWalk ? i : walkKeys[i]; };
+    auto entryOfKey = [&](uint32_t i) -> const EntrySpan& { return entries[keyAt(i)]; };
 
     // Depth first over the sorted keys: each node covers the range of keys that begin with its
     // path, and makes all its children at once, so that siblings stand side by side, sorted by
@@ -136,13 +166,14 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         return static_cast<uint32_t>(labels_.size() - 1);
     };
     addNode(0);
-    stack.push_back({0, 0, keyCount_, 0, 0});
+    stack.push_back({0, 0, walkKeyCount, 0, 0});
     longestKey_ = 0;
     while (!stack.empty()) {
         auto [node, lo, hi, depth, characters] = stack.back();
         stack.pop_back();
+        longestKey_ = std::max(longestKey_, characters);
         if (lo < hi && entryOfKey(lo).length == depth)
-            nodes_[node].key = static_cast<int32_t>(lo++);
+            nodes_[node].key = static_cast<int32_t>(keyAt(lo++));
         nodes_[node].firstChild = static_cast<uint32_t>(labels_.size());
         bool half = false;
         children.clear();
@@ -229,24 +260,25 @@ inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
 }
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
-                      std::vector<uint32_t>& touched) const {
+                      std::vector<uint32_t>& touched, size_t window) const {
     if (keyCount_ == 0) return;
+    if (longKeys_) longKeys_->count(article, counts, touched);
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
     // starts it covers.
-    constexpr size_t kWindow = size_t{1} << 16;
+    window = std::max<size_t>(window, 1);
     thread_local std::vector<uint16_t> codes;
-    codes.resize(kWindow + longestKey_ + 1);
+    codes.resize(window + longestKey_ + 1);
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     for (size_t windowStart = 0; windowStart < article.size();) {
         size_t n = 0;
         size_t nextWindow = article.size();
         for (size_t pos = windowStart, length; pos < article.size() && n < codes.size();
              pos += length) {
-            if (n == kWindow) nextWindow = pos;
+            if (n == window) nextWindow = pos;
             codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, article.size(), length));
         }
-        countWindow(codes.data(), n, std::min(n, kWindow), counts, touched);
+        countWindow(codes.data(), n, std::min(n, window), counts, touched);
         windowStart = nextWindow;
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "lexicon/long_key_automaton.h"
 #include "lexicon/text_to_entries.h"
 #include "platform/large_buffer.h"
 
@@ -23,11 +25,16 @@ class EntryTrie {
     EntryTrie();
     EntryTrie(std::string_view text, std::span<const EntrySpan> entries);
 
+    // Keys of more characters than this are counted by an automaton instead of the walk.
+    static constexpr uint32_t kLongestWalk = 64;
+    // How many character starts the walk decodes at a time.
+    static constexpr size_t kWindow = size_t{1} << 16;
+
     // Adds, for every key, the number of character starts of the article at which the key's
     // bytes stand, into counts (one slot per key, zero where nothing was counted before); each
-    // key whose count leaves zero is appended to touched.
-    void count(std::string_view article, std::span<uint32_t> counts,
-               std::vector<uint32_t>& touched) const;
+    // key whose count leaves zero is appended to touched. The window changes only the speed.
+    void count(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+               size_t window = kWindow) const;
 
     uint32_t keyCount() const { return keyCount_; }
     // The entry indices that hold key k, in list order; the span may point at k itself.
@@ -75,7 +82,8 @@ class EntryTrie {
     LargeVector<BigramSlot> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
     uint32_t bigramShift_ = 32;
-    uint32_t longestKey_ = 0;  // in characters
+    uint32_t longestKey_ = 0;  // of the walked keys, in characters
+    std::unique_ptr<const LongKeyAutomaton> longKeys_;
     uint32_t filterShift_ = 32;
 
     // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key

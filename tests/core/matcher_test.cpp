@@ -125,7 +125,28 @@ TEST(MatchKeyWords, SameListTwiceGivesTheSameResult) {
     }
 }
 
-// Long articles are matched a stretch at a time; words across the seams still count.
+// Long articles are decoded a stretch at a time; words across the seams still count, whatever
+// their length, at every offset around a seam.
+TEST(MatchKeyWords, CountsWordsAtEveryOffsetAroundASeam) {
+    const std::string word =
+        "\xD6\xD0\xBB\xAA\xC8\xCB\xC3\xF1\xB9\xB2\xBA\xCD\xB9\xFA";  // 中华人民共和国
+    const std::vector<std::string> entries = {word, word.substr(4), word.substr(0, 4), "xx",
+                                              "x\xD6\xD0"};
+    for (const std::string& filler : {std::string("x"), std::string("\xB1\xB1")}) {
+        for (int offset = -8; offset <= 8; ++offset) {
+            const size_t fillers =
+                static_cast<size_t>(static_cast<int>(EntryTrie::kWindow) + offset);
+            std::string article;
+            for (size_t i = 0; i < fillers; ++i) article += filler;
+            article += word + "x" + word;
+            ResultTable table;
+            MatchKeyWords(listOf(entries), article, table);
+            EXPECT_EQ(hitsOf(table), reference::match(entries, article))
+                << "offset " << offset << ", filler " << filler.size() << " bytes";
+        }
+    }
+}
+
 TEST(MatchKeyWords, CountsAcrossTheStretchesOfALongArticle) {
     std::string article;
     for (int i = 0; i < 70000; ++i)
@@ -141,6 +162,62 @@ TEST(MatchKeyWords, CountsAcrossTheStretchesOfALongArticle) {
         MatchKeyWords(listOf(entries), text, table);
         EXPECT_EQ(hitsOf(table), reference::match(entries, text)) << cut;
     }
+}
+
+// Entries too long to walk from every start: counted exactly, in time that does not grow with
+// their length times the article's.
+struct LongEntryCase {
+    const char* name;
+    std::vector<std::string> entries;
+    std::string article;
+    Hits hits;
+};
+
+class LongEntries : public testing::TestWithParam<LongEntryCase> {};
+
+TEST_P(LongEntries, AreCountedExactly) {
+    EXPECT_EQ(match(GetParam().entries, GetParam().article), GetParam().hits);
+}
+
+std::string repeat(const std::string& s, size_t times) {
+    std::string r;
+    r.reserve(s.size() * times);
+    for (size_t i = 0; i < times; ++i) r += s;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongEntries,
+    testing::Values(LongEntryCase{"OverlappingRuns",
+                                  {repeat("a", 100), "a", repeat("a", 65)},
+                                  repeat("a", 1000),
+                                  {{repeat("a", 100), 901}, {"a", 1000}, {repeat("a", 65), 936}}},
+                    LongEntryCase{"LongerThanAStretch",
+                                  {repeat(kZhui, 65538)},
+                                  std::string("b").append(repeat(kZhui, 65539)).append("b"),
+                                  {{repeat(kZhui, 65538), 2}}},
+                    LongEntryCase{"NeverInsideACharacter",
+                                  {repeat("\xB7\xD7", 70), repeat("\xD7\xB7", 70)},
+                                  repeat(kZhui, 71),
+                                  {{repeat("\xD7\xB7", 70), 2}}},
+                    LongEntryCase{"EndingInALeadByte",
+                                  {repeat("a", 70) + "\xD7"},
+                                  repeat("a", 71) + kZhui + repeat("a", 70) + "\xD7",
+                                  {{repeat("a", 70) + "\xD7", 2}}},
+                    LongEntryCase{"NestedAndDuplicated",
+                                  {repeat("ab", 40) + "c", repeat("ab", 40), "b", repeat("ab", 40)},
+                                  repeat("ab", 41) + "c",
+                                  {{repeat("ab", 40) + "c", 1},
+                                   {repeat("ab", 40), 2},
+                                   {"b", 41},
+                                   {repeat("ab", 40), 2}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MatchKeyWords, CountsAnEntryOfTenThousandCharactersInAMillion) {
+    const std::vector<std::string> entries = {std::string(10000, 'a')};
+    ResultTable table;
+    MatchKeyWords(listOf(entries), std::string(1000000, 'a'), table);
+    EXPECT_EQ(hitsOf(table), (Hits{{entries[0], 990001}}));
 }
 
 // Random lexicons and articles over a few bytes, lead bytes among them, so that characters,
@@ -161,9 +238,39 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
             entries.push_back(e);
         }
         const std::string article = randomText(24);
-        ResultTable table;
-        MatchKeyWords(listOf(entries), article, table);
-        ASSERT_EQ(hitsOf(table), reference::match(entries, article)) << "round " << round;
+        // A window of a few characters puts seams all through the article.
+        for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
+            ResultTable table;
+            MatchKeyWords(listOf(entries), article, table, window);
+            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                << "round " << round << ", window " << window;
+        }
+    }
+}
+
+// The same with entries long enough for the automaton, over runs of one byte so that they hit.
+TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
+    std::mt19937 random(7);
+    const std::string alphabet =
+        "aa\xB0\xB1"
+        "b";
+    auto randomText = [&](size_t minLength, size_t maxLength) {
+        std::string s(minLength + random() % (maxLength - minLength + 1), 'a');
+        for (size_t n = random() % 4; n > 0; --n) s[random() % s.size()] = alphabet[random() % 5];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> entries;
+        for (size_t n = 1 + random() % 6; n > 0; --n) {
+            entries.push_back(random() % 3 == 0 ? randomText(1, 4) : randomText(60, 75));
+        }
+        const std::string article = randomText(60, 300);
+        for (size_t window : {size_t{2}, size_t{50}, EntryTrie::kWindow}) {
+            ResultTable table;
+            MatchKeyWords(listOf(entries), article, table, window);
+            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                << "round " << round << ", window " << window;
+        }
     }
 }
 
