@@ -7,12 +7,22 @@
 
 namespace lumrask {
 
-LexiconList::LexiconList() : trie_(std::make_unique<EntryTrie>()) {}
+namespace {
+
+// An index costs its root table even with no keys; empty lists are made and cleared often.
+const std::shared_ptr<const EntryTrie>& emptyTrie() {
+    static const auto empty = std::make_shared<const EntryTrie>();
+    return empty;
+}
+
+}  // namespace
+
+LexiconList::LexiconList() : trie_(emptyTrie()) {}
 
 void LexiconList::clear() {
     text_.clear();
     entries_.clear();
-    trie_ = std::make_unique<EntryTrie>();
+    trie_ = emptyTrie();
 }
 
 void LexiconList::loadFromText(LexiconText text) {
@@ -47,7 +57,9 @@ void LexiconList::reindex() {
         clear();
         throwTooLarge("The lexicon");
     }
-    trie_ = std::make_unique<EntryTrie>(std::string_view(text_.data(), text_.size()), entries_);
+    trie_ = entries_.empty() ? emptyTrie()
+                             : std::make_shared<const EntryTrie>(
+                                   std::string_view(text_.data(), text_.size()), entries_);
 }
 
 }  // namespace lumrask

@@ -17,6 +17,10 @@ namespace lumrask {
 class LexiconList {
   public:
     LexiconList();
+    LexiconList(LexiconList&&) = default;
+    LexiconList& operator=(LexiconList&&) = default;
+    LexiconList(const LexiconList&) = delete;  // a lexicon is big: copies are never wanted
+    LexiconList& operator=(const LexiconList&) = delete;
 
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     std::string_view entry(int32_t i) const {
@@ -40,7 +44,7 @@ class LexiconList {
 
     LexiconText text_;  // every entry's bytes; entries_ point into it
     LargeVector<EntrySpan> entries_;
-    std::unique_ptr<const EntryTrie> trie_;
+    std::shared_ptr<const EntryTrie> trie_;  // every empty list shares one
 };
 
 }  // namespace lumrask
