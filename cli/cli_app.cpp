@@ -15,6 +15,7 @@
 #include "lexicon/user_lexicon_path.h"
 #include "platform/error.h"
 #include "platform/file_system.h"
+#include "platform/version.h"
 #include "result_writer.h"
 #include "text/gbk.h"
 #include "text/text_decoding.h"
@@ -108,7 +109,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return 0;
     }
     if (options.version) {
-        env.out << kProgram << " (Lumrask) V.20100202\n";
+        env.out << kProgram << " (Lumrask) " << kVersionText << '\n';
         return 0;
     }
 

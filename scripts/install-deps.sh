@@ -3,22 +3,28 @@
 #   scripts/install-deps.sh          what building and running the programs needs
 #   scripts/install-deps.sh --test   ... and what the test suite needs
 #   scripts/install-deps.sh --bench  ... and what the benchmarks compare against
+#   scripts/install-deps.sh --package ... and what making the Debian package needs
 set -euo pipefail
 
 # The desktop program draws "宋体" with AR PL SungtiL GB, and WenQuanYi Micro Hei for the rest
 # of GBK.
 # The spreadsheet export writes its workbooks with libxlsxwriter.
+# The manual page of lumrask-cli is made from its --help, the icon's PNGs from its SVG.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libxlsxwriter-dev
-          fonts-arphic-gbsn00lp fonts-wqy-microhei)
+          fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin)
+# The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
+package=(dpkg-dev file)
 # The desktop program's tests and its start-up benchmark run it under Xvfb.
 display=(xvfb xauth libx11-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-                       "${display[@]}" imagemagick python3-openpyxl) ;;
+                       "${display[@]}" imagemagick python3-openpyxl "${package[@]}" lintian
+                       desktop-file-utils appstream) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh "${display[@]}") ;;
+    --package) packages+=("${package[@]}") ;;
     "") ;;
-    *) echo "usage: $0 [--test|--bench]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--test|--bench|--package]" >&2; exit 2 ;;
 esac
 
 missing=()

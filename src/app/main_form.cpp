@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "lexicon/lexicon_store.h"
+#include "platform/version.h"
 #include "platform/widgets/desktop.h"
 #include "platform/widgets/memo.h"
 #include "platform/widgets/open_dialog.h"
@@ -25,7 +26,7 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     : TForm(parent), programPath_(std::move(programPath)) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
-    setCaption(QStringLiteral("Lumrask V.20100202"));
+    setCaption(QStringLiteral("Lumrask ") + QString::fromLatin1(kVersionText));
     setFont(widgets::SongFont(kFontPixels));
     setClientSize(kClientWidth, kClientHeight);
 

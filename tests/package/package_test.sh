@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the Debian package from this build and checks it as a distribution would: the desktop
+# entry and the AppStream metadata validate, lintian finds no error, and the programs unpacked
+# from the package into a scratch root run: lumrask-cli answers --version and extracts the
+# sample article as the built tool does, and lumrask shows its window under Xvfb and ends with
+# exit code 0 when it is closed.
+#   package_test.sh BUILD_DIR SOURCE_DIR PROBE WORKDIR
+set -euo pipefail
+build=$1 source=$2 probe=$3 work=$4
+
+rm -rf "$work" && mkdir -p "$work"
+desktop-file-validate "$source/packaging/org.lumrask.Lumrask.desktop"
+appstreamcli validate --no-net "$build/packaging/org.lumrask.Lumrask.metainfo.xml"
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.txt"
+deb=$(ls "$work"/out/lumrask_*.deb)
+echo "package: $deb"
+dpkg-deb -f "$deb" Depends
+# Warnings are printed, for the record; an error fails the test.
+lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v 'root privileges' || true
+lintian --fail-on error "$deb" > /dev/null 2>&1
+
+root=$work/root
+dpkg -x "$deb" "$root"
+cli=$root/usr/bin/lumrask-cli
+"$cli" --version | grep -qx 'lumrask-cli (Lumrask) V\.[0-9]*'
+"$build/bin/lumrask-cli" "$source/resources/sample-article.txt" > "$work/expected.tsv"
+"$cli" "$source/resources/sample-article.txt" > "$work/unpacked.tsv"
+cmp "$work/expected.tsv" "$work/unpacked.tsv"
+[ -s "$work/unpacked.tsv" ]
+for f in share/applications/org.lumrask.Lumrask.desktop share/metainfo/org.lumrask.Lumrask.metainfo.xml \
+         share/icons/hicolor/scalable/apps/org.lumrask.Lumrask.svg \
+         share/icons/hicolor/48x48/apps/org.lumrask.Lumrask.png share/man/man1/lumrask.1.gz \
+         share/man/man1/lumrask-cli.1.gz share/bash-completion/completions/lumrask-cli \
+         share/doc/lumrask/copyright; do
+    [ -s "$root/usr/$f" ] || { echo "missing from the package: /usr/$f"; exit 1; }
+done
+# The manual page is lumrask-cli's own --help.
+zcat "$root/usr/share/man/man1/lumrask-cli.1.gz" > "$work/lumrask-cli.1"
+grep -q 'user\\-lexicon' "$work/lumrask-cli.1"
+
+command -v xvfb-run > /dev/null || { echo "xvfb-run is missing: skipped"; exit 77; }
+xvfb-run -a -s "-screen 0 1024x768x24" "$probe" --settle-ms 300 -- "$root/usr/bin/lumrask" \
+    > "$work/probe.txt"
+cat "$work/probe.txt"
+grep -qx 'exit=0' "$work/probe.txt"
