@@ -19,11 +19,11 @@
 #include "article_generator.h"
 #include "extract/result_table.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tool_bar.h"
 #include "results/results_form.h"
+#include "widgets/application.h"
+#include "widgets/memo.h"
+#include "widgets/string_grid.h"
+#include "widgets/tool_bar.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/error.h"
 #include "cli_options.h"
 #include "export/excel_server.h"
 #include "export/grid_export.h"
@@ -13,7 +14,6 @@
 #include "extract/result_table.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
-#include "platform/error.h"
 #include "platform/file_system.h"
 #include "platform/version.h"
 #include "result_writer.h"

@@ -2,7 +2,7 @@
 
 #include "app/link_text.h"
 #include "app/main_form.h"
-#include "platform/widgets/desktop.h"
+#include "widgets/desktop.h"
 
 namespace lumrask {
 

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <new>
 
-#include "platform/widgets/application.h"
-#include "platform/widgets/message_box.h"
+#include "widgets/application.h"
+#include "widgets/message_box.h"
 
 namespace lumrask {
 

@@ -6,10 +6,10 @@
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/string_grid.h"
 #include "results/results_form.h"
+#include "widgets/memo.h"
+#include "widgets/status_bar.h"
+#include "widgets/string_grid.h"
 
 namespace lumrask {
 

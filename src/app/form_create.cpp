@@ -1,14 +1,13 @@
 #include "app/main_form.h"
 #include "app/status_texts.h"
-#include "app/window_placement.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_path.h"
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/status_bar.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
+#include "widgets/status_bar.h"
 
 namespace lumrask {
 
@@ -17,10 +16,7 @@ namespace lumrask {
 void TForm1::FormCreate() {
     widgets::ActivateSkin();
 
-    const WindowPosition position =
-        centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), Width(), Height());
-    setLeft(position.left);
-    setTop(position.top);
+    centreOnScreen();
 
     const auto note = findResource("f2", "txt");
     Memo1->setTextBytes({reinterpret_cast<const char*>(note.data()), note.size()});

@@ -5,10 +5,10 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/message_box.h"
-#include "platform/widgets/open_dialog.h"
-#include "platform/widgets/status_bar.h"
+#include "widgets/application.h"
+#include "widgets/message_box.h"
+#include "widgets/open_dialog.h"
+#include "widgets/status_bar.h"
 
 namespace lumrask {
 

@@ -1,5 +1,5 @@
 #include "app/main_form.h"
-#include "platform/widgets/memo.h"
+#include "widgets/memo.h"
 
 namespace lumrask {
 

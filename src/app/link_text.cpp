@@ -3,7 +3,7 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask {
 

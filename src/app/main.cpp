@@ -3,7 +3,7 @@
 #include "app/error_report.h"
 #include "app/main_form.h"
 #include "platform/file_system.h"
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 // No arguments, no configuration: the program always ends with exit code 0, also when an
 // error escaped the start-up or the message loop, after the error report has shown it.

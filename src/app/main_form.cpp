@@ -4,11 +4,11 @@
 
 #include "lexicon/lexicon_store.h"
 #include "platform/version.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/open_dialog.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/tool_bar.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
+#include "widgets/open_dialog.h"
+#include "widgets/status_bar.h"
+#include "widgets/tool_bar.h"
 
 namespace lumrask {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "export/sheet_model.h"
 #include "export/workbook_file.h"
-#include "platform/error.h"
 
 namespace lumrask::excel {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask::excel {
 

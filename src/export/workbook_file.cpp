@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask::excel {
 

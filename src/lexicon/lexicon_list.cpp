@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/error.h"
+#include "base/error.h"
 #include "platform/file_system.h"
 
 namespace lumrask {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/error.h"
 #include "platform/embedded_resource.h"
-#include "platform/error.h"
 
 namespace lumrask {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask {
 

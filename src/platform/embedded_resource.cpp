@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 // Laid down by embedded_resources.S, which includes the files byte for byte.
 extern "C" const unsigned char lumrask_resource_f1_begin[];

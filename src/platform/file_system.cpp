@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask {
 

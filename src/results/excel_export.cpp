@@ -5,11 +5,11 @@
 #include <QUrl>
 
 #include "export/excel_server.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/string_grid.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
 #include "text/gbk.h"
+#include "widgets/application.h"
+#include "widgets/string_grid.h"
 
 namespace lumrask {
 

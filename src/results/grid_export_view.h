@@ -3,7 +3,7 @@
 #include <string>
 
 #include "export/grid_export.h"
-#include "platform/widgets/string_grid.h"
+#include "widgets/string_grid.h"
 
 namespace lumrask {
 

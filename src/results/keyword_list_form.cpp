@@ -1,8 +1,7 @@
 #include "results/keyword_list_form.h"
 
-#include "app/window_placement.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
 
 namespace lumrask {
 
@@ -31,11 +30,6 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
 
 TForm3::~TForm3() = default;
 
-void TForm3::FormCreate() {
-    const WindowPosition position =
-        centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), Width(), Height());
-    setLeft(position.left);
-    setTop(position.top);
-}
+void TForm3::FormCreate() { centreOnScreen(); }
 
 }  // namespace lumrask

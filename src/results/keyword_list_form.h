@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/widgets/form.h"
+#include "widgets/form.h"
 
 namespace lumrask {
 

@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/window_placement.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tool_bar.h"
 #include "results/keyword_list_form.h"
 #include "results/keyword_lists.h"
 #include "text/gbk.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
+#include "widgets/status_bar.h"
+#include "widgets/string_grid.h"
+#include "widgets/tool_bar.h"
 
 namespace lumrask {
 
@@ -84,10 +83,7 @@ void TForm2::FormCreate() {
     StringGrid1->setCells(2, 0, encodeGbk(u"数量"));
     StringGrid1->setColWidths(2, 35);
 
-    const WindowPosition position =
-        centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), Width(), Height());
-    setLeft(position.left);
-    setTop(position.top);
+    centreOnScreen();
 }
 
 void TForm2::FormActivate() { NumberGridRows(*StringGrid1, ".", 0); }

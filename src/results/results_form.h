@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/widgets/form.h"
+#include "widgets/form.h"
 
 namespace lumrask {
 

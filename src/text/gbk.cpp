@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "platform/error.h"
+#include "base/error.h"
 
 namespace lumrask {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "cli_app.h"
-#include "platform/error.h"
 #include "support/temp_dir_test.h"
 
 namespace lumrask::cli {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "lexicon/lexicon_list.h"
 #include "lexicon/text_to_entries.h"
-#include "platform/error.h"
 #include "support/reference.h"
 #include "support/temp_dir_test.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/embedded_resource.h"
-#include "platform/error.h"
 #include "text/gbk.h"
 
 namespace lumrask {

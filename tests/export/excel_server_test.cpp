@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "export/grid_export.h"
-#include "platform/error.h"
 #include "support/temp_dir_test.h"
 #include "text/gbk.h"
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "export/automation.h"
-#include "platform/error.h"
 #include "text/gbk.h"
 
 namespace lumrask {

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "base/error.h"
 #include "gui_test_support.h"
-#include "platform/error.h"
 
 namespace lumrask::test {
 

@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/memo.h"
 #include "results_test_support.h"
+#include "widgets/memo.h"
 
 namespace lumrask::test {
 

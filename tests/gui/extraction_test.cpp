@@ -4,8 +4,8 @@
 
 #include "extract/result_table.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/memo.h"
 #include "results_test_support.h"
+#include "widgets/memo.h"
 
 namespace lumrask::test {
 

@@ -11,8 +11,8 @@
 
 #include "app/error_report.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/application.h"
-#include "platform/widgets/status_bar.h"
+#include "widgets/application.h"
+#include "widgets/status_bar.h"
 
 namespace lumrask::test {
 

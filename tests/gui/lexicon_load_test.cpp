@@ -5,7 +5,7 @@
 
 #include "gui_test_support.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/tool_bar.h"
+#include "widgets/tool_bar.h"
 
 namespace lumrask::test {
 

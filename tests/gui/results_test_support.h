@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "gui_test_support.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/string_grid.h"
-#include "platform/widgets/tool_bar.h"
 #include "results/results_form.h"
+#include "widgets/status_bar.h"
+#include "widgets/string_grid.h"
+#include "widgets/tool_bar.h"
 
 namespace lumrask::test {
 

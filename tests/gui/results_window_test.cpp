@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/window_placement.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
 #include "results/keyword_list_form.h"
 #include "results_test_support.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
+#include "widgets/window_placement.h"
 
 namespace lumrask::test {
 
@@ -116,8 +116,8 @@ class ResultsWindowTest : public QObject {
         QCOMPARE(results.size(), QSize(297, 446));
         QCOMPARE(results.minimumSize(), results.maximumSize());
         QVERIFY(!(results.windowFlags() & Qt::WindowMinMaxButtonsHint));
-        const WindowPosition centred =
-            centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), 297 + 8, 446 + 34);
+        const widgets::WindowPosition centred = widgets::centredPosition(
+            widgets::ScreenWidth(), widgets::ScreenHeight(), 297 + 8, 446 + 34);
         QCOMPARE(results.pos(), QPoint(centred.left, centred.top));
 
         const auto* button1 = results.findChild<widgets::TToolButton*>("ToolButton1");
@@ -154,8 +154,8 @@ class ResultsWindowTest : public QObject {
         QCOMPARE(lists.windowTitle(), QStringLiteral("关键词列表"));
         QCOMPARE(lists.size(), QSize(424, 446));
         QCOMPARE(lists.minimumSize(), lists.maximumSize());
-        const WindowPosition centred =
-            centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), 424 + 8, 446 + 34);
+        const widgets::WindowPosition centred = widgets::centredPosition(
+            widgets::ScreenWidth(), widgets::ScreenHeight(), 424 + 8, 446 + 34);
         QCOMPARE(lists.pos(), QPoint(centred.left, centred.top));
         for (const auto& [name, place] : {std::pair{"Memo1", QRect(8, 8, 200, 433)},
                                           std::pair{"Memo2", QRect(216, 8, 200, 433)}}) {

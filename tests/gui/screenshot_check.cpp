@@ -14,7 +14,7 @@
 
 #include "app/status_texts.h"
 #include "lexicon/system_lexicon.h"
-#include "platform/widgets/desktop.h"
+#include "widgets/desktop.h"
 
 namespace {
 

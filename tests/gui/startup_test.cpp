@@ -8,16 +8,16 @@
 #include <QFontInfo>
 #include <QtTest>
 
-#include "app/window_placement.h"
 #include "gui_test_support.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
-#include "platform/widgets/desktop.h"
-#include "platform/widgets/memo.h"
-#include "platform/widgets/status_bar.h"
-#include "platform/widgets/tool_bar.h"
 #include "text/gbk.h"
+#include "widgets/desktop.h"
+#include "widgets/memo.h"
+#include "widgets/status_bar.h"
+#include "widgets/tool_bar.h"
+#include "widgets/window_placement.h"
 
 namespace lumrask::test {
 
@@ -209,7 +209,8 @@ class StartupTest : public QObject {
         QFETCH(int, screenHeight);
         QFETCH(int, left);
         QFETCH(int, top);
-        QCOMPARE(centredPosition(screenWidth, screenHeight, 696, 415), (WindowPosition{left, top}));
+        QCOMPARE(widgets::centredPosition(screenWidth, screenHeight, 696, 415),
+                 (widgets::WindowPosition{left, top}));
     }
 
     void theWindowIsCentredOnTheOuterFrame() {
@@ -217,8 +218,8 @@ class StartupTest : public QObject {
         const auto form = startProgram(dir.programPath());
         QCOMPARE(form->Width(), 696);
         QCOMPARE(form->Height(), 415);
-        const WindowPosition expected =
-            centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), 696, 415);
+        const widgets::WindowPosition expected =
+            widgets::centredPosition(widgets::ScreenWidth(), widgets::ScreenHeight(), 696, 415);
         QCOMPARE(form->pos(), QPoint(expected.left, expected.top));
     }
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/status_bar.h"
+#include "widgets/status_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

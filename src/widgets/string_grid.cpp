@@ -1,4 +1,4 @@
-#include "platform/widgets/string_grid.h"
+#include "widgets/string_grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QStyledItemDelegate>
 #include <climits>
 
-#include "platform/widgets/string_grid_model.h"
+#include "widgets/string_grid_model.h"
 
 namespace lumrask::widgets {
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
 
 namespace lumrask::widgets {
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/string_grid_model.h"
+#include "widgets/string_grid_model.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lumrask {
+namespace lumrask::widgets {
 
 struct WindowPosition {
     int left;
@@ -13,4 +13,4 @@ struct WindowPosition {
 // -57, and -57 / 2 is -28.
 WindowPosition centredPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight);
 
-}  // namespace lumrask
+}  // namespace lumrask::widgets

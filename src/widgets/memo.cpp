@@ -1,4 +1,4 @@
-#include "platform/widgets/memo.h"
+#include "widgets/memo.h"
 
 #include "text/gbk.h"
 #include "text/text_decoding.h"

@@ -1,4 +1,4 @@
-#include "platform/widgets/open_dialog.h"
+#include "widgets/open_dialog.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "platform/widgets/message_box.h"
+#include "widgets/message_box.h"
 
 #include <QMessageBox>
 

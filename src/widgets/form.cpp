@@ -1,11 +1,13 @@
-#include "platform/widgets/form.h"
+#include "widgets/form.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
 
-#include "platform/widgets/application.h"
+#include "widgets/application.h"
+#include "widgets/desktop.h"
+#include "widgets/window_placement.h"
 
 namespace lumrask::widgets {
 
@@ -35,6 +37,12 @@ int TForm::Width() const {
 int TForm::Height() const {
     return testAttribute(Qt::WA_WState_Created) && isVisible() ? frameGeometry().height()
                                                                : height() + kFrameHeight;
+}
+
+void TForm::centreOnScreen() {
+    const WindowPosition position =
+        centredPosition(ScreenWidth(), ScreenHeight(), Width(), Height());
+    move(position.left, position.top);
 }
 
 // Once closed, the activation goes back to the window the modal one was opened from, which

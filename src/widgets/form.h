@@ -29,6 +29,8 @@ class TForm : public QWidget {
     void setTop(int top) { move(Left(), top); }
     int Width() const;
     int Height() const;
+    // Moves the outer frame to the middle of the primary screen (see centredPosition).
+    void centreOnScreen();
 
     void Show() { show(); }
     // Shows the form application-modal and returns when it is closed.

@@ -1,9 +1,9 @@
-#include "app/window_placement.h"
+#include "widgets/window_placement.h"
 
-namespace lumrask {
+namespace lumrask::widgets {
 
 WindowPosition centredPosition(int screenWidth, int screenHeight, int outerWidth, int outerHeight) {
     return {(screenWidth - outerWidth) / 2, (screenHeight - outerHeight) / 2};
 }
 
-}  // namespace lumrask
+}  // namespace lumrask::widgets

@@ -1,4 +1,4 @@
-#include "platform/widgets/tool_bar.h"
+#include "widgets/tool_bar.h"
 
 #include <QHBoxLayout>
 

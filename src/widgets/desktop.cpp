@@ -1,4 +1,4 @@
-#include "platform/widgets/desktop.h"
+#include "widgets/desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
