@@ -1,4 +1,5 @@
-// The one error report: its text and caption rules, and what reaches it from a handler.
+// The one error report: what reaches it from a handler. Its text and caption rules are
+// tested with the plain logic (tests/logic).
 #include "app/error_report.h"
 
 #include <QPushButton>
@@ -14,54 +15,6 @@ class ErrorReportTest : public QObject {
 
   private slots:
     void cleanup() { LUMRASK_CHECK_MODALS(); }
-
-    void theTextGetsAFullStop_data() {
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("empty stays empty") << ""
-                                           << "";
-        QTest::newRow("a letter") << "Stream read error"
-                                  << "Stream read error.";
-        QTest::newRow("a full stop") << "Done."
-                                     << "Done.";
-        QTest::newRow("'!'") << "Stop!"
-                             << "Stop!";
-        QTest::newRow("')'") << "Cannot open file (a)"
-                             << "Cannot open file (a)";
-        QTest::newRow("a space") << "trailing "
-                                 << "trailing ";
-        QTest::newRow("'-', 0x2D") << "a-"
-                                   << "a-";
-        QTest::newRow("'/', 0x2F") << "/tmp/"
-                                   << "/tmp/.";
-        QTest::newRow("a digit") << "line 7"
-                                 << "line 7.";
-        QTest::newRow("a Chinese character") << "词库"
-                                             << "词库.";
-    }
-    void theTextGetsAFullStop() {
-        QFETCH(QString, message);
-        QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(errorReportText(message.toStdString())), text);
-    }
-
-    void theTitleComesFromTheProgramsFileName_data() {
-        QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("the desktop program") << "/usr/local/bin/lumrask"
-                                             << "Lumrask";
-        QTest::newRow("upper case") << "/opt/LUMRASK.EXE"
-                                    << "Lumrask";
-        QTest::newRow("up to the first full stop") << "/a.b/Key.Words.bin"
-                                                   << "Key";
-        QTest::newRow("no directory") << "tool"
-                                      << "Tool";
-    }
-    void theTitleComesFromTheProgramsFileName() {
-        QFETCH(QString, program);
-        QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(applicationTitle(program.toStdString())), title);
-    }
 
     // A handler's exception becomes the error box, and the window goes on taking clicks.
     void aHandlersExceptionReachesTheBox_data() {

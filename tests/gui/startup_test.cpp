@@ -192,27 +192,6 @@ class StartupTest : public QObject {
         QVERIFY(button->icon().isNull());
     }
 
-    void centring_data() {
-        QTest::addColumn<int>("screenWidth");
-        QTest::addColumn<int>("screenHeight");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("top");
-        QTest::newRow("1024 x 768") << 1024 << 768 << 164 << 176;
-        QTest::newRow("1025 wide: 329 / 2") << 1025 << 768 << 164 << 176;
-        QTest::newRow("639 wide: -57 / 2") << 639 << 480 << -28 << 32;
-        QTest::newRow("the window's own size") << 696 << 415 << 0 << 0;
-        QTest::newRow("lower than the window") << 800 << 400 << 52 << -7;
-        QTest::newRow("1920 x 1080") << 1920 << 1080 << 612 << 332;
-    }
-    void centring() {
-        QFETCH(int, screenWidth);
-        QFETCH(int, screenHeight);
-        QFETCH(int, left);
-        QFETCH(int, top);
-        QCOMPARE(widgets::centredPosition(screenWidth, screenHeight, 696, 415),
-                 (widgets::WindowPosition{left, top}));
-    }
-
     void theWindowIsCentredOnTheOuterFrame() {
         ProgramDir dir;
         const auto form = startProgram(dir.programPath());

@@ -1,0 +1,38 @@
+// The keyword list window's two texts, made from the results grid's keyword column.
+#include "results/keyword_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace lumrask {
+namespace {
+
+struct ListsCase {
+    const char* name;
+    std::vector<std::string> keywords;
+    std::string lines;
+    std::string commaList;
+};
+
+class KeywordListTexts : public testing::TestWithParam<ListsCase> {};
+
+TEST_P(KeywordListTexts, EndEveryKeywordAndLeaveOutEmptyOnes) {
+    const KeywordLists lists = buildKeywordLists(GetParam().keywords);
+    EXPECT_EQ(lists.lines, GetParam().lines);
+    EXPECT_EQ(lists.commaList, GetParam().commaList);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeywordListTexts,
+    testing::Values(ListsCase{"None", {}, "", ""},
+                    ListsCase{"Three", {"a", "bb", "c"}, "a\r\nbb\r\nc\r\n", "a,bb,c,"},
+                    ListsCase{"EmptyOnesLeftOut", {"", "a", "", "b", ""}, "a\r\nb\r\n", "a,b,"},
+                    ListsCase{
+                        "CommasAndSpacesAsTheyStand", {"a,b", " c "}, "a,b\r\n c \r\n", "a,b, c ,"},
+                    ListsCase{"GbkBytesUntouched",
+                              {"\xB9\xD8\xBC\xFC"},
+                              "\xB9\xD8\xBC\xFC\r\n",
+                              "\xB9\xD8\xBC\xFC,"}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lumrask
