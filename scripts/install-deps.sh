@@ -18,8 +18,8 @@ package=(dpkg-dev file)
 display=(xvfb xauth libx11-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-                       "${display[@]}" imagemagick python3-openpyxl "${package[@]}" lintian
-                       desktop-file-utils appstream) ;;
+                       clang-format-14 "${display[@]}" imagemagick python3-openpyxl
+                       "${package[@]}" lintian desktop-file-utils appstream) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh "${display[@]}") ;;
     --package) packages+=("${package[@]}") ;;

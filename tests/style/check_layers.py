@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""Checks that every #include of the sources follows the layers, one way only:
+
+    core (base <- platform, text <- lexicon <- extract) <- export <- widgets <- results <- app
+
+and the command-line tool (cli/) stands on the core and the export only. A folder that is not
+listed here is an error too, so that a new one is given its place.
+
+    check_layers.py SOURCE_DIR
+"""
+import os
+import re
+import sys
+
+CORE = {"base", "platform", "text", "lexicon", "extract"}
+# What the files of each folder may include, by the include's first folder.
+ALLOWED = {
+    "src/base": {"base"},
+    "src/platform": {"base", "platform"},
+    "src/text": {"base", "text"},
+    "src/lexicon": {"base", "platform", "text", "lexicon"},
+    "src/extract": CORE,
+    "src/export": CORE | {"export"},
+    "src/widgets": CORE | {"export", "widgets"},
+    "src/results": CORE | {"export", "widgets", "results"},
+    "src/app": CORE | {"export", "widgets", "results", "app"},
+    "cli": CORE | {"export"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def folder_of(rel):
+    parts = rel.split("/")
+    return "/".join(parts[:2]) if parts[0] == "src" else parts[0]
+
+
+def main():
+    root = sys.argv[1]
+    faults = []
+    for top in ("src", "cli"):
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp", ".in")):
+                    continue
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, root)
+                folder = folder_of(rel)
+                allowed = ALLOWED.get(folder)
+                if allowed is None:
+                    faults.append(f"{rel}: the folder {folder} has no place in the layers")
+                    continue
+                with open(path, encoding="utf-8") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m or "/" not in m.group(1):
+                            continue  # a file of the same folder
+                        target = m.group(1).split("/")[0]
+                        if target not in allowed:
+                            faults.append(f"{rel}:{number}: includes {m.group(1)}, but "
+                                          f"{folder} may include only {', '.join(sorted(allowed))}")
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} include(s) against the layers")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
