@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test through ctest: the core and
-# command-line tests, the same under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short fuzz run.
+# Installs what is missing, builds everything with warnings as errors and runs every test
+# through ctest (tests/CMakeLists.txt lists them): the core, export, command-line and plain-logic
+# tests, the desktop program's window tests and its screenshot under Xvfb, the Debian package,
+# the layer and format checks, and the core and command-line tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer with a fixed fuzz run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -29,28 +29,28 @@ class TForm1 : public widgets::TForm {
     ~TForm1() override;
 
     widgets::TToolBar* ToolBar1;
-    widgets::TToolButton* ToolButton1;
-    widgets::TToolButton* ToolButton2;
-    widgets::TToolButton* ToolButton3;
-    widgets::TToolButton* ToolButton4;
-    widgets::TToolButton* ToolButton5;
-    widgets::TToolButton* ToolButton6;
-    widgets::TToolButton* ToolButton7;
-    widgets::TMemo* Memo1;
-    widgets::TStatusBar* StatusBar1;
-    widgets::TOpenDialog* OpenDialog1;
+    widgets::TToolButton* ToolButton1;  // "全部词库"
+    widgets::TToolButton* ToolButton2;  // "系统词库"
+    widgets::TToolButton* ToolButton3;  // "用户词库"
+    widgets::TToolButton* ToolButton4;  // "载入词库"
+    widgets::TToolButton* ToolButton5;  // a separator
+    widgets::TToolButton* ToolButton6;  // "换行方式", a check button
+    widgets::TToolButton* ToolButton7;  // "文章下载"
+    widgets::TMemo* Memo1;              // the article
+    widgets::TStatusBar* StatusBar1;    // "内置N词条", "用户N词条" and two empty panels
+    widgets::TOpenDialog* OpenDialog1;  // the user lexicon file to load
 
   public slots:
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void ToolButton3Click();
-    void ToolButton4Click();
-    void ToolButton6Click();
-    void ToolButton7Click();
+    void ToolButton1Click();  // extraction_commands.cpp: both lexicons
+    void ToolButton2Click();  // extraction_commands.cpp: the system lexicon
+    void ToolButton3Click();  // extraction_commands.cpp: the user lexicon
+    void ToolButton4Click();  // lexicon_load.cpp
+    void ToolButton6Click();  // line_wrap.cpp
+    void ToolButton7Click();  // article_download.cpp
 
   protected:
-    void FormCreate() override;
-    void FormClose(widgets::TCloseAction& action) override;
+    void FormCreate() override;                              // form_create.cpp
+    void FormClose(widgets::TCloseAction& action) override;  // main_form.cpp
 
   private:
     // Loads a user lexicon file into iUseKeyWordsList and tells the user about lines left out.

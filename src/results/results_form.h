@@ -31,19 +31,20 @@ class TForm2 : public widgets::TForm {
     ~TForm2() override;
 
     widgets::TToolBar* ToolBar1;
-    widgets::TToolButton* ToolButton1;
-    widgets::TToolButton* ToolButton2;
-    widgets::TStringGrid* StringGrid1;
-    widgets::TStatusBar* StatusBar1;
+    widgets::TToolButton* ToolButton1;  // "导出到Excel"
+    widgets::TToolButton* ToolButton2;  // "整理文本"
+    widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
+    widgets::TStatusBar* StatusBar1;    // "总计找到N关键词"
 
   public slots:
-    // Writes the grid into a new workbook and says how it went.
+    // excel_export.cpp: writes the grid into a new workbook and says how it went.
     void ToolButton1Click();
+    // results_form.cpp: the keyword list window over column 1.
     void ToolButton2Click();
 
   protected:
-    void FormCreate() override;
-    void FormActivate() override;
+    void FormCreate() override;    // results_form.cpp: headings, widths, centring
+    void FormActivate() override;  // results_form.cpp: numbering
     void showEvent(QShowEvent* event) override;
 
   private:
