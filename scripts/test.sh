@@ -8,6 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --test
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_SANITIZED_SUITE=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_SANITIZED_SUITE=ON \
+    -DLUMRASK_WERROR=ON
 cmake --build build/test -j "$(nproc)"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"

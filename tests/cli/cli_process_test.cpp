@@ -57,7 +57,8 @@ TEST_F(CliProcess, LoadsTheDefaultUserLexiconBesideTheDesktopProgram) {
 }
 
 TEST_F(CliProcess, ExitsWithAnErrorForAMissingFile) {
-    const ProcessResult run = runProcess("'" + (dir_ / "none.txt").string() + "'", dir_);
+    const ProcessResult run =
+        runProcess(std::string("'").append((dir_ / "none.txt").string()).append("'"), dir_);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "lumrask-cli: Cannot open file " + (dir_ / "none.txt").string() +

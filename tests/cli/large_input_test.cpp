@@ -49,7 +49,7 @@ TEST_F(LargeInput, RandomBytesAndZeroBytesGiveResultsNotCrashes) {
     for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? 0 : random());
     std::ofstream(path("random.bin"), std::ios::binary) << bytes;
     std::ofstream(path("user.txt"), std::ios::binary) << bytes.substr(0, 100000);
-    for (const std::string& format : {"tsv", "csv", "json"}) {
+    for (const std::string format : {"tsv", "csv", "json"}) {
         const ProcessResult run = runProcess(
             "-f " + format + " -u '" + path("user.txt") + "' '" + path("random.bin") + "'", dir_);
         EXPECT_EQ(run.status, 0) << run.err;

@@ -52,7 +52,10 @@ class Recorder : public AutomationObject {
         std::string call(member);
         if (kind == InvokeKind::PropertyGet && !args.empty()) {
             call += "(";
-            for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + describe(args[i]);
+            for (size_t i = 0; i < args.size(); ++i) {
+                if (i > 0) call += ",";
+                call += describe(args[i]);
+            }
             call += ")";
         }
         const char* verb = kind == InvokeKind::PropertyGet   ? "get "
@@ -107,7 +110,7 @@ CellGrid resultsGrid(int n) {
     for (int row = 1; row < grid.RowCount(); ++row)
         grid.setCells(0, row, std::to_string(row) + ".");
     for (int i = 0; i < n; ++i) {
-        grid.setCells(1, i + 1, "k" + std::to_string(i));
+        grid.setCells(1, i + 1, std::string("k").append(std::to_string(i)));
         grid.setCells(2, i + 1, std::to_string(100 - i));
     }
     return grid;
