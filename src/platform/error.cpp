@@ -41,4 +41,11 @@ void throwWorkbookExists(const std::string& path) {
     throw Error("Workbook " + path + " already exists");
 }
 
+void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows) {
+    throw Error(path + " not written: the results take " + std::to_string(rows) +
+                " rows, a sheet at most " + std::to_string(sheetRows) +
+                " (--truncate writes the first " + std::to_string(sheetRows) + " and leaves out " +
+                std::to_string(rows - sheetRows) + ")");
+}
+
 }  // namespace lumrask

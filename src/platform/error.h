@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -33,5 +34,7 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwCannotWriteFolder(const std::string& path, std::string detail = {});
 [[noreturn]] void throwCannotWriteWorkbook(const std::string& path, std::string detail = {});
 [[noreturn]] void throwWorkbookExists(const std::string& path);
+// More rows than a sheet takes, and the user did not accept leaving the rest out.
+[[noreturn]] void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows);
 
 }  // namespace lumrask

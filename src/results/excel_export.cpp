@@ -47,8 +47,9 @@ void TForm2::ToolButton1Click() {
     const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(*StringGrid1);
-    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"));
-    showExportMessage(ExportResultText(result, grid),
+    ExportExtent written;
+    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written);
+    showExportMessage(ExportResultText(result, grid, written),
                       result == 0 ? QString::fromStdString(workbook) : QString());
 }
 

@@ -278,6 +278,7 @@ TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
              {{"--xlsx", "o.xlsx", "a.txt", "b.txt"},
               "option '--xlsx' takes the results of one FILE"},
              {{"--force", "a.txt"}, "option '--force' needs '--xlsx'"},
+             {{"--truncate", "a.txt"}, "option '--truncate' needs '--xlsx'"},
              {{"--xlsx"}, "option '--xlsx' needs a value"},
          }) {
         EXPECT_EQ(run(c.args), 2);
