@@ -29,12 +29,18 @@ void throwSheetNameRefused(const std::string& name) {
                 "' is not allowed: at most 31 characters, none of [ ] : * ? / \\");
 }
 
-void throwCannotWriteFolder(const std::string& path, std::string detail) {
-    throw Error("Cannot write to folder " + path, std::move(detail));
+namespace {
+std::string withReason(const std::string& reason) {
+    return reason.empty() ? std::string() : ": " + reason;
+}
+}  // namespace
+
+void throwCannotWriteFolder(const std::string& path, const std::string& reason) {
+    throw Error("Cannot write to folder " + path + withReason(reason));
 }
 
-void throwCannotWriteWorkbook(const std::string& path, std::string detail) {
-    throw Error("Cannot write workbook " + path, std::move(detail));
+void throwCannotWriteWorkbook(const std::string& path, const std::string& reason) {
+    throw Error("Cannot write workbook " + path + withReason(reason));
 }
 
 void throwWorkbookExists(const std::string& path) {

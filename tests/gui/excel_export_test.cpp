@@ -1,5 +1,7 @@
 // "导出到Excel" in the results window: the workbook it writes, the desktop's opening of it and
 // the message it shows.
+#include <sys/resource.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "lexicon/lexicon_store.h"
 #include "platform/widgets/memo.h"
@@ -98,6 +101,34 @@ class ExcelExportTest : public QObject {
         QVERIFY(box.shown);
         QCOMPARE(box.text, QStringLiteral("启动Excel出错，可能沒有安裝Excel！"));
         QCOMPARE(box.informativeText, QString());
+        QVERIFY(opened_.isEmpty());
+    }
+
+    // A write that fails shows the operating system's reason for the user's file, and leaves
+    // no file: here the file size limit cuts the sheet's part short.
+    void aWorkbookThatCannotBeWrittenIsReportedWithTheReason() {
+        std::string lexicon, article;
+        for (int i = 0; i < 3000; ++i) {
+            lexicon += "k" + std::to_string(10000 + i) + "z\r\n";
+            article += "k" + std::to_string(10000 + i) + "z ";
+        }
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit low{20000, limit.rlim_max};
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const BoxSeen box =
+            exportResults(lexicon, article, [&low](TForm2*) { ::setrlimit(RLIMIT_FSIZE, &low); });
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        const QString books = books_->path() + "/books/";
+        QVERIFY2(
+            box.text.startsWith("Cannot write workbook " + books + QStringLiteral("文件明细 ")),
+            qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(".xlsx: File too large."), qPrintable(box.text));
+        QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(opened_.isEmpty());
     }
 };
