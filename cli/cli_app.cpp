@@ -1,6 +1,5 @@
 #include "cli_app.h"
 
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -95,7 +94,7 @@ void exportWorkbook(const CliOptions& options, const ResultTable& table, std::os
     ExportExtent written;
     if (ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written) != 0) {
         // The server's start check, again, for its reason.
-        excel::prepareFolder(directoryOf(file).empty() ? "." : directoryOf(file));
+        excel::checkFileTarget(file);
         throwCannotWriteWorkbook(file);
     }
     if (written.rows < grid.RowCount()) {
@@ -125,10 +124,17 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
 
     // Checked before the long part of the work, and again when the file is put in place.
-    if (options.xlsx && !options.force && std::filesystem::exists(*options.xlsx)) {
-        env.err << kProgram << ": " << *options.xlsx
-                << " already exists (use --force to replace it)\n";
-        return 1;
+    if (options.xlsx) {
+        try {
+            if (excel::checkFileTarget(*options.xlsx) && !options.force) {
+                env.err << kProgram << ": " << *options.xlsx
+                        << " already exists (use --force to replace it)\n";
+                return 1;
+            }
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
+        }
     }
 
     bool failed = false;

@@ -402,16 +402,14 @@ class Application : public AutomationObject {
     std::shared_ptr<Instance> instance_;
 };
 
-std::string folderOfFile(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 }  // namespace
 
 ObjectRef createExcelApplication(const ExcelServerOptions& options) {
-    prepareFolder(options.file.empty() ? options.folder : folderOfFile(options.file));
+    if (options.file.empty()) {
+        prepareFolder(options.folder);
+    } else {
+        checkFileTarget(options.file);
+    }
     auto instance = std::make_shared<Instance>();
     instance->options = options;
     return ObjectRef(new Application(std::move(instance)));

@@ -17,7 +17,8 @@ struct ExcelServerOptions {
     // Each workbook gets a new file here, named after its sheet and the time; the folder is
     // made when missing. Ignored when file is set.
     std::string folder;
-    // Exactly this file instead; an existing one stays unless replace is set.
+    // Exactly this file instead, in a folder that exists; an existing one stays unless replace
+    // is set.
     std::string file;
     bool replace = false;
     // Opens a written workbook for the user, when the client made the application visible.

@@ -129,6 +129,14 @@ class TemporaryFile {
     std::string path_;
 };
 
+// The permission bits of an existing file, or -1 when there is none.
+int permissionsOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return static_cast<int>(st.st_mode & 07777);
+    if (errno != ENOENT) throwCannotWriteWorkbook(path, reasonOf(errno));
+    return -1;
+}
+
 }  // namespace
 
 std::string folderOf(const std::string& path) {
@@ -142,6 +150,25 @@ void prepareFolder(const std::string& folder) {
     if (error) throwCannotWriteFolder(folder, error.message());
     const std::string probe = makeTemporaryFile(folder);
     ::unlink(probe.c_str());
+}
+
+bool checkFileTarget(const std::string& path) {
+    // "OUT/" asks for a folder, which a workbook is not.
+    if (!path.empty() && path.back() == '/') throwCannotWriteWorkbook(path, reasonOf(EISDIR));
+    struct stat st {};
+    bool exists = false;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throwCannotWriteWorkbook(path, reasonOf(EISDIR));
+        exists = true;
+    } else if (errno != ENOENT) {
+        throwCannotWriteWorkbook(path, reasonOf(errno));
+    }
+    const std::string folder = folderOf(path);
+    if (::stat(folder.c_str(), &st) != 0) throwCannotWriteWorkbook(path, reasonOf(errno));
+    if (!S_ISDIR(st.st_mode)) throwCannotWriteWorkbook(path, reasonOf(ENOTDIR));
+    const std::string probe = makeTemporaryFile(folder);
+    ::unlink(probe.c_str());
+    return exists;
 }
 
 std::string writeFailureIn(const std::string& folder) {
@@ -187,6 +214,10 @@ void saveAsFile(const std::string& path, bool replace, const FileWriter& write) 
     write(temporary.path(), path);
     syncFile(temporary.path(), path);
     if (replace) {
+        const int permissions = permissionsOf(path);
+        if (permissions >= 0 && ::chmod(temporary.path().c_str(), permissions) != 0) {
+            throwCannotWriteWorkbook(path, reasonOf(errno));
+        }
         if (::rename(temporary.path().c_str(), path.c_str()) != 0) {
             throwCannotWriteWorkbook(path, reasonOf(errno));
         }

@@ -18,11 +18,16 @@ using FileWriter = std::function<void(const std::string& path, const std::string
 std::string saveAsNewFile(const std::string& folder, const std::string& stem,
                           const FileWriter& write);
 
-// As path; an existing file there is an error unless replace is set.
+// As path; an existing file there is an error unless replace is set, and a replaced file's
+// permissions pass to the new one.
 void saveAsFile(const std::string& path, bool replace, const FileWriter& write);
 
 // Makes the folder when missing and checks that a file can be made in it.
 void prepareFolder(const std::string& folder);
+
+// Checks that a file can be written as path without making any folder: its folder exists and
+// takes new files, and path names no folder. Returns whether a file is there already.
+bool checkFileTarget(const std::string& path);
 
 // Why a write into folder fails just now, as the operating system words it ("No space left on
 // device"); empty when a megabyte goes in. For writers that cannot tell why they failed.

@@ -112,6 +112,19 @@ TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWa
               "", "--force --xlsx books/out.xlsx",
               "Cannot write workbook books/out.xlsx: No space left on device",
               "filler\nout.xlsx\nkept\n", true},
+             {"a missing folder", "", "", "--xlsx books/new/out.xlsx",
+              "Cannot write workbook books/new/out.xlsx: No such file or directory", ""},
+             {"a name for a folder", "", "", "--xlsx books/out/",
+              "Cannot write workbook books/out/: Is a directory", ""},
+             {"an existing folder", "mkdir books/out.xlsx", "", "--force --xlsx books/out.xlsx",
+              "Cannot write workbook books/out.xlsx: Is a directory", "out.xlsx\n"},
+             {"a file in the way", ": > books/plain", "", "--xlsx books/plain/out.xlsx",
+              "Cannot write workbook books/plain/out.xlsx: Not a directory", "plain\n"},
+             {"a symbolic link loop", "ln -s loop books/loop", "", "--xlsx books/loop",
+              "Cannot write workbook books/loop: Too many levels of symbolic links", "loop\n"},
+             {"a name too long", "", "", "--xlsx books/" + std::string(300, 'x') + ".xlsx",
+              "Cannot write workbook books/" + std::string(300, 'x') + ".xlsx: File name too long",
+              ""},
          }) {
         SCOPED_TRACE(c.name);
         if (c.needsTmpfs && !tmpfs) {

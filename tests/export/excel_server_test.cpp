@@ -201,6 +201,21 @@ TEST_F(ExcelServer, AnExportThatFailsMidwayLeavesNoFile) {
     }
 }
 
+TEST_F(ExcelServer, AReplacedFileKeepsItsPermissions) {
+    excel::ExcelServerOptions o = options();
+    o.file = path("out.xlsx");
+    o.replace = true;
+    const excel::ExcelServerRegistration registration(o);
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        write("out.xlsx", "mine");
+        fs::permissions(o.file, mode);
+        ASSERT_EQ(ExportGridToExcel(CellGrid(3, 2), "x"), 0);
+        EXPECT_EQ(fs::status(o.file).permissions(), mode);
+        EXPECT_EQ(readBack(o.file)["sheets"].toArray(), QJsonArray{"x"});
+    }
+}
+
 TEST_F(ExcelServer, SheetNamesExcelRefusesAreErrors) {
     const excel::ExcelServerRegistration registration(options());
     for (const char16_t* name :
