@@ -147,7 +147,7 @@ std::string folderOf(const std::string& path) {
 void prepareFolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throwCannotWriteFolder(folder, error.message());
+    if (error) throwCannotMakeFolder(folder, error.message());
     const std::string probe = makeTemporaryFile(folder);
     ::unlink(probe.c_str());
 }

@@ -35,6 +35,14 @@ std::string withReason(const std::string& reason) {
 }
 }  // namespace
 
+void throwCannotMakeFolder(const std::string& path, const std::string& reason) {
+    throw Error("Cannot make folder " + path + withReason(reason));
+}
+
+void throwHomeNotSet(const std::string& folder) {
+    throw Error("Cannot make folder " + folder + ": HOME is not set to a folder");
+}
+
 void throwCannotWriteFolder(const std::string& path, const std::string& reason) {
     throw Error("Cannot write to folder " + path + withReason(reason));
 }

@@ -32,6 +32,8 @@ class Error : public std::runtime_error {
 // words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".
 [[noreturn]] void throwAutomationCallError(const std::string& reason, const std::string& call);
 [[noreturn]] void throwSheetNameRefused(const std::string& name);
+[[noreturn]] void throwCannotMakeFolder(const std::string& path, const std::string& reason);
+[[noreturn]] void throwHomeNotSet(const std::string& folder);
 [[noreturn]] void throwCannotWriteFolder(const std::string& path, const std::string& reason);
 [[noreturn]] void throwCannotWriteWorkbook(const std::string& path, const std::string& reason = {});
 [[noreturn]] void throwWorkbookExists(const std::string& path);

@@ -92,16 +92,54 @@ class ExcelExportTest : public QObject {
         QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
     }
 
-    void aWorkbookFolderThatCannotBeMadeIsAFailedStart() {
-        QFile plain(books_->path() + "/plain");
+    // Not a failed start of Excel: the error report names the folder and why, and nothing is
+    // made outside a home folder.
+    void aWorkbookFolderThatCannotBeMadeIsNamedWithTheReason_data() {
+        QTest::addColumn<QString>("workbookDir");  // empty: unset
+        QTest::addColumn<QString>("home");         // "-": unset
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a file in the way") << "@/plain/books"
+                                           << "@"
+                                           << "Cannot make folder @/plain/books: Not a directory.";
+        QTest::newRow("HOME unset")
+            << ""
+            << "-"
+            << "Cannot make folder $HOME/Documents/Lumrask: HOME is not set to a folder.";
+        QTest::newRow("HOME missing") << ""
+                                      << "@/missing"
+                                      << "Cannot make folder @/missing/Documents/Lumrask: HOME is "
+                                         "not set to a folder.";
+    }
+    void aWorkbookFolderThatCannotBeMadeIsNamedWithTheReason() {
+        QFETCH(QString, workbookDir);
+        QFETCH(QString, home);
+        QFETCH(QString, text);
+        const QString here = books_->path();
+        QFile plain(here + "/plain");
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        qputenv("LUMRASK_WORKBOOK_DIR", (plain.fileName() + "/books").toUtf8());
+        workbookDir.replace('@', here);
+        home.replace('@', here);
+        const QByteArray savedHome = qgetenv("HOME");
+        const bool rootDocuments = QFileInfo::exists(QStringLiteral("/Documents"));
+        if (workbookDir.isEmpty())
+            qunsetenv("LUMRASK_WORKBOOK_DIR");
+        else
+            qputenv("LUMRASK_WORKBOOK_DIR", workbookDir.toUtf8());
+        if (home == "-")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home.toUtf8());
+
         const BoxSeen box = exportResults("ab\r\n", "ab");
+        qputenv("HOME", savedHome);
         QVERIFY(box.shown);
-        QCOMPARE(box.text, QStringLiteral("启动Excel出错，可能沒有安裝Excel！"));
-        QCOMPARE(box.informativeText, QString());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, text.replace('@', here));
         QVERIFY(opened_.isEmpty());
+        QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"plain"});
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/Documents")), rootDocuments);
     }
 
     // A write that fails shows the operating system's reason for the user's file, and leaves
