@@ -1,6 +1,5 @@
 #include "cli_app.h"
 
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -80,16 +79,28 @@ CellGrid resultsGrid(const ResultTable& table) {
     return grid;
 }
 
-// The desktop program's export into the one file the options name, never opened.
-void exportWorkbook(const CliOptions& options, const ResultTable& table) {
+// The desktop program's export into the one file the options name, never opened. Results
+// that a sheet cannot take all are written only when the user accepted leaving rows out.
+void exportWorkbook(const CliOptions& options, const ResultTable& table, std::ostream& err) {
+    const CellGrid grid = resultsGrid(table);
+    const std::string& file = *options.xlsx;
+    const ExportExtent fits = ExportedExtent(grid, excel::kSheetRows, excel::kSheetColumns);
+    if (fits.rows < grid.RowCount() && !options.truncate) {
+        throwSheetTooSmall(file, grid.RowCount(), fits.rows);
+    }
     excel::ExcelServerOptions server;
-    server.file = *options.xlsx;
+    server.file = file;
     server.replace = options.force;
     const excel::ExcelServerRegistration registration(server);
-    if (ExportGridToExcel(resultsGrid(table), encodeGbk(u"文件明细")) != 0) {
+    ExportExtent written;
+    if (ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written) != 0) {
         // The server's start check, again, for its reason.
-        excel::prepareFolder(directoryOf(server.file).empty() ? "." : directoryOf(server.file));
-        throwCannotWriteWorkbook(server.file);
+        excel::checkFileTarget(file);
+        throwCannotWriteWorkbook(file);
+    }
+    if (written.rows < grid.RowCount()) {
+        err << kProgram << ": " << file << ": left out the last " << grid.RowCount() - written.rows
+            << " of " << grid.RowCount() << " rows, more than a sheet takes\n";
     }
 }
 
@@ -114,10 +125,17 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
 
     // Checked before the long part of the work, and again when the file is put in place.
-    if (options.xlsx && !options.force && std::filesystem::exists(*options.xlsx)) {
-        env.err << kProgram << ": " << *options.xlsx
-                << " already exists (use --force to replace it)\n";
-        return 1;
+    if (options.xlsx) {
+        try {
+            if (excel::checkFileTarget(*options.xlsx) && !options.force) {
+                env.err << kProgram << ": " << *options.xlsx
+                        << " already exists (use --force to replace it)\n";
+                return 1;
+            }
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
+        }
     }
 
     bool failed = false;
@@ -154,7 +172,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
             if (writer) {
                 writer->file(name, table);
             } else {
-                exportWorkbook(options, table);
+                exportWorkbook(options, table, env.err);
             }
         } catch (const Error& e) {
             report(env.err, e);

@@ -18,13 +18,17 @@ const char* const kUsage =
     "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
     "                           OUT.xlsx, as the desktop program's Excel export does\n"
-    "      --force              with --xlsx, replace OUT.xlsx when it exists\n"
+    "      --force              with --xlsx, replace OUT.xlsx when it exists; it keeps\n"
+    "                           its permissions\n"
+    "      --truncate           with --xlsx, when the results take more rows than a sheet\n"
+    "                           holds, write those that fit and leave out the rest\n"
+    "                           (without it, nothing is written)\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
     "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
-    "file was read, 1 when a file or the user lexicon could not be read, 2 for a wrong\n"
-    "command line.\n";
+    "file was read, 1 when a file or the user lexicon could not be read or the workbook not\n"
+    "written, 2 for a wrong command line.\n";
 
 namespace {
 
@@ -79,6 +83,10 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             options.force = true;
             continue;
         }
+        if (arg == "--truncate") {
+            options.truncate = true;
+            continue;
+        }
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
@@ -109,6 +117,7 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         throw UsageError("option '--xlsx' takes the results of one FILE");
     }
     if (options.force && !options.xlsx) throw UsageError("option '--force' needs '--xlsx'");
+    if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");
     return options;
 }
 

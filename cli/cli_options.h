@@ -18,6 +18,7 @@ struct CliOptions {
     std::vector<std::string> files;   // "-" is standard input; none means standard input
     std::optional<std::string> xlsx;  // write the results grid into this workbook instead
     bool force = false;               // ... even over an existing one
+    bool truncate = false;            // ... leaving out the rows a sheet cannot take
     bool help = false;
     bool version = false;
 };

@@ -29,16 +29,37 @@ void throwSheetNameRefused(const std::string& name) {
                 "' is not allowed: at most 31 characters, none of [ ] : * ? / \\");
 }
 
-void throwCannotWriteFolder(const std::string& path, std::string detail) {
-    throw Error("Cannot write to folder " + path, std::move(detail));
+namespace {
+std::string withReason(const std::string& reason) {
+    return reason.empty() ? std::string() : ": " + reason;
+}
+}  // namespace
+
+void throwCannotMakeFolder(const std::string& path, const std::string& reason) {
+    throw Error("Cannot make folder " + path + withReason(reason));
 }
 
-void throwCannotWriteWorkbook(const std::string& path, std::string detail) {
-    throw Error("Cannot write workbook " + path, std::move(detail));
+void throwHomeNotSet(const std::string& folder) {
+    throw Error("Cannot make folder " + folder + ": HOME is not set to a folder");
+}
+
+void throwCannotWriteFolder(const std::string& path, const std::string& reason) {
+    throw Error("Cannot write to folder " + path + withReason(reason));
+}
+
+void throwCannotWriteWorkbook(const std::string& path, const std::string& reason) {
+    throw Error("Cannot write workbook " + path + withReason(reason));
 }
 
 void throwWorkbookExists(const std::string& path) {
     throw Error("Workbook " + path + " already exists");
+}
+
+void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows) {
+    throw Error(path + " not written: the results take " + std::to_string(rows) +
+                " rows, a sheet at most " + std::to_string(sheetRows) +
+                " (--truncate writes the first " + std::to_string(sheetRows) + " and leaves out " +
+                std::to_string(rows - sheetRows) + ")");
 }
 
 }  // namespace lumrask

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -7,7 +8,8 @@ namespace lumrask {
 
 // The one exception class of the program. Handlers let it travel to the application-wide
 // error report, which shows what(); detail() holds the operating system's reason, if any, for
-// tools that print more than the message (the command-line tool does).
+// tools that print more than the message (the command-line tool does). The export's errors
+// carry their reason in the message itself, so that the desktop's report shows it too.
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message, std::string detail = {})
@@ -30,8 +32,12 @@ class Error : public std::runtime_error {
 // words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".
 [[noreturn]] void throwAutomationCallError(const std::string& reason, const std::string& call);
 [[noreturn]] void throwSheetNameRefused(const std::string& name);
-[[noreturn]] void throwCannotWriteFolder(const std::string& path, std::string detail = {});
-[[noreturn]] void throwCannotWriteWorkbook(const std::string& path, std::string detail = {});
+[[noreturn]] void throwCannotMakeFolder(const std::string& path, const std::string& reason);
+[[noreturn]] void throwHomeNotSet(const std::string& folder);
+[[noreturn]] void throwCannotWriteFolder(const std::string& path, const std::string& reason);
+[[noreturn]] void throwCannotWriteWorkbook(const std::string& path, const std::string& reason = {});
 [[noreturn]] void throwWorkbookExists(const std::string& path);
+// More rows than a sheet takes, and the user did not accept leaving the rest out.
+[[noreturn]] void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows);
 
 }  // namespace lumrask

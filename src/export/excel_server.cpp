@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -375,11 +376,16 @@ class Application : public AutomationObject {
     }
 
   protected:
-    // The client is done with us: what a user would find left open in Excel goes to disk.
+    // The client is done with us: what a user would find left open in Excel goes to disk. A
+    // client whose error unwinds through its last reference gave up midway, and half a
+    // workbook is never saved.
     void Released() override {
+        if (std::uncaught_exceptions() > 0) return;
         const ExcelServerOptions& options = instance_->options;
         for (const std::shared_ptr<SheetModel>& sheet : instance_->workbooks) {
-            const auto write = [&sheet](const std::string& path) { writeXlsx(*sheet, path); };
+            const auto write = [&sheet](const std::string& path, const std::string& name) {
+                writeXlsx(*sheet, path, name);
+            };
             std::string path = options.file;
             if (path.empty()) {
                 path = saveAsNewFile(options.folder, fileStem(sheet->name), write);
@@ -396,16 +402,14 @@ class Application : public AutomationObject {
     std::shared_ptr<Instance> instance_;
 };
 
-std::string folderOfFile(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 }  // namespace
 
 ObjectRef createExcelApplication(const ExcelServerOptions& options) {
-    prepareFolder(options.file.empty() ? options.folder : folderOfFile(options.file));
+    if (options.file.empty()) {
+        prepareFolder(options.folder);
+    } else {
+        checkFileTarget(options.file);
+    }
     auto instance = std::make_shared<Instance>();
     instance->options = options;
     return ObjectRef(new Application(std::move(instance)));

@@ -17,7 +17,8 @@ struct ExcelServerOptions {
     // Each workbook gets a new file here, named after its sheet and the time; the folder is
     // made when missing. Ignored when file is set.
     std::string folder;
-    // Exactly this file instead; an existing one stays unless replace is set.
+    // Exactly this file instead, in a folder that exists; an existing one stays unless replace
+    // is set.
     std::string file;
     bool replace = false;
     // Opens a written workbook for the user, when the client made the application visible.
@@ -28,9 +29,9 @@ struct ExcelServerOptions {
 
 // A new application object of our own Excel: it answers the members the grid export uses,
 // builds the workbook in memory and, when the application's last reference goes, writes each
-// workbook as an .xlsx file, completely or not at all; a client that gave up midway leaves what
-// it wrote so far, as it would in Excel. Fails when the folder cannot be made
-// or written, so that a client's start fails as it would without Excel.
+// workbook as an .xlsx file, completely or not at all; a client that gave up midway, its error
+// unwinding through that reference, leaves no file. Fails when the folder cannot be made or
+// written, so that a client's start fails as it would without Excel.
 automation::ObjectRef createExcelApplication(const ExcelServerOptions& options);
 
 // Registers createExcelApplication for "Excel.Application" while it lives.

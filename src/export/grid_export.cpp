@@ -41,7 +41,11 @@ int32_t exportedCount(int gridCount, int32_t capacity) {
 
 }  // namespace
 
-int32_t ExportGridToExcel(const ExportGrid& grid, std::string title) {
+ExportExtent ExportedExtent(const ExportGrid& grid, int32_t sheetRows, int32_t sheetCols) {
+    return {exportedCount(grid.RowCount(), sheetRows), exportedCount(grid.ColCount(), sheetCols)};
+}
+
+int32_t ExportGridToExcel(const ExportGrid& grid, std::string title, ExportExtent* written) {
     ObjectRef app;
     ObjectRef workbook;
     ObjectRef sheet;
@@ -60,8 +64,7 @@ int32_t ExportGridToExcel(const ExportGrid& grid, std::string title) {
     const int32_t sheetCols =
         sheet.get("Columns").toObject("Columns").get("Count").toInt32("Count");
 
-    const int32_t rows = exportedCount(grid.RowCount(), sheetRows);
-    const int32_t cols = exportedCount(grid.ColCount(), sheetCols);
+    const auto [rows, cols] = ExportedExtent(grid, sheetRows, sheetCols);
     // Beyond column IV there are no names to address; the results grid has three columns.
     if (cols > static_cast<int32_t>(ExcelColumnNames.size())) {
         throwTooLarge("A grid of " + std::to_string(cols) + " columns");
@@ -93,12 +96,27 @@ int32_t ExportGridToExcel(const ExportGrid& grid, std::string title) {
     sheet.release();
     workbook.release();
     app.release();
+    if (written) *written = {rows, cols};
     return 0;
 }
 
-QString ExportResultText(int32_t result, const ExportGrid& grid) {
+QString ExportResultText(int32_t result, const ExportGrid& grid, const ExportExtent& written) {
     switch (result) {
         case 0:
+            if (written.rows < grid.RowCount() || written.cols < grid.ColCount()) {
+                QString left;
+                if (written.rows < grid.RowCount()) {
+                    left = QStringLiteral("%1行").arg(grid.RowCount() - written.rows);
+                }
+                if (written.cols < grid.ColCount()) {
+                    if (!left.isEmpty()) left += QStringLiteral("和");
+                    left += QStringLiteral("%1列").arg(grid.ColCount() - written.cols);
+                }
+                return QStringLiteral("只导出了%1行%2列数据到Excel，工作表容不下其余的%3！")
+                    .arg(written.rows)
+                    .arg(written.cols)
+                    .arg(left);
+            }
             return QStringLiteral("导出了%1行%2列数据到Excel，导出完毕！")
                 .arg(grid.RowCount())
                 .arg(grid.ColCount());

@@ -37,14 +37,27 @@ class CellGrid : public ExportGrid {
 // The names of sheet columns 1 to 256 in A1 notation: "A" ... "Z", "AA" ... "IV".
 extern const std::array<std::string, 256> ExcelColumnNames;
 
+// How many rows and columns of a grid go into a sheet.
+struct ExportExtent {
+    int32_t rows = 0;
+    int32_t cols = 0;
+};
+
+// The part of the grid that a sheet of the given capacities takes: all of it, but one less
+// than a capacity the grid reaches.
+ExportExtent ExportedExtent(const ExportGrid& grid, int32_t sheetRows, int32_t sheetCols);
+
 // Writes the grid into the active sheet of a new workbook of "Excel.Application", named title
 // (GBK; empty keeps the default name), with the heading row bold and centred, the numbering
 // column bold, and every cell outlined, text-formatted and written as a string. Returns 0 when
-// done and 1 when Excel could not be started or give a sheet; a later failure is thrown.
-int32_t ExportGridToExcel(const ExportGrid& grid, std::string title);
+// done, with what was written in *written when given, and 1 when Excel could not be started or
+// give a sheet; a later failure is thrown.
+int32_t ExportGridToExcel(const ExportGrid& grid, std::string title,
+                          ExportExtent* written = nullptr);
 
-// What the export command tells the user for a result of ExportGridToExcel; a success reports
-// the grid's own counts, even when the sheet could not take them all.
-QString ExportResultText(int32_t result, const ExportGrid& grid);
+// What the export command tells the user for a result of ExportGridToExcel: a success reports
+// the grid's own counts, or, when the sheet could not take them all, what was written and how
+// much was left out.
+QString ExportResultText(int32_t result, const ExportGrid& grid, const ExportExtent& written);
 
 }  // namespace lumrask

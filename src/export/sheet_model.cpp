@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "base/error.h"
+#include "export/package_check.h"
+#include "export/workbook_file.h"
 
 namespace lumrask::excel {
 
@@ -41,10 +43,11 @@ CellLook SheetModel::lookOf(int32_t row, int32_t col) const {
 
 namespace {
 
+// A workbook given up on the way is freed, not written.
 struct WorkbookCloser {
     lxw_workbook* workbook;
     ~WorkbookCloser() {
-        if (workbook) workbook_close(workbook);
+        if (workbook) lxw_workbook_free(workbook);
     }
 };
 
@@ -70,15 +73,28 @@ lxw_format* makeFormat(lxw_workbook* workbook, const CellLook& look) {
     return format;
 }
 
-void check(lxw_error status, const std::string& path) {
-    if (status != LXW_NO_ERROR) throwCannotWriteWorkbook(path, lxw_strerror(status));
+void check(lxw_error status, const std::string& name) {
+    if (status != LXW_NO_ERROR) throwCannotWriteWorkbook(name, lxw_strerror(status));
+}
+
+// A write of the file failed, in the library's words or the package check's; the folder tells
+// the operating system's reason when there is one to tell.
+[[noreturn]] void failWrite(const std::string& name, const std::string& folder,
+                            const std::string& what) {
+    const std::string reason = writeFailureIn(folder);
+    throwCannotWriteWorkbook(name, reason.empty() ? what : reason);
 }
 
 }  // namespace
 
-void writeXlsx(const SheetModel& sheet, const std::string& path) {
-    WorkbookCloser closer{workbook_new(path.c_str())};
-    if (!closer.workbook) throwCannotWriteWorkbook(path);
+void writeXlsx(const SheetModel& sheet, const std::string& path, const std::string& name) {
+    // Beside the workbook rather than in TMPDIR: one file system to fill, and the check below
+    // sees what it did.
+    std::string folder = folderOf(path);
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    WorkbookCloser closer{workbook_new_opt(path.c_str(), &options)};
+    if (!closer.workbook) failWrite(name, folder, lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE));
     lxw_worksheet* worksheet = workbook_add_worksheet(closer.workbook, sheet.name.c_str());
     if (!worksheet) throwSheetNameRefused(sheet.name);
 
@@ -101,14 +117,17 @@ void writeXlsx(const SheetModel& sheet, const std::string& path) {
             }
             const std::string* text = c < cells.size() ? &cells[c] : nullptr;
             if (text && !text->empty()) {
-                check(worksheet_write_string(worksheet, r, c, text->c_str(), format), path);
+                check(worksheet_write_string(worksheet, r, c, text->c_str(), format), name);
             } else if (format) {
-                check(worksheet_write_blank(worksheet, r, c, format), path);
+                check(worksheet_write_blank(worksheet, r, c, format), name);
             }
         }
     }
     lxw_workbook* workbook = std::exchange(closer.workbook, nullptr);
-    check(workbook_close(workbook), path);
+    const lxw_error status = workbook_close(workbook);
+    if (status != LXW_NO_ERROR) failWrite(name, folder, lxw_strerror(status));
+    const std::string fault = findPackageFault(path);
+    if (!fault.empty()) failWrite(name, folder, "the written file is unsound: " + fault);
 }
 
 }  // namespace lumrask::excel

@@ -53,7 +53,9 @@ struct SheetModel {
 };
 
 // Writes the sheet as an .xlsx workbook at path, overwriting it: every cell within the used
-// rows and columns that has a text or a look of its own.
-void writeXlsx(const SheetModel& sheet, const std::string& path);
+// rows and columns that has a text or a look of its own. The library's scratch files go into
+// path's folder, and the package is read back before this returns; errors name the workbook
+// as name.
+void writeXlsx(const SheetModel& sheet, const std::string& path, const std::string& name);
 
 }  // namespace lumrask::excel

@@ -1,10 +1,13 @@
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "base/error.h"
 #include "export/excel_server.h"
+#include "export/workbook_file.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
 #include "text/gbk.h"
@@ -16,8 +19,14 @@ namespace lumrask {
 std::string workbookFolder() {
     const QString chosen = qEnvironmentVariable("LUMRASK_WORKBOOK_DIR");
     if (!chosen.isEmpty()) return QDir::cleanPath(chosen).toStdString();
+    // Without a home, Qt's documents folder is "/Documents"; a home is never made here.
+    const QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty() || !QDir::isAbsolutePath(home) || !QFileInfo(home).isDir()) {
+        throwHomeNotSet((home.isEmpty() ? QStringLiteral("$HOME") : home).toStdString() +
+                        "/Documents/Lumrask");
+    }
     QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty()) documents = QDir::homePath();
+    if (documents.isEmpty()) documents = home;
     return QDir::cleanPath(documents + QStringLiteral("/Lumrask")).toStdString();
 }
 
@@ -35,11 +44,13 @@ void showExportMessage(const QString& text, const QString& workbook) {
 
 }  // namespace
 
-// A failure after Excel has started is not caught here: it goes to the error report.
+// A failure after Excel has started is not caught here: it goes to the error report, and so
+// does a workbook folder that cannot be made, which is no failure of Excel's start.
 void TForm2::ToolButton1Click() {
     std::string workbook;
     excel::ExcelServerOptions server;
     server.folder = workbookFolder();
+    excel::prepareFolder(server.folder);
     server.written = [&workbook](const std::string& path) { workbook = path; };
     server.openFile = [](const std::string& path) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
@@ -47,8 +58,9 @@ void TForm2::ToolButton1Click() {
     const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(*StringGrid1);
-    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"));
-    showExportMessage(ExportResultText(result, grid),
+    ExportExtent written;
+    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written);
+    showExportMessage(ExportResultText(result, grid, written),
                       result == 0 ? QString::fromStdString(workbook) : QString());
 }
 

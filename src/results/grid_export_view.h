@@ -21,7 +21,7 @@ class StringGridExportView : public ExportGrid {
 };
 
 // Where the desktop program's workbooks go: LUMRASK_WORKBOOK_DIR when set, else a "Lumrask"
-// folder in the user's documents.
+// folder in the user's documents. Fails when HOME names no folder.
 std::string workbookFolder();
 
 }  // namespace lumrask

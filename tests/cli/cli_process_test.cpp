@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "extract/matcher.h"
 #include "lexicon/system_lexicon.h"
@@ -63,6 +65,92 @@ TEST_F(CliProcess, ExitsWithAnErrorForAMissingFile) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "lumrask-cli: Cannot open file " + (dir_ / "none.txt").string() +
                            ": No such file or directory\n");
+}
+
+// Whether this machine lets a user mount a small file system of its own, to fill.
+bool canMountTmpfs(const std::filesystem::path& on) {
+    const std::string command =
+        "unshare -rm mount -t tmpfs tmpfs '" + on.string() + "' > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// Every way --xlsx can fail to write: the tool says so, naming the user's file and the reason,
+// exits 1, and leaves the folder as it was, with an existing workbook untouched.
+TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWas) {
+    // 3000 keywords: a sheet part far larger than the size limits below.
+    {
+        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
+        std::ofstream article(dir_ / "article.txt", std::ios::binary);
+        for (int i = 0; i < 3000; ++i) {
+            lexicon << "k" << 10000 + i << "z\n";
+            article << "k" << 10000 + i << "z ";
+        }
+    }
+    const std::string args = "-l user -u lexicon.txt ";
+    ASSERT_EQ(
+        runProcess(args + "--xlsx good.xlsx article.txt", dir_, "cd '" + dir_.string() + "' && ")
+            .status,
+        0);
+    const bool tmpfs = canMountTmpfs(dir_);
+
+    struct Case {
+        const char* name;
+        std::string setup;  // shell commands in the test folder, before the tool runs
+        std::string tool;   // what runs the tool
+        std::string xlsx;   // the options that ask for the workbook
+        std::string error;  // the last line of standard error
+        std::string after;  // the folder afterwards, and "kept" when the old workbook stayed
+        bool needsTmpfs = false;
+    };
+    const std::string keepsGood = "cp good.xlsx books/out.xlsx";
+    for (const Case& c : std::vector<Case>{
+             {"the parts over the file size limit", keepsGood, "prlimit --fsize=20000",
+              "--force --xlsx books/out.xlsx",
+              "Cannot write workbook books/out.xlsx: File too large", "out.xlsx\nkept\n"},
+             {"a full disk",
+              "mount -t tmpfs -o size=300k tmpfs books && " + keepsGood +
+                  " && head -c 180k /dev/zero > books/filler",
+              "", "--force --xlsx books/out.xlsx",
+              "Cannot write workbook books/out.xlsx: No space left on device",
+              "filler\nout.xlsx\nkept\n", true},
+             {"a missing folder", "", "", "--xlsx books/new/out.xlsx",
+              "Cannot write workbook books/new/out.xlsx: No such file or directory", ""},
+             {"a name for a folder", "", "", "--xlsx books/out/",
+              "Cannot write workbook books/out/: Is a directory", ""},
+             {"an existing folder", "mkdir books/out.xlsx", "", "--force --xlsx books/out.xlsx",
+              "Cannot write workbook books/out.xlsx: Is a directory", "out.xlsx\n"},
+             {"a file in the way", ": > books/plain", "", "--xlsx books/plain/out.xlsx",
+              "Cannot write workbook books/plain/out.xlsx: Not a directory", "plain\n"},
+             {"a symbolic link loop", "ln -s loop books/loop", "", "--xlsx books/loop",
+              "Cannot write workbook books/loop: Too many levels of symbolic links", "loop\n"},
+             {"a name too long", "", "", "--xlsx books/" + std::string(300, 'x') + ".xlsx",
+              "Cannot write workbook books/" + std::string(300, 'x') + ".xlsx: File name too long",
+              ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        if (c.needsTmpfs && !tmpfs) {
+            std::cout << "[  SKIPPED ] " << c.name << ": no file system of our own to fill\n";
+            continue;
+        }
+        std::filesystem::remove_all(dir_ / "books");
+        std::filesystem::create_directory(dir_ / "books");
+        // Set up, run and look at the folder in one shell: a mount lives only as long as it.
+        const std::string script =
+            "cd \"" + dir_.string() + "\" && " + (c.setup.empty() ? ":" : c.setup) +
+            " && trap \"\" XFSZ && " + c.tool +
+            " \"$0\" \"$@\"; s=$?; { ls -A books; "
+            "cmp -s good.xlsx books/out.xlsx 2> /dev/null && echo kept; } > after; exit $s";
+        const ProcessResult run = runProcess(
+            args + c.xlsx + " article.txt", dir_,
+            (c.needsTmpfs ? "unshare -rm " : "") + std::string("sh -c '") + script + "' ");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        // libxlsxwriter prints its own lines before ours.
+        EXPECT_TRUE(run.err.ends_with("\nlumrask-cli: " + c.error + "\n") ||
+                    run.err == "lumrask-cli: " + c.error + "\n")
+            << run.err;
+        EXPECT_EQ(readFile(dir_ / "after"), c.after);
+    }
 }
 
 }  // namespace

@@ -264,8 +264,8 @@ TEST_F(Cli, AnExistingWorkbookIsReplacedOnlyWithForce) {
 TEST_F(Cli, AWorkbookInAFolderThatCannotBeWrittenIsAnError) {
     write("plain-file", "");
     EXPECT_EQ(run({"--xlsx", path("plain-file") + "/out.xlsx", write("a.txt", "ab")}), 1);
-    EXPECT_TRUE(err().starts_with("lumrask-cli: Cannot write to folder " + path("plain-file")))
-        << err();
+    EXPECT_EQ(err(), "lumrask-cli: Cannot write workbook " + path("plain-file") +
+                         "/out.xlsx: Not a directory\n");
 }
 
 TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
@@ -278,6 +278,7 @@ TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
              {{"--xlsx", "o.xlsx", "a.txt", "b.txt"},
               "option '--xlsx' takes the results of one FILE"},
              {{"--force", "a.txt"}, "option '--force' needs '--xlsx'"},
+             {{"--truncate", "a.txt"}, "option '--truncate' needs '--xlsx'"},
              {{"--xlsx"}, "option '--xlsx' needs a value"},
          }) {
         EXPECT_EQ(run(c.args), 2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -55,6 +56,53 @@ TEST_F(LargeInput, RandomBytesAndZeroBytesGiveResultsNotCrashes) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_FALSE(run.out.empty());
     }
+}
+
+// More keywords than a sheet has rows: nothing is written unless the user accepts leaving the
+// rest out, and then the tool says what it left out.
+TEST_F(LargeInput, ResultsLargerThanASheetAreWrittenOnlyWithTruncate) {
+    constexpr int kKeywords = 1'100'000;
+    {
+        std::ofstream lexicon(path("user.txt"), std::ios::binary);
+        std::ofstream article(path("article.txt"), std::ios::binary);
+        for (int i = 0; i < kKeywords; ++i) {
+            lexicon << "k" << 1'000'000 + i << "\n";
+            article << "k" << 1'000'000 + i << " ";
+        }
+    }
+    const std::string lexiconAndArticle =
+        "-l user -u '" + path("user.txt") + "' '" + path("article.txt") + "'";
+    // The rows the results take, the headings' included, as the tool finds them.
+    const ProcessResult listed = runProcess(lexiconAndArticle, dir_);
+    ASSERT_EQ(listed.status, 0);
+    const long rows = std::count(listed.out.begin(), listed.out.end(), '\n') + 1;
+    ASSERT_GT(rows, 1'048'576);
+    const std::string rowsLeftOut = std::to_string(rows - 1'048'575);
+    const std::string command = "--xlsx '" + path("out.xlsx") + "' " + lexiconAndArticle;
+
+    const ProcessResult refused = runProcess(command, dir_);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "lumrask-cli: " + path("out.xlsx") + " not written: the results take " +
+                               std::to_string(rows) +
+                               " rows, a sheet at most 1048575 (--truncate writes the first "
+                               "1048575 and leaves out " +
+                               rowsLeftOut + ")\n");
+    EXPECT_FALSE(std::filesystem::exists(path("out.xlsx")));
+
+    const ProcessResult truncated = runProcess("--truncate " + command, dir_);
+    EXPECT_EQ(truncated.status, 0);
+    EXPECT_EQ(truncated.err, "lumrask-cli: " + path("out.xlsx") + ": left out the last " +
+                                 rowsLeftOut + " of " + std::to_string(rows) +
+                                 " rows, more than a sheet takes\n");
+    // The sheet's rows, and the last one's number, straight from the package.
+    const std::string count =
+        "/usr/bin/python3 -c \"import sys, zipfile; "
+        "sheet = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'); "
+        "last = sheet.rfind(b'<row r=\\\"'); "
+        "print(sheet.count(b'<row '), sheet[last:last + 20].split(b'\\\"')[1].decode())\" '" +
+        path("out.xlsx") + "' > '" + path("rows") + "'";
+    ASSERT_EQ(std::system(count.c_str()), 0);
+    EXPECT_EQ(readFile(path("rows")), "1048575 1048575\n");
 }
 
 }  // namespace

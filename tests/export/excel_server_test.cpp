@@ -148,6 +148,76 @@ TEST_F(ExcelServer, AGivenFileIsNeverReplacedUnlessAskedTo) {
     EXPECT_EQ(readBack(existing)["sheets"].toArray(), QJsonArray{"x"});
 }
 
+// A results grid whose reading fails at one row, as an export that fails midway.
+class FailingGrid : public ExportGrid {
+  public:
+    explicit FailingGrid(int failingRow) : failingRow_(failingRow) {}
+    int ColCount() const override { return 3; }
+    int RowCount() const override { return 100; }
+    std::string Cells(int col, int row) const override {
+        if (row == failingRow_) throw Error("Cannot read the grid");
+        return std::to_string(col) + "/" + std::to_string(row);
+    }
+
+  private:
+    int failingRow_;
+};
+
+TEST_F(ExcelServer, AnExportThatFailsMidwayLeavesNoFile) {
+    struct Case {
+        const char* name;
+        std::string title;
+        int failingRow;     // -1: none
+        bool overExisting;  // into a given file, with replace, over an existing one
+        std::string error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a refused sheet name", "a[b", -1, false,
+              "The sheet name 'a[b' is not allowed: at most 31 characters, none of [ ] : * ? / "
+              "\\"},
+             {"a failure while the cells are filled", "x", 50, false, "Cannot read the grid"},
+             {"the same over an existing file", "x", 50, true, "Cannot read the grid"},
+         }) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_ / "books");
+        fs::create_directory(dir_ / "books");
+        excel::ExcelServerOptions o = options();
+        if (c.overExisting) {
+            o.file = (dir_ / "books" / "out.xlsx").string();
+            o.replace = true;
+            std::ofstream(o.file) << "mine";
+        }
+        const excel::ExcelServerRegistration registration(o);
+        try {
+            ExportGridToExcel(FailingGrid(c.failingRow), c.title);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_TRUE(written_.empty());
+        EXPECT_EQ(filesIn(dir_ / "books"), c.overExisting ? std::vector<std::string>{"out.xlsx"}
+                                                          : std::vector<std::string>{});
+        if (c.overExisting) {
+            EXPECT_EQ(fs::file_size(o.file), 4u);
+        }
+    }
+}
+
+TEST_F(ExcelServer, AReplacedFileKeepsItsPermissions) {
+    excel::ExcelServerOptions o = options();
+    o.file = path("out.xlsx");
+    o.replace = true;
+    const excel::ExcelServerRegistration registration(o);
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0755)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        write("out.xlsx", "mine");
+        fs::permissions(o.file, mode);
+        ASSERT_EQ(ExportGridToExcel(CellGrid(3, 2), "x"), 0);
+        EXPECT_EQ(fs::status(o.file).permissions(), mode);
+        EXPECT_EQ(readBack(o.file)["sheets"].toArray(), QJsonArray{"x"});
+    }
+}
+
 TEST_F(ExcelServer, SheetNamesExcelRefusesAreErrors) {
     const excel::ExcelServerRegistration registration(options());
     for (const char16_t* name :

@@ -193,7 +193,8 @@ TEST_F(GridExport, WritesTheResultsGridInTheOrderGiven) {
         SCOPED_TRACE(c.name);
         rec_.log.clear();
         const CellGrid grid = resultsGrid(c.keywords);
-        ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(QString::fromStdString(c.title))), 0);
+        ExportExtent written;
+        ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(QString::fromStdString(c.title)), &written), 0);
 
         std::vector<std::string> expected = startCalls();
         if (!c.title.empty()) expected.push_back("ActiveSheet.put Name = " + c.title);
@@ -201,7 +202,9 @@ TEST_F(GridExport, WritesTheResultsGridInTheOrderGiven) {
         append(expected, fillCalls(grid));
         append(expected, kEndCalls);
         EXPECT_EQ(rec_.log, expected);
-        EXPECT_EQ(ExportResultText(0, grid).toStdString(),
+        EXPECT_EQ(written.rows, grid.RowCount());
+        EXPECT_EQ(written.cols, 3);
+        EXPECT_EQ(ExportResultText(0, grid, written).toStdString(),
                   "导出了" + std::to_string(grid.RowCount()) + "行3列数据到Excel，导出完毕！");
     }
 }
@@ -220,11 +223,13 @@ class HugeGrid : public ExportGrid {
     int cols_, rows_;
 };
 
+// The message says what was written and how much was left out.
 TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
     struct Case {
         int gridCols, gridRows, sheetCols, sheetRows;
         std::vector<std::string> ranges;
         std::string lastCell;
+        std::string message;
     };
     rec_.logCells = false;
     for (const Case& c : std::vector<Case>{
@@ -233,9 +238,36 @@ TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
               16384,
               1048576,
               {"A1:C1", "A1:A1048575", "A1:C1048575"},
-              "Cells(1048575,3)"},
-             {3, 2000000, 16384, 65536, {"A1:C1", "A1:A65535", "A1:C65535"}, "Cells(65535,3)"},
-             {3, 10, 3, 1048576, {"A1:B1", "A1:A10", "A1:B10"}, "Cells(10,2)"},
+              "Cells(1048575,3)",
+              "只导出了1048575行3列数据到Excel，工作表容不下其余的1行！"},
+             {3,
+              2000000,
+              16384,
+              65536,
+              {"A1:C1", "A1:A65535", "A1:C65535"},
+              "Cells(65535,3)",
+              "只导出了65535行3列数据到Excel，工作表容不下其余的1934465行！"},
+             {3,
+              10,
+              3,
+              1048576,
+              {"A1:B1", "A1:A10", "A1:B10"},
+              "Cells(10,2)",
+              "只导出了10行2列数据到Excel，工作表容不下其余的1列！"},
+             {3,
+              65536,
+              3,
+              65536,
+              {"A1:B1", "A1:A65535", "A1:B65535"},
+              "Cells(65535,2)",
+              "只导出了65535行2列数据到Excel，工作表容不下其余的1行和1列！"},
+             {3,
+              1048575,
+              16384,
+              1048576,
+              {"A1:C1", "A1:A1048575", "A1:C1048575"},
+              "Cells(1048575,3)",
+              "导出了1048575行3列数据到Excel，导出完毕！"},
          }) {
         SCOPED_TRACE(c.gridRows);
         rec_.log.clear();
@@ -243,7 +275,8 @@ TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
         rec_.sheetCols = c.sheetCols;
         rec_.sheetRows = c.sheetRows;
         const HugeGrid grid(c.gridCols, c.gridRows);
-        ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"文件明细")), 0);
+        ExportExtent written;
+        ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written), 0);
 
         std::vector<std::string> expected = startCalls();
         expected.push_back("ActiveSheet.put Name = 文件明细");
@@ -254,9 +287,9 @@ TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
         const int64_t cols = std::min(c.gridCols, c.sheetCols - 1);
         EXPECT_EQ(rec_.cellWrites, rows * cols);
         EXPECT_EQ(rec_.lastCell, c.lastCell);
-        EXPECT_EQ(ExportResultText(0, grid).toStdString(), "导出了" + std::to_string(c.gridRows) +
-                                                               "行" + std::to_string(c.gridCols) +
-                                                               "列数据到Excel，导出完毕！");
+        EXPECT_EQ(written.rows, rows);
+        EXPECT_EQ(written.cols, cols);
+        EXPECT_EQ(ExportResultText(0, grid, written).toStdString(), c.message);
     }
 }
 
@@ -277,9 +310,9 @@ TEST_F(GridExport, AFailingStartStepEndsTheExportWithResultOne) {
         for (auto it = failed + 1; it != rec_.log.end(); ++it)
             EXPECT_TRUE(it->starts_with("release ")) << *it;
     }
-    EXPECT_EQ(ExportResultText(1, resultsGrid(0)).toStdString(),
+    EXPECT_EQ(ExportResultText(1, resultsGrid(0), {}).toStdString(),
               "启动Excel出错，可能沒有安裝Excel！");
-    EXPECT_EQ(ExportResultText(7, resultsGrid(0)).toStdString(), "未知错误，发生意外！");
+    EXPECT_EQ(ExportResultText(7, resultsGrid(0), {}).toStdString(), "未知错误，发生意外！");
 }
 
 TEST_F(GridExport, ALaterFailureIsThrownAndReleasesEverything) {

@@ -1,5 +1,7 @@
 // "导出到Excel" in the results window: the workbook it writes, the desktop's opening of it and
 // the message it shows.
+#include <sys/resource.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "lexicon/lexicon_store.h"
 #include "results_test_support.h"
@@ -89,15 +92,81 @@ class ExcelExportTest : public QObject {
         QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
     }
 
-    void aWorkbookFolderThatCannotBeMadeIsAFailedStart() {
-        QFile plain(books_->path() + "/plain");
+    // Not a failed start of Excel: the error report names the folder and why, and nothing is
+    // made outside a home folder.
+    void aWorkbookFolderThatCannotBeMadeIsNamedWithTheReason_data() {
+        QTest::addColumn<QString>("workbookDir");  // empty: unset
+        QTest::addColumn<QString>("home");         // "-": unset
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a file in the way") << "@/plain/books"
+                                           << "@"
+                                           << "Cannot make folder @/plain/books: Not a directory.";
+        QTest::newRow("HOME unset")
+            << ""
+            << "-"
+            << "Cannot make folder $HOME/Documents/Lumrask: HOME is not set to a folder.";
+        QTest::newRow("HOME missing") << ""
+                                      << "@/missing"
+                                      << "Cannot make folder @/missing/Documents/Lumrask: HOME is "
+                                         "not set to a folder.";
+    }
+    void aWorkbookFolderThatCannotBeMadeIsNamedWithTheReason() {
+        QFETCH(QString, workbookDir);
+        QFETCH(QString, home);
+        QFETCH(QString, text);
+        const QString here = books_->path();
+        QFile plain(here + "/plain");
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        qputenv("LUMRASK_WORKBOOK_DIR", (plain.fileName() + "/books").toUtf8());
+        workbookDir.replace('@', here);
+        home.replace('@', here);
+        const QByteArray savedHome = qgetenv("HOME");
+        const bool rootDocuments = QFileInfo::exists(QStringLiteral("/Documents"));
+        if (workbookDir.isEmpty())
+            qunsetenv("LUMRASK_WORKBOOK_DIR");
+        else
+            qputenv("LUMRASK_WORKBOOK_DIR", workbookDir.toUtf8());
+        if (home == "-")
+            qunsetenv("HOME");
+        else
+            qputenv("HOME", home.toUtf8());
+
         const BoxSeen box = exportResults("ab\r\n", "ab");
+        qputenv("HOME", savedHome);
         QVERIFY(box.shown);
-        QCOMPARE(box.text, QStringLiteral("启动Excel出错，可能沒有安裝Excel！"));
-        QCOMPARE(box.informativeText, QString());
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, text.replace('@', here));
+        QVERIFY(opened_.isEmpty());
+        QCOMPARE(QDir(here).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"plain"});
+        QCOMPARE(QFileInfo::exists(QStringLiteral("/Documents")), rootDocuments);
+    }
+
+    // A write that fails shows the operating system's reason for the user's file, and leaves
+    // no file: here the file size limit cuts the sheet's part short.
+    void aWorkbookThatCannotBeWrittenIsReportedWithTheReason() {
+        std::string lexicon, article;
+        for (int i = 0; i < 3000; ++i) {
+            lexicon += "k" + std::to_string(10000 + i) + "z\r\n";
+            article += "k" + std::to_string(10000 + i) + "z ";
+        }
+        rlimit limit{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        const rlimit low{20000, limit.rlim_max};
+        const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const BoxSeen box =
+            exportResults(lexicon, article, [&low](TForm2*) { ::setrlimit(RLIMIT_FSIZE, &low); });
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, oldHandler);
+
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        const QString books = books_->path() + "/books/";
+        QVERIFY2(
+            box.text.startsWith("Cannot write workbook " + books + QStringLiteral("文件明细 ")),
+            qPrintable(box.text));
+        QVERIFY2(box.text.endsWith(".xlsx: File too large."), qPrintable(box.text));
+        QCOMPARE(QDir(books).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QVERIFY(opened_.isEmpty());
     }
 };
