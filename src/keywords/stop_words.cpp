@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -143,11 +144,12 @@ std::string defaultStopListPath(std::string_view programFolder, std::string_view
 }
 
 void appendStopWords(const std::string& path, std::span<const std::string> words) {
+    if (std::all_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); }))
+        return;
     std::string existing;
     if (fileExists(path)) existing = readWholeFile(path);
     const TextEncoding encoding = existing.empty() ? TextEncoding::Utf8 : detectEncoding(existing);
     const std::string chunk = encodeLines(words, !endsInLineBreak(existing, encoding), encoding);
-    if (chunk.empty()) return;
 
     std::error_code ignored;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
