@@ -19,7 +19,8 @@ inline bool isWhitespace(uint32_t code) {
     return code == 0x2000 || (code >= 0x0900 && code <= 0x0D00) || code == 0xA1A1;
 }
 
-constexpr uint8_t kFallback = 0;  // the edge's lexicon: none, a character or a Latin run
+constexpr uint8_t kFallback = 0;     // the edge's lexicon: none, a character or a Latin run
+constexpr uint64_t kStretch = 1024;  // characters settled at a time, at least
 
 // One lexicon's part in the segmentation, by key.
 struct LexiconPart {
@@ -31,8 +32,8 @@ struct LexiconPart {
 };
 
 // The best path through the graph of one article, a stretch at a time: where no edge crosses a
-// character start, the paths on either side are independent, so each stretch is settled and
-// counted as soon as it ends and the buffers only hold one stretch.
+// character start, the paths on either side are independent, so a stretch of kStretch characters
+// or more that ends there is settled and counted, and the buffers only hold one stretch.
 class Segmenter {
   public:
     Segmenter(LexiconPart* system, LexiconPart* user) : parts_{system, user} {}
@@ -49,14 +50,17 @@ class Segmenter {
     };
     void relax(uint64_t from, uint64_t to, double weight, uint8_t lexicon, uint32_t key) {
         const size_t at = static_cast<size_t>(to - stretch_);
-        if (at >= slots_.size()) {
-            slots_.resize(at + 1, {-std::numeric_limits<double>::infinity(), 0, 0, kFallback});
-        }
+        if (at >= slots_.size()) [[unlikely]]
+            grow(at);
         const double score = slots_[static_cast<size_t>(from - stretch_)].best + weight;
         if (score > slots_[at].best) {
             slots_[at] = {score, static_cast<uint32_t>(from - stretch_), key, lexicon};
         }
         reach_ = std::max(reach_, to);
+    }
+    void grow(size_t at) {
+        slots_.resize(std::max(at + 1, slots_.size() * 2),
+                      {-std::numeric_limits<double>::infinity(), 0, 0, kFallback});
     }
     void settle(uint64_t end);
 
@@ -73,8 +77,11 @@ void Segmenter::settle(uint64_t end) {
         if (s.lexicon != kFallback) ++parts_[s.lexicon - 1]->standalone[s.key];
         at = s.from;
     }
+    const size_t used = static_cast<size_t>(reach_ - stretch_) + 1;
     stretch_ = end;
-    slots_.assign(1, {0.0, 0, 0, kFallback});
+    std::fill_n(slots_.begin(), std::min(used, slots_.size()),
+                Slot{-std::numeric_limits<double>::infinity(), 0, 0, kFallback});
+    slots_[0].best = 0;
 }
 
 void Segmenter::run(std::string_view article, const WordStatistics& statistics) {
@@ -87,13 +94,15 @@ void Segmenter::run(std::string_view article, const WordStatistics& statistics) 
             last[i] = next[i] + parts_[i]->hits->hits.size();
         }
     }
-    slots_.assign(1, {0.0, 0, 0, kFallback});
+    slots_.assign(kStretch + 2 * EntryTrie::kLongestWalk,
+                  {-std::numeric_limits<double>::infinity(), 0, 0, kFallback});
+    slots_[0].best = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     const size_t size = article.size();
     uint64_t runEnd = 0;  // of the Latin run the position is in
     uint64_t p = 0;
     for (size_t pos = 0; pos < size; ++p) {
-        if (p == reach_ && p > stretch_) settle(p);
+        if (p == reach_ && p - stretch_ >= kStretch) settle(p);
         const unsigned char b = bytes[pos];
         uint32_t code;
         size_t length;
@@ -184,9 +193,13 @@ std::vector<LatinTerm> findLatinTerms(std::string_view article) {
         pos = end;
         if (stop - first < 2 || !isLetter(bytes[first])) continue;
         const std::string_view spelling = article.substr(first, stop - first);
-        folded = lowerAscii(spelling);
-        auto [it, added] = byFolded.try_emplace(folded, static_cast<uint32_t>(terms.size()));
-        if (added) terms.emplace_back();
+        folded.assign(spelling);
+        for (char& c : folded) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        auto it = byFolded.find(folded);
+        if (it == byFolded.end()) {
+            it = byFolded.emplace(folded, static_cast<uint32_t>(terms.size())).first;
+            terms.emplace_back();
+        }
         Term& term = terms[it->second];
         ++term.count;
         auto same = std::find_if(term.spellings.begin(), term.spellings.end(),
@@ -269,6 +282,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     const double characters = static_cast<double>(std::max<uint64_t>(segmenter.characters(), 1));
 
     std::vector<Row> rows;
+    rows.reserve((system ? system->keys.size() : 0) + (user ? user->keys.size() : 0));
     std::vector<std::string> asciiKeywords;  // folded, to keep Latin terms from repeating them
     std::unordered_map<int32_t, size_t> rowOfSystemKey;
     for (int i = 0; i < 2; ++i) {
@@ -295,7 +309,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                     continue;
                 }
             }
-            if (i == 0 && parts[1]) rowOfSystemKey.emplace(static_cast<int32_t>(k), rows.size());
+            if (i == 0 && parts[1] && !user->keys.empty())
+                rowOfSystemKey.emplace(static_cast<int32_t>(k), rows.size());
             if (isAscii(text)) asciiKeywords.push_back(lowerAscii(text));
             Row row;
             row.row.keyword.assign(text);

@@ -27,9 +27,10 @@ WordStatistics::WordStatistics(std::vector<uint32_t> entryFrequency, std::vector
 
 void WordStatistics::weighCharacters(std::span<const uint32_t> characterFrequency) {
     logTotal_ = std::log(static_cast<double>(total_));
-    characterWeight_.assign(kCharacterCodes, -logTotal_);
+    characterWeight_.assign(kCharacterCodes, static_cast<float>(-logTotal_));
     for (size_t c = 0; c < characterFrequency.size() && c < kCharacterCodes; ++c) {
-        if (characterFrequency[c] != 0) characterWeight_[c] = weightOf(characterFrequency[c]);
+        if (characterFrequency[c] != 0)
+            characterWeight_[c] = static_cast<float>(weightOf(characterFrequency[c]));
     }
 }
 

@@ -50,7 +50,7 @@ class WordStatistics {
     std::vector<float> ownIdf_;
     std::span<const uint32_t> frequency_;
     std::span<const float> idf_;
-    std::vector<double> characterWeight_;
+    std::vector<float> characterWeight_;  // float: the segmentation reads one per character
     uint64_t total_ = 1;
     double logTotal_ = 0;
 };
