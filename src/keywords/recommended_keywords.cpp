@@ -341,24 +341,30 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         rows.push_back(std::move(row));
     }
 
-    std::erase_if(rows, [&](const Row& r) {
-        return r.row.standalone == 0 || model.stopWords.contains(r.row.keyword);
-    });
-    auto ranks = [](const Row& a, const Row& b) {
+    // Rows are ranked by index, so that sorting moves no strings.
+    std::vector<uint32_t> kept;
+    kept.reserve(rows.size());
+    for (uint32_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].row.standalone != 0 && !model.stopWords.contains(rows[i].row.keyword))
+            kept.push_back(i);
+    }
+    auto ranks = [&](uint32_t x, uint32_t y) {
+        const Row& a = rows[x];
+        const Row& b = rows[y];
         if (a.row.weight != b.row.weight) return a.row.weight > b.row.weight;
         if (a.row.count != b.row.count) return a.row.count > b.row.count;
         return a.order < b.order;
     };
-    if (top != 0 && top < rows.size()) {
-        std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(top), rows.end(),
+    if (top != 0 && top < kept.size()) {
+        std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(top), kept.end(),
                           ranks);
-        rows.resize(top);
+        kept.resize(top);
     } else {
-        std::sort(rows.begin(), rows.end(), ranks);
+        std::sort(kept.begin(), kept.end(), ranks);
     }
     std::vector<RecommendedKeyword> result;
-    result.reserve(rows.size());
-    for (Row& r : rows) result.push_back(std::move(r.row));
+    result.reserve(kept.size());
+    for (uint32_t i : kept) result.push_back(std::move(rows[i].row));
     return result;
 }
 
