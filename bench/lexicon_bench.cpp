@@ -15,7 +15,9 @@
 
 #include "article_generator.h"
 #include "extract/matcher.h"
+#include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
+#include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
 #include "text/text_decoding.h"
@@ -109,6 +111,57 @@ void BM_ExtractProse(benchmark::State& state) {
     extract(state, corpusArticle(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ExtractProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The same extraction with the recommended view as well: the hits kept, the article segmented,
+// the view ranked. Its time over BM_Extract's at the same size is what the view adds.
+void extractAndRecommend(benchmark::State& state, const std::string& text) {
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    const LexiconList user;
+    const KeywordModel model = KeywordModel::builtIn();
+    ResultTable table;
+    LexiconHits systemHits, userHits;
+    size_t rows = 0;
+    for (auto _ : state) {
+        table.reset();
+        MatchKeyWords(systemLexicon(), text, table, systemHits);
+        MatchKeyWords(user, text, table, userHits);
+        RankKeyWordResults(table);
+        rows = recommendKeywords(text, &systemHits, &userHits, model).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["keywords"] = table.used;
+    state.counters["recommended"] = static_cast<double>(rows);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ExtractRecommended(benchmark::State& state) {
+    extractAndRecommend(state, article(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ExtractRecommended)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractProseRecommended(benchmark::State& state) {
+    extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ExtractProseRecommended)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// What the recommended view's data cost on first use: the statistics checked against the
+// lexicon, the IDF table's fallback, the stop words read.
+void BM_KeywordDataReady(benchmark::State& state) {
+    for (auto _ : state) {
+        const WordStatistics statistics =
+            WordStatistics::fromResource(findResource("f3", "wordstats"), systemLexiconResource());
+        const IdfTable idf(statistics);
+        StopWords stopWords;
+        const auto words = findResource("f4", "stopwords");
+        stopWords.addText(std::string(reinterpret_cast<const char*>(words.data()), words.size()));
+        benchmark::DoNotOptimize(idf.fallback());
+        benchmark::DoNotOptimize(stopWords.size());
+    }
+}
+BENCHMARK(BM_KeywordDataReady)->Unit(benchmark::kMillisecond);
 
 // Baseline: every entry scanned over every byte offset.
 void BM_ReferenceScan(benchmark::State& state) {

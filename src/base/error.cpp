@@ -20,6 +20,22 @@ void throwInvalidInteger(const std::string& text) {
 
 void throwTooLarge(const std::string& what) { throw Error(what + " is too large"); }
 
+void throwResourceDamaged(const std::string& name) {
+    throw Error("Resource " + name + " is damaged");
+}
+
+void throwResourceMismatch(const std::string& name) {
+    throw Error("Resource " + name + " does not belong to the system lexicon");
+}
+
+void throwInvalidIdfLine(const std::string& path, size_t line) {
+    throw Error("Line " + std::to_string(line) + " of " + path + " is not \"word idf\"");
+}
+
+void throwCannotWriteFile(const std::string& path, std::string detail) {
+    throw Error("Cannot write file " + path, std::move(detail));
+}
+
 void throwAutomationCallError(const std::string& reason, const std::string& call) {
     throw Error(reason + ": " + call);
 }

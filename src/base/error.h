@@ -27,6 +27,12 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwDecompressionError(std::string detail = {});
 [[noreturn]] void throwInvalidInteger(const std::string& text);
 [[noreturn]] void throwTooLarge(const std::string& what);
+[[noreturn]] void throwResourceDamaged(const std::string& name);
+[[noreturn]] void throwResourceMismatch(const std::string& name);
+
+// The recommended keywords. A line of an IDF file that is not "word idf" (1-based line number).
+[[noreturn]] void throwInvalidIdfLine(const std::string& path, size_t line);
+[[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
 
 // The spreadsheet export. An automation call that failed: the reason as the operating system
 // words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".

@@ -4,7 +4,10 @@
 #include <bit>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <vector>
+
+#include "base/error.h"
 
 namespace lumrask {
 
@@ -18,10 +21,10 @@ struct Scratch {
     std::vector<uint64_t> hitEntries;  // one bit per list entry
 };
 
-}  // namespace
-
-void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   size_t window) {
+// Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
+// reports what it counted.
+template <typename CountKeys>
+void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKeys) {
     thread_local Scratch scratch;
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -39,7 +42,7 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
         }
     } cleanup{scratch, words};
 
-    trie.count(article, scratch.counts, scratch.touched, window);
+    countKeys(scratch.counts, scratch.touched);
 
     // Report in list order: mark the entries of every key found, then walk the marks.
     for (uint32_t k : scratch.touched) {
@@ -58,6 +61,40 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
             table.append(list.entry(e), static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
         }
     }
+}
+
+}  // namespace
+
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   size_t window) {
+    matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+        list.trie().count(article, counts, touched, window);
+    });
+}
+
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   LexiconHits& hits, size_t window) {
+    hits.list = &list;
+    hits.hits.clear();
+    hits.keys.clear();
+    hits.counts.clear();
+    matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+        list.trie().walk(
+            article, counts, touched,
+            [&](uint64_t first, std::span<const uint16_t>, std::span<const EntryTrie::Hit> found) {
+                if (!found.empty() &&
+                    first + found.back().start > std::numeric_limits<uint32_t>::max()) {
+                    throwTooLarge("The article");
+                }
+                for (const EntryTrie::Hit& h : found) {
+                    hits.hits.push_back({static_cast<uint32_t>(first + h.start), h.length, h.key});
+                }
+            },
+            window);
+        hits.keys = touched;
+        hits.counts.reserve(touched.size());
+        for (uint32_t k : touched) hits.counts.push_back(counts[k]);
+    });
 }
 
 }  // namespace lumrask

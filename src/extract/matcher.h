@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "extract/result_table.h"
 #include "lexicon/lexicon_list.h"
@@ -15,6 +17,22 @@ namespace lumrask {
 // make it small to put many seams in short articles).
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    size_t window = EntryTrie::kWindow);
+
+// Every hit of one lexicon in an article, as MatchKeyWords found them: what the recommended view
+// segments the article with.
+struct LexiconHits {
+    const LexiconList* list = nullptr;
+    // Starts count characters from the article's first one; by start, then length. Keys of more
+    // than EntryTrie::kLongestWalk characters have none (see EntryTrie::walk).
+    std::vector<EntryTrie::Hit> hits;
+    std::vector<uint32_t> keys;    // the keys found, each once
+    std::vector<uint32_t> counts;  // per found key, how often it occurs
+};
+
+// The same, and keeps the hits (replacing what hits held). Fails with "The article is too
+// large" past 2^32 characters.
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   LexiconHits& hits, size_t window = EntryTrie::kWindow);
 
 // The same into the process-wide result table.
 void MatchKeyWords(const LexiconList& list, std::string_view article);

@@ -21,6 +21,21 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
     return static_cast<uint32_t>(b) << 8;
 }
 
+// Decodes the characters from windowStart into codes: the window's starts and as many after
+// them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
+inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t window,
+                           std::vector<uint16_t>& codes, size_t& nextWindow) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    size_t n = 0;
+    nextWindow = article.size();
+    for (size_t pos = windowStart, length; pos < article.size() && n < codes.size();
+         pos += length) {
+        if (n == window) nextWindow = pos;
+        codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, article.size(), length));
+    }
+    return n;
+}
+
 }  // namespace
 
 EntryTrie::EntryTrie() { build({}, {}); }
@@ -269,15 +284,9 @@ void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
     window = std::max<size_t>(window, 1);
     thread_local std::vector<uint16_t> codes;
     codes.resize(window + longestKey_ + 1);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     for (size_t windowStart = 0; windowStart < article.size();) {
-        size_t n = 0;
-        size_t nextWindow = article.size();
-        for (size_t pos = windowStart, length; pos < article.size() && n < codes.size();
-             pos += length) {
-            if (n == window) nextWindow = pos;
-            codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, article.size(), length));
-        }
+        size_t nextWindow;
+        const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
         countWindow(codes.data(), n, std::min(n, window), counts, touched);
         windowStart = nextWindow;
     }
@@ -320,6 +329,68 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::spa
         uint32_t node = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
         for (size_t pos = start + 2; node != kNone; ++pos) {
             hit(nodes_[node].key);
+            if (pos == n || childCount(node) == 0) break;
+            halfStep(node, c[pos]);
+            node = child(node, c[pos]);
+        }
+    }
+}
+
+void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
+                     std::vector<uint32_t>& touched, const HitSink& sink, size_t window) const {
+    if (longKeys_) longKeys_->count(article, counts, touched);
+    window = std::max<size_t>(window, 1);
+    std::vector<uint16_t> codes(window + longestKey_ + 1);
+    std::vector<Hit> hits;
+    uint64_t first = 0;
+    for (size_t windowStart = 0; windowStart < article.size();) {
+        size_t nextWindow;
+        const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
+        const size_t starts = std::min(n, window);
+        hits.clear();
+        if (keyCount_ != 0) walkWindow(codes.data(), n, starts, counts, touched, hits);
+        sink(first, {codes.data(), n}, hits);
+        first += starts;
+        windowStart = nextWindow;
+    }
+}
+
+// countWindow's walk, which also reports what it counts.
+void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
+                           std::vector<uint32_t>& touched, std::vector<Hit>& hits) const {
+    auto hit = [&](int32_t k, size_t start, size_t end) {
+        if (k < 0) return;
+        if (counts[static_cast<uint32_t>(k)]++ == 0) touched.push_back(static_cast<uint32_t>(k));
+        hits.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
+                        static_cast<uint32_t>(k)});
+    };
+    auto halfStep = [&](uint32_t node, uint32_t code) {
+        if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
+            const uint32_t halfChild =
+                node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
+            if (halfChild == kNone) return;
+            const int32_t k = nodes_[halfChild].key;
+            if (k >= 0 && counts[static_cast<uint32_t>(k)]++ == 0)
+                touched.push_back(static_cast<uint32_t>(k));
+        }
+    };
+    constexpr size_t kAhead = 16;
+    for (size_t start = 0; start < starts; ++start) {
+        if (start + kAhead + 1 < n) {
+            const uint32_t hash =
+                hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
+            __builtin_prefetch(&bigramFilter_[(hash >> filterShift_) / 64]);
+            __builtin_prefetch(&bigrams_[hash >> bigramShift_]);
+        }
+        halfStep(0, c[start]);
+        const uint32_t first = rootChild_[c[start]];
+        if (first == kNone) continue;
+        hit(nodes_[first].key, start, start + 1);
+        if (start + 1 == n || childCount(first) == 0) continue;
+        halfStep(first, c[start + 1]);
+        uint32_t node = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
+        for (size_t pos = start + 2; node != kNone; ++pos) {
+            hit(nodes_[node].key, start, pos);
             if (pos == n || childCount(node) == 0) break;
             halfStep(node, c[pos]);
             node = child(node, c[pos]);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -36,6 +37,25 @@ class EntryTrie {
     void count(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
                size_t window = kWindow) const;
 
+    // A key found by walk(): its bytes stand `start` characters past the window's first
+    // character and span `length` characters.
+    struct Hit {
+        uint32_t start;
+        uint32_t length;
+        uint32_t key;
+    };
+    // Receives one window of walk(): the index of its first character in the article, the codes
+    // of the characters from there on (the window's and as many after it as the longest walked
+    // key reaches; lead << 8 | trail for a double-byte character, byte << 8 for any other), and
+    // the hits that start in the window, by start, shorter first.
+    using HitSink = std::function<void(uint64_t first, std::span<const uint16_t> codes,
+                                       std::span<const Hit> hits)>;
+    // Counts as count() does, and also reports the keys at every character start, a window at a
+    // time. Not reported are keys longer than kLongestWalk characters (they are not walked) and
+    // hits that end inside a double-byte character (of a key ending in a lone lead byte).
+    void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+              const HitSink& sink, size_t window = kWindow) const;
+
     uint32_t keyCount() const { return keyCount_; }
     // The entry indices that hold key k, in list order; the span may point at k itself.
     std::span<const uint32_t> entriesOfKey(const uint32_t& k) const {
@@ -62,6 +82,8 @@ class EntryTrie {
     // Counts the walks from the first `starts` of n decoded characters.
     void countWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
                      std::vector<uint32_t>& touched) const;
+    void walkWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
+                    std::vector<uint32_t>& touched, std::vector<Hit>& hits) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }

@@ -11,6 +11,10 @@ extern "C" const unsigned char lumrask_resource_f1_begin[];
 extern "C" const unsigned char lumrask_resource_f1_end[];
 extern "C" const unsigned char lumrask_resource_f2_begin[];
 extern "C" const unsigned char lumrask_resource_f2_end[];
+extern "C" const unsigned char lumrask_resource_f3_begin[];
+extern "C" const unsigned char lumrask_resource_f3_end[];
+extern "C" const unsigned char lumrask_resource_f4_begin[];
+extern "C" const unsigned char lumrask_resource_f4_end[];
 
 namespace lumrask {
 
@@ -26,6 +30,8 @@ struct Resource {
 const Resource kResources[] = {
     {"F1", "KEYWORDS", lumrask_resource_f1_begin, lumrask_resource_f1_end},
     {"F2", "TXT", lumrask_resource_f2_begin, lumrask_resource_f2_end},
+    {"F3", "WORDSTATS", lumrask_resource_f3_begin, lumrask_resource_f3_end},
+    {"F4", "STOPWORDS", lumrask_resource_f4_begin, lumrask_resource_f4_end},
 };
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {

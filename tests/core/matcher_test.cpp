@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -270,6 +272,66 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
             MatchKeyWords(listOf(entries), article, table, window);
             ASSERT_EQ(hitsOf(table), reference::match(entries, article))
                 << "round " << round << ", window " << window;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumrask
+
+namespace lumrask {
+namespace {
+
+// What the walk must report: every entry whose bytes stand at a character start and end at a
+// character end, as (start character, length in characters, text).
+using Walked = std::vector<std::tuple<uint32_t, uint32_t, std::string>>;
+
+Walked referenceWalk(const std::vector<std::string>& entries, const std::string& article) {
+    const std::vector<size_t> starts = reference::characterStarts(article);
+    Walked walked;
+    for (uint32_t s = 0; s < starts.size(); ++s) {
+        for (uint32_t end = s + 1; end <= starts.size(); ++end) {
+            const size_t to = end == starts.size() ? article.size() : starts[end];
+            const std::string text = article.substr(starts[s], to - starts[s]);
+            if (std::find(entries.begin(), entries.end(), text) != entries.end())
+                walked.emplace_back(s, end - s, text);
+        }
+    }
+    return walked;
+}
+
+// The hits the matcher keeps are the walk's, and keeping them changes nothing in the counts.
+TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
+    std::mt19937 random(99);
+    const std::string alphabet = "ab\xB0\xB1\x81\xFE";
+    auto randomText = [&](size_t maxLength) {
+        std::string s(random() % (maxLength + 1), ' ');
+        for (char& c : s) c = alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<std::string> entries;
+        for (size_t n = random() % 10; n > 0; --n) entries.push_back(randomText(4));
+        if (round % 10 == 0) entries.push_back(std::string(70, 'a'));  // not walked
+        const std::string article = randomText(24) + (round % 10 == 0 ? std::string(72, 'a') : "");
+        const LexiconList list = listOf(entries);
+        Walked expected = referenceWalk(entries, article);
+        std::erase_if(expected,
+                      [](const auto& w) { return std::get<1>(w) > EntryTrie::kLongestWalk; });
+        for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
+            ResultTable plain, keeping;
+            LexiconHits hits;
+            MatchKeyWords(list, article, plain, window);
+            MatchKeyWords(list, article, keeping, hits, window);
+            ASSERT_EQ(hitsOf(keeping), hitsOf(plain)) << "round " << round;
+            Walked walked;
+            for (const EntryTrie::Hit& h : hits.hits) {
+                const uint32_t e = list.trie().entriesOfKey(h.key)[0];
+                walked.emplace_back(h.start, h.length,
+                                    std::string(list.entry(static_cast<int32_t>(e))));
+            }
+            ASSERT_EQ(walked, expected) << "round " << round << ", window " << window;
+            ASSERT_EQ(hits.keys.size(), hits.counts.size());
         }
     }
 }

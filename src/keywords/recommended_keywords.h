@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "extract/matcher.h"
+#include "keywords/idf_table.h"
+#include "keywords/stop_words.h"
+#include "keywords/word_statistics.h"
+
+namespace lumrask {
+
+// One row of the recommended view.
+struct RecommendedKeyword {
+    std::string keyword;     // GBK
+    int32_t count = 0;       // occurrences, as the extraction counts them
+    int32_t standalone = 0;  // times it is a word of the article's segmentation
+    double density = 0;      // count x its characters / the article's characters, in percent
+    double weight = 0;       // standalone x IDF
+};
+
+// What the recommended view weighs keywords by. Each must outlive the call.
+struct KeywordModel {
+    const WordStatistics& statistics;  // of the system lexicon's entries
+    const IdfTable& idf;
+    const StopWords& stopWords;
+
+    // The built-in statistics, IDF and stop words.
+    static KeywordModel builtIn();
+};
+
+// A user lexicon entry weighs as a word of this share of the corpus (about frequency 1,834 of
+// jieba's 60 million, a common word), so that it wins over the system's fragments around it.
+inline constexpr double kUserEntryShare = 1.0 / 32768;
+
+// The recommended view of an extraction, from the hits its MatchKeyWords calls kept (either may
+// be null: an extraction over one lexicon). Every keyword found, merged by text, and the Latin
+// terms of the article (see findLatinTerms) found at least twice, less the stop words and the
+// keywords that are never a word of the article's segmentation, ranked by weight, then count,
+// then the extraction's order; cut to the first `top` rows unless top is 0.
+//
+// Segmentation: of all paths through the graph of lexicon hits at character starts (with single
+// characters and runs of ASCII letters and digits to fall back on), the one whose words are the
+// most probable together: the sum of log(frequency / total), frequencies from the statistics
+// (a system entry it lacks occurs once; a user entry as kUserEntryShare, or as the system entry
+// of the same text when that is more). Keys too long to be walked are not in the graph and count
+// as standalone wherever they occur.
+std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
+                                                  const LexiconHits* system,
+                                                  const LexiconHits* user,
+                                                  const KeywordModel& model, size_t top = 0);
+
+// A run of ASCII letters and digits at character starts, with the joiners + - _ . inside it,
+// that starts with a letter and has at least two characters; terms are the same without regard
+// to case.
+struct LatinTerm {
+    std::string spelling;  // the most frequent, the first seen of equally frequent ones
+    int32_t count = 0;
+};
+
+// Every Latin term of the article, in the order first seen.
+std::vector<LatinTerm> findLatinTerms(std::string_view article);
+
+}  // namespace lumrask

@@ -1,0 +1,173 @@
+#include "keywords/stop_words.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "base/error.h"
+#include "platform/embedded_resource.h"
+#include "platform/file_system.h"
+#include "text/gbk.h"
+#include "text/text_decoding.h"
+
+namespace lumrask {
+
+namespace {
+
+inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+
+// Whether the word has an ASCII capital at a character start (a trail byte may look like one).
+bool hasCapital(std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i) {
+        const auto b = static_cast<unsigned char>(word[i]);
+        if (isLeadByte(b)) {
+            ++i;
+        } else if (b >= 'A' && b <= 'Z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string foldCase(std::string_view word) {
+    std::string folded(word);
+    for (size_t i = 0; i < folded.size(); ++i) {
+        const auto b = static_cast<unsigned char>(folded[i]);
+        if (isLeadByte(b)) {
+            ++i;
+        } else if (b >= 'A' && b <= 'Z') {
+            folded[i] = static_cast<char>(b - 'A' + 'a');
+        }
+    }
+    return folded;
+}
+
+std::string joinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + std::string(name);
+}
+
+// The words as lines of a file in the given encoding, after a line break when `breakFirst`.
+std::string encodeLines(std::span<const std::string> words, bool breakFirst,
+                        TextEncoding encoding) {
+    std::string gbk = breakFirst ? "\r\n" : "";
+    for (const std::string& w : words) {
+        if (w.empty()) continue;
+        gbk += w;
+        gbk += "\r\n";
+    }
+    switch (encoding) {
+        case TextEncoding::Gbk:
+            return gbk;
+        case TextEncoding::Utf8:
+            return gbkToUtf8(gbk);
+        case TextEncoding::Utf16LE:
+        case TextEncoding::Utf16BE: {
+            const QString text = decodeGbk(gbk);
+            std::string bytes;
+            bytes.reserve(static_cast<size_t>(text.size()) * 2);
+            const bool little = encoding == TextEncoding::Utf16LE;
+            for (const QChar c : text) {
+                const char16_t u = c.unicode();
+                const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+                bytes += little ? lo : hi;
+                bytes += little ? hi : lo;
+            }
+            return bytes;
+        }
+    }
+    return gbk;
+}
+
+bool endsInLineBreak(const std::string& bytes, TextEncoding encoding) {
+    if (bytes.empty()) return true;
+    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        const QString text = decodeUnicode(bytes, encoding);
+        return text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
+    }
+    return bytes.back() == '\n' || bytes.back() == '\r';
+}
+
+}  // namespace
+
+const StopWords& StopWords::builtIn() {
+    static const StopWords words = [] {
+        StopWords w;
+        const auto resource = findResource("f4", "stopwords");
+        w.addText(std::string(reinterpret_cast<const char*>(resource.data()), resource.size()));
+        return w;
+    }();
+    return words;
+}
+
+void StopWords::add(std::string_view word) {
+    if (word.empty()) return;
+    if (hasCapital(word)) {
+        words_.insert(foldCase(word));
+    } else {
+        words_.emplace(word);
+    }
+}
+
+void StopWords::add(const StopWords& other) {
+    words_.insert(other.words_.begin(), other.words_.end());
+}
+
+void StopWords::addList(const LexiconList& list) {
+    for (int32_t i = 0; i < list.count(); ++i) add(list.entry(i));
+}
+
+UserLexiconLoad StopWords::addFile(const std::string& path) { return addText(readWholeFile(path)); }
+
+UserLexiconLoad StopWords::addText(std::string bytes) {
+    LexiconList list;
+    const UserLexiconLoad load = loadUserLexiconText(list, std::move(bytes));
+    addList(list);
+    return load;
+}
+
+bool StopWords::contains(std::string_view word) const {
+    if (hasCapital(word)) return words_.contains(foldCase(word));
+    return words_.find(word) != words_.end();
+}
+
+std::string defaultStopListPath(std::string_view programFolder, std::string_view userDataFolder,
+                                const std::function<bool(const std::string&)>& fileExists) {
+    std::string beside = joinPath(programFolder, kStopListName);
+    if (userDataFolder.empty() || fileExists(beside)) return beside;
+    return joinPath(userDataFolder, kStopListName);
+}
+
+void appendStopWords(const std::string& path, std::span<const std::string> words) {
+    if (std::all_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); }))
+        return;
+    std::string existing;
+    if (fileExists(path)) existing = readWholeFile(path);
+    const TextEncoding encoding = existing.empty() ? TextEncoding::Utf8 : detectEncoding(existing);
+    const std::string chunk = encodeLines(words, !endsInLineBreak(existing, encoding), encoding);
+
+    std::error_code ignored;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
+    size_t written = 0;
+    while (written < chunk.size()) {
+        const ssize_t n = ::write(fd, chunk.data() + written, chunk.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            throwCannotWriteFile(path, std::strerror(error));
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) throwCannotWriteFile(path, std::strerror(errno));
+}
+
+}  // namespace lumrask

@@ -1,0 +1,299 @@
+// The recommended view: segmentation, Latin terms, stop words, weights and ranking, on small
+// lexicons and frequency tables made here.
+
+#include "keywords/recommended_keywords.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "lexicon/system_lexicon.h"
+#include "platform/embedded_resource.h"
+#include "text/gbk.h"
+
+namespace lumrask {
+namespace {
+
+std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
+
+uint16_t codeOf(const std::string& character) {
+    return static_cast<uint16_t>(
+        static_cast<unsigned char>(character[0]) << 8 |
+        (character.size() > 1 ? static_cast<unsigned char>(character[1]) : 0));
+}
+
+// jieba's figures for the words and characters of the cases below.
+const std::map<std::string, uint32_t> kFrequency = {
+    {"软件", 4601},  {"软件包", 41},  {"包管", 40},    {"管理", 27191}, {"管理器", 26},
+    {"二进制", 99},  {"进制", 89},    {"服务", 13036}, {"服务器", 644}, {"务器", 2},
+    {"可以", 70958}, {"使用", 24035}, {"文档", 181}};
+const std::map<std::string, uint32_t> kCharacterFrequency = {
+    {"软", 1000},  {"件", 3000},  {"包", 5289}, {"管", 3000}, {"理", 6890}, {"器", 4219},
+    {"二", 20000}, {"进", 15000}, {"制", 8000}, {"服", 5000}, {"务", 3000}};
+constexpr uint64_t kTotal = 60101964;
+
+// A system lexicon with its statistics, and the user lexicon, of the given words.
+struct Fixture {
+    Fixture(const std::vector<const char*>& systemWords,
+            const std::vector<const char*>& userWords = {},
+            const std::map<std::string, float>& idf = {}) {
+        std::vector<std::string> entries;
+        std::vector<uint32_t> frequency;
+        std::vector<float> idfs;
+        for (const char* w : systemWords) {
+            entries.push_back(gbk(w));
+            frequency.push_back(kFrequency.contains(w) ? kFrequency.at(w) : 0);
+            idfs.push_back(idf.contains(w) ? idf.at(w) : 0.0f);
+        }
+        system.assign(entries);
+        std::vector<std::string> userEntries;
+        for (const char* w : userWords) userEntries.push_back(gbk(w));
+        user.assign(userEntries);
+        std::vector<uint32_t> characters(WordStatistics::kCharacterCodes, 0);
+        for (const auto& [c, f] : kCharacterFrequency) characters[codeOf(gbk(c.c_str()))] = f;
+        statistics.emplace(frequency, idfs, characters, kTotal);
+        idfTable.emplace(*statistics);
+    }
+
+    std::vector<RecommendedKeyword> recommend(const char* article, size_t top = 0) {
+        return recommendGbk(gbk(article), top);
+    }
+    std::vector<RecommendedKeyword> recommendGbk(const std::string& article, size_t top = 0) {
+        ResultTable table;
+        LexiconHits systemHits, userHits;
+        MatchKeyWords(system, article, table, systemHits);
+        MatchKeyWords(user, article, table, userHits);
+        return recommendKeywords(article, &systemHits, &userHits,
+                                 {*statistics, idf ? *idf : *idfTable, stopWords}, top);
+    }
+
+    LexiconList system, user;
+    std::optional<WordStatistics> statistics;
+    std::optional<IdfTable> idfTable;
+    const IdfTable* idf = nullptr;
+    StopWords stopWords;
+};
+
+// keyword (UTF-8) -> standalone count, of every row.
+std::map<std::string, int> standaloneOf(const std::vector<RecommendedKeyword>& rows) {
+    std::map<std::string, int> s;
+    for (const RecommendedKeyword& r : rows) s[gbkToUtf8(r.keyword)] = r.standalone;
+    return s;
+}
+
+struct SegmentationCase {
+    const char* name;
+    std::vector<const char*> system;
+    std::vector<const char*> user;
+    const char* article;
+    std::map<std::string, int> standalone;  // the rows left: keywords found as words
+};
+
+class Segmentation : public testing::TestWithParam<SegmentationCase> {};
+
+TEST_P(Segmentation, CountsTheWordsOfTheMostProbablePath) {
+    Fixture f(GetParam().system, GetParam().user);
+    EXPECT_EQ(standaloneOf(f.recommend(GetParam().article)), GetParam().standalone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Segmentation,
+    testing::Values(
+        // Fragments inside longer words, or across two words, are never words themselves.
+        SegmentationCase{"FragmentsOfALongerWord",
+                         {"二进", "二进制", "进制"},
+                         {},
+                         "二进制，二进制和进制",
+                         {{"二进制", 2}, {"进制", 1}}},
+        SegmentationCase{"FragmentAcrossTwoWords",
+                         {"软件", "软件包", "包管", "管理"},
+                         {},
+                         "软件包管理。软件",
+                         {{"软件包", 1}, {"管理", 1}, {"软件", 1}}},
+        SegmentationCase{
+            "FragmentWithoutAFrequency", {"服务", "服务器", "务器"}, {}, "服务器", {{"服务器", 1}}},
+        // The user's entry wins over the system's words around it.
+        SegmentationCase{"WithoutTheUserEntry",
+                         {"软件", "软件包", "管理器"},
+                         {},
+                         "软件包管理器",
+                         {{"软件包", 1}, {"管理器", 1}}},
+        SegmentationCase{"UserEntryWins",
+                         {"软件", "软件包", "管理器"},
+                         {"包管理器"},
+                         "软件包管理器",
+                         {{"软件", 1}, {"包管理器", 1}}},
+        // One row for a word of both lexicons, or listed twice; each place counts once.
+        SegmentationCase{
+            "InBothLexiconsAndTwice", {"文档", "文档"}, {"文档"}, "文档文档", {{"文档", 2}}},
+        // ASCII runs are words of their own: no lexicon word starts inside one of them.
+        // A run of ASCII letters is one word: B超 does not start inside AB.
+        SegmentationCase{"AsciiRunsAreWords",
+                         {"进制"},
+                         {"B超", "超人"},
+                         "B超和AB超人",
+                         {{"B超", 1}, {"超人", 1}}},
+        SegmentationCase{"EmptyArticle", {"软件"}, {}, "", {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Segmentation, KeysTooLongToWalkAreWordsWhereverTheyOccur) {
+    const std::string word(EntryTrie::kLongestWalk + 1, 'x');
+    Fixture f({"软件"});
+    f.user.assign({word});
+    const auto rows = f.recommendGbk("a " + word + " " + word + "x");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].keyword, word);
+    EXPECT_EQ(rows[0].count, 3);  // twice inside "x" * 66
+    EXPECT_EQ(rows[0].standalone, 3);
+}
+
+struct LatinCase {
+    const char* name;
+    std::string article;
+    std::vector<std::pair<std::string, int>> terms;
+};
+
+class LatinTerms : public testing::TestWithParam<LatinCase> {};
+
+TEST_P(LatinTerms, AreFoundAtCharacterStarts) {
+    std::vector<std::pair<std::string, int>> terms;
+    for (const LatinTerm& t : findLatinTerms(GetParam().article))
+        terms.emplace_back(t.spelling, t.count);
+    EXPECT_EQ(terms, GetParam().terms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LatinTerms,
+    testing::Values(
+        LatinCase{"CaseFoldedMostFrequentSpelling", "debian Debian DEBIAN Debian", {{"Debian", 4}}},
+        LatinCase{"FirstSpellingOnATie", "Linux LINUX", {{"Linux", 2}}},
+        LatinCase{"InnerJoinersOnly",
+                  "apt-get, node.js. C++ x86_64 --help -v a_b_",
+                  {{"apt-get", 1}, {"node.js", 1}, {"x86_64", 1}, {"help", 1}, {"a_b", 1}}},
+        LatinCase{"StartsWithALetterTwoCharactersOrMore", "x 9ab 3.2 ab1", {{"ab1", 1}}},
+        // 0x81 0x41 is one character whose trail byte reads as "A".
+        LatinCase{"TrailBytesAreNotLetters", "\x81\x41\x81\x42 \x81\x41z \xB0\xA1ok", {{"ok", 1}}},
+        LatinCase{"BetweenChineseCharacters", gbk("用Debian和debian"), {{"Debian", 2}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
+    Fixture f({"软件"});
+    const auto rows = f.recommend("Debian的软件 debian once APT apt");
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& r : rows) found.emplace_back(gbkToUtf8(r.keyword), r.count);
+    EXPECT_EQ(found,
+              (std::vector<std::pair<std::string, int>>{{"Debian", 2}, {"APT", 2}, {"软件", 1}}));
+}
+
+TEST(Recommended, StopWordsAreLeftOutWhateverTheirCase) {
+    Fixture f({"可以", "使用", "软件"});
+    f.stopWords.add(gbk("可以"));
+    f.stopWords.add(gbk("使用"));
+    f.stopWords.add("debian");
+    EXPECT_TRUE(f.recommend("可以使用，可以。DEBIAN Debian").empty());
+    EXPECT_EQ(standaloneOf(f.recommend("可以使用软件")), (std::map<std::string, int>{{"软件", 1}}));
+}
+
+TEST(Recommended, DensityIsOccurrencesTimesLengthOverNonBlankCharacters) {
+    Fixture f({"软件包", "软件"});
+    const auto rows = f.recommend("软件包 软件包\r\n　管理\t");  // 8 characters that are not blank
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(rows[0].density, 100.0 * 2 * 3 / 8);
+    EXPECT_EQ(rows[0].count, 2);
+}
+
+// Weight is standalone count x IDF; ties go by count, then by the extraction's order (system
+// list order, then user list order), and Latin terms after lexicon keywords.
+TEST(Recommended, RanksByWeightThenCountThenExtractionOrder) {
+    Fixture f({"乙乙", "甲甲", "丙丙", "丁丁"}, {"戊戊"});
+    const IdfTable idf =
+        IdfTable::parse("甲甲 3\n乙乙 2\n丙丙 2\n丁丁 1\n戊戊 2\nab 2\nzz 0.5\n", "test");
+    f.idf = &idf;
+    // 甲甲 2 x 3 = 6; 乙乙, 丙丙, 戊戊, ab: 3 x 2 = 6; 丁丁 6 x 1 = 6, the highest count.
+    const char* article =
+        "甲甲，甲甲，乙乙，乙乙，乙乙，丙丙，丙丙，丙丙，戊戊，戊戊，戊戊，"
+        "丁丁，丁丁，丁丁，丁丁，丁丁，丁丁 ab ab ab";
+    const auto rows = f.recommend(article);
+    std::vector<std::string> order;
+    for (const auto& r : rows) {
+        EXPECT_DOUBLE_EQ(r.weight, 6.0) << gbkToUtf8(r.keyword);
+        order.push_back(gbkToUtf8(r.keyword));
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"丁丁", "乙乙", "丙丙", "戊戊", "ab", "甲甲"}));
+    const auto top = f.recommend(article, 2);
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(gbkToUtf8(top[1].keyword), "乙乙");
+}
+
+TEST(Recommended, UnknownWordsWeighAsTheLowerQuartileOfKnownOnes) {
+    Fixture f({"甲甲", "乙乙", "丙丙", "丁丁", "戊戊"}, {},
+              {{"甲甲", 1}, {"乙乙", 2}, {"丙丙", 3}, {"丁丁", 4}});
+    EXPECT_FLOAT_EQ(static_cast<float>(f.idfTable->fallback()), 2.0f);
+    const auto rows = f.recommend("戊戊 Debian Debian");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].weight, 4.0);  // Debian: 2 x 2
+    EXPECT_DOUBLE_EQ(rows[1].weight, 2.0);
+}
+
+TEST(Recommended, UserLexiconAlone) {
+    Fixture f({}, {"软件包"});
+    ResultTable table;
+    LexiconHits hits;
+    const std::string article = gbk("软件包软件包");
+    MatchKeyWords(f.user, article, table, hits);
+    const auto rows =
+        recommendKeywords(article, nullptr, &hits, {*f.statistics, *f.idfTable, f.stopWords});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].standalone, 2);
+}
+
+// The built-in data: loaded whole, made for the built-in lexicon, and refused with another.
+TEST(BuiltInKeywordData, FitsTheBuiltInLexicon) {
+    LexiconList lexicon;
+    loadSystemLexicon(lexicon);
+    const WordStatistics& statistics = WordStatistics::builtIn();
+    ASSERT_EQ(statistics.entryCount(), static_cast<size_t>(lexicon.count()));
+    EXPECT_EQ(statistics.total(), kTotal);
+    std::map<std::string, uint32_t> found;
+    for (int32_t e = 0; e < lexicon.count(); ++e) {
+        const std::string word = gbkToUtf8(lexicon.entry(e));
+        if (word == "软件包" || word == "包管" || word == "二进")
+            found[word] = statistics.entryFrequency(e);
+    }
+    EXPECT_EQ(found, (std::map<std::string, uint32_t>{{"软件包", 41}, {"包管", 40}, {"二进", 0}}));
+    EXPECT_GT(statistics.characterWeight(codeOf(gbk("的"))), statistics.weightOf(1));
+    EXPECT_GT(IdfTable::builtIn().fallback(), 8.0);
+    EXPECT_LT(IdfTable::builtIn().fallback(), 12.0);
+
+    const StopWords& stop = StopWords::builtIn();
+    for (const char* w :
+         {"可以", "一个", "这个", "它们", "如何", "使用", "需要", "如果", "三个", "the"})
+        EXPECT_TRUE(stop.contains(gbk(w))) << w;
+    for (const char* w : {"软件", "软件包", "服务器", "零部件", "首页", "Debian"})
+        EXPECT_FALSE(stop.contains(gbk(w))) << w;
+}
+
+TEST(BuiltInKeywordData, RefusesAnotherLexiconAndDamage) {
+    const auto resource = findResource("f3", "wordstats");
+    const auto lexicon = systemLexiconResource();
+    const std::vector<unsigned char> other(lexicon.begin(), lexicon.end() - 1);
+    EXPECT_THROW(
+        {
+            try {
+                WordStatistics::fromResource(resource, other);
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), "Resource F3 does not belong to the system lexicon");
+                throw;
+            }
+        },
+        Error);
+    EXPECT_THROW(WordStatistics::fromResource(resource.first(resource.size() - 4), lexicon), Error);
+    EXPECT_THROW(WordStatistics::fromResource(resource.first(16), lexicon), Error);
+}
+
+}  // namespace
+}  // namespace lumrask

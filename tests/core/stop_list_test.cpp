@@ -1,0 +1,184 @@
+// User stop lists: where they are, reading them, appending to them; IDF files.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/error.h"
+#include "keywords/idf_table.h"
+#include "keywords/stop_words.h"
+#include "support/temp_dir_test.h"
+#include "text/gbk.h"
+
+namespace lumrask {
+namespace {
+
+std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
+
+std::string utf16le(const char* utf8, bool bom = true) {
+    const QString text = QString::fromUtf8(utf8);
+    std::string bytes = bom ? "\xFF\xFE" : "";
+    for (const QChar c : text) {
+        bytes += static_cast<char>(c.unicode() & 0xFF);
+        bytes += static_cast<char>(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(DefaultStopListPath, BesideTheProgramWhenThereElseTheUserDataFolder) {
+    auto exists = [](const std::string& present) {
+        return [present](const std::string& p) { return p == present; };
+    };
+    EXPECT_EQ(defaultStopListPath("/opt/l", "/home/u/.local/share/lumrask",
+                                  exists("/opt/l/lumrask.StopWords")),
+              "/opt/l/lumrask.StopWords");
+    EXPECT_EQ(defaultStopListPath("/opt/l/", "/home/u/data/", exists("")),
+              "/home/u/data/lumrask.StopWords");
+    EXPECT_EQ(defaultStopListPath("/opt/l", "", exists("")), "/opt/l/lumrask.StopWords");
+}
+
+using StopListFile = testing_support::TempDirTest;
+
+TEST_F(StopListFile, ReadsEveryEncodingOfUserLexicons) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {{"gbk", gbk("软件\r\n可以\r\n")},
+                 {"utf8", "\xEF\xBB\xBF软件\n可以"},
+                 {"utf16", utf16le("软件\r\n可以\r\n")}};
+    for (const auto& file : files) {
+        StopWords words;
+        words.addFile(write(file.name, file.bytes));
+        EXPECT_EQ(words.size(), 2u) << file.name;
+        EXPECT_TRUE(words.contains(gbk("软件"))) << file.name;
+        EXPECT_TRUE(words.contains(gbk("可以"))) << file.name;
+    }
+}
+
+TEST_F(StopListFile, MatchesAsciiLettersWithoutCase) {
+    StopWords words;
+    words.addText("Debian\nx86\n");
+    EXPECT_TRUE(words.contains("debian"));
+    EXPECT_TRUE(words.contains("DEBIAN"));
+    EXPECT_TRUE(words.contains("X86"));
+    // A trail byte that reads as a capital is not folded: 0x81 0x41 is not 0x81 0x61.
+    words.add("\x81\x41");
+    EXPECT_TRUE(words.contains("\x81\x41"));
+    EXPECT_FALSE(words.contains("\x81\x61"));
+}
+
+TEST_F(StopListFile, MissingFileIsAnError) {
+    StopWords words;
+    const std::string missing = path("none.StopWords");
+    EXPECT_EQ(errorOf([&] { words.addFile(missing); }), "Cannot open file " + missing);
+}
+
+TEST_F(StopListFile, AppendCreatesTheFileAndItsFolder) {
+    const std::string file = path("data/lumrask/lumrask.StopWords");
+    appendStopWords(file, std::vector<std::string>{gbk("软件"), "Debian"});
+    EXPECT_EQ(readFile(file), "软件\r\nDebian\r\n");  // a new list is UTF-8
+}
+
+TEST_F(StopListFile, AppendKeepsWhatIsThereAndItsEncoding) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"gbk", gbk("可以\r\n"), gbk("可以\r\n软件\r\n")},
+        {"gbkWithoutFinalLineBreak", gbk("可以"), gbk("可以\r\n软件\r\n")},
+        {"utf8WithoutFinalLineBreak", "\xEF\xBB\xBF可以", "\xEF\xBB\xBF可以\r\n软件\r\n"},
+        {"utf16", utf16le("可以\n"), utf16le("可以\n软件\r\n")},
+        {"utf16WithoutFinalLineBreak", utf16le("可以"), utf16le("可以\r\n软件\r\n")},
+        {"empty", "", "软件\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = write(c.name, c.before);
+        appendStopWords(file, std::vector<std::string>{gbk("软件")});
+        EXPECT_EQ(readFile(file), c.after) << c.name;
+        StopWords words;
+        words.addFile(file);
+        EXPECT_TRUE(words.contains(gbk("软件"))) << c.name;
+    }
+}
+
+TEST_F(StopListFile, AppendingNothingLeavesTheFileAlone) {
+    const std::string file = write("list", gbk("可以"));
+    appendStopWords(file, std::vector<std::string>{});
+    appendStopWords(file, std::vector<std::string>{""});
+    EXPECT_EQ(readFile(file), gbk("可以"));
+}
+
+TEST_F(StopListFile, AppendWhereNoFileCanBeIsAnError) {
+    const std::string file = write("list", gbk("可以\r\n"));
+    const std::string inside = file + "/lumrask.StopWords";  // a folder that is a file
+    EXPECT_EQ(errorOf([&] { appendStopWords(inside, std::vector<std::string>{"x"}); }),
+              "Cannot write file " + inside);
+    EXPECT_EQ(readFile(file), gbk("可以\r\n"));
+}
+
+TEST_F(StopListFile, AppendToAFolderIsAnError) {
+    std::filesystem::create_directories(path("folder"));
+    EXPECT_NE(errorOf([&] { appendStopWords(path("folder"), std::vector<std::string>{"x"}); }),
+              "no error");
+}
+
+using IdfFile = testing_support::TempDirTest;
+
+TEST_F(IdfFile, ReadsJiebasFormatInAnyEncoding) {
+    const IdfTable table =
+        IdfTable::loadFile(write("idf.txt", "软件 7.35\n\n  软件包\t10.95  \r\nDebian 9\nlast 1"));
+    EXPECT_DOUBLE_EQ(table.idf(gbk("软件"), -1), 7.35);
+    EXPECT_DOUBLE_EQ(table.idf(gbk("软件包"), 3), 10.95);  // by text, whatever the entry
+    EXPECT_DOUBLE_EQ(table.idf("Debian", -1), 9);
+    EXPECT_DOUBLE_EQ(table.idf(gbk("未知"), -1), table.fallback());
+    EXPECT_FLOAT_EQ(static_cast<float>(table.fallback()), 7.35f);  // of 1, 7.35, 9, 10.95
+
+    const IdfTable utf16 = IdfTable::parse(utf16le("软件 2\r\n"), "utf16");
+    EXPECT_DOUBLE_EQ(utf16.idf(gbk("软件"), -1), 2);
+}
+
+TEST_F(IdfFile, RefusesLinesThatAreNotWordAndIdf) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"软件 1\n软件包\n", "Line 2 of f is not \"word idf\""},
+        {"软件 x\n", "Line 1 of f is not \"word idf\""},
+        {"软件 -1\n", "Line 1 of f is not \"word idf\""},
+        {"软件 1.5e\n", "Line 1 of f is not \"word idf\""},
+        {"软件 nan\n", "Line 1 of f is not \"word idf\""},
+        {"\n\n 7\n", "Line 3 of f is not \"word idf\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { IdfTable::parse(c.text, "f"); }), c.error) << c.text;
+    }
+    const std::string missing = path("none");
+    EXPECT_EQ(errorOf([&] { IdfTable::loadFile(missing); }), "Cannot open file " + missing);
+}
+
+TEST_F(IdfFile, AnEmptyFileKnowsNoWord) {
+    const IdfTable table = IdfTable::parse("", "empty");
+    EXPECT_EQ(table.idf("x", -1), 0);
+}
+
+}  // namespace
+}  // namespace lumrask
