@@ -21,16 +21,12 @@ double peakRssMiB() {
 }
 
 lumrask::CellGrid resultsGrid(int keywords) {
-    lumrask::CellGrid grid(3, keywords + 1);
-    grid.setCells(0, 0, lumrask::encodeGbk(u"编号"));
-    grid.setCells(1, 0, lumrask::encodeGbk(u"关键词"));
-    grid.setCells(2, 0, lumrask::encodeGbk(u"数量"));
+    lumrask::ResultTable table;
     const std::string word = lumrask::encodeGbk(u"关键词");
-    for (int row = 1; row <= keywords; ++row) {
-        grid.setCells(0, row, std::to_string(row) + ".");
-        grid.setCells(1, row, word + std::to_string(row));
-        grid.setCells(2, row, std::to_string(keywords + 1 - row));
-    }
+    for (int row = 1; row <= keywords; ++row)
+        table.append(word + std::to_string(row), keywords + 1 - row);
+    lumrask::CellGrid grid(lumrask::kResultsColumns, lumrask::resultsRowCount(table));
+    lumrask::fillResultsGrid(grid, table);
     return grid;
 }
 
@@ -41,7 +37,7 @@ void BM_ExportResultsToXlsx(benchmark::State& state) {
     lumrask::excel::ExcelServerOptions options;
     options.folder = folder.string();
     const lumrask::excel::ExcelServerRegistration registration(options);
-    const std::string title = lumrask::encodeGbk(u"文件明细");
+    const std::string title = lumrask::resultsSheetTitle();
 
     const double before = peakRssMiB();
     for (auto _ : state) {

@@ -11,12 +11,12 @@
 #include "export/workbook_file.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
+#include "extract/results_layout.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
 #include "platform/file_system.h"
 #include "platform/version.h"
 #include "result_writer.h"
-#include "text/gbk.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::cli {
@@ -62,20 +62,10 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
     }
 }
 
-// The results grid as the extraction commands fill it: headings, "1." numbering, keyword and
-// count, and a numbered empty row when nothing was found.
+// The results grid as the extraction commands fill it.
 CellGrid resultsGrid(const ResultTable& table) {
-    const int32_t n = table.used;
-    CellGrid grid(3, n > 0 ? n + 1 : 2);
-    grid.setCells(0, 0, encodeGbk(u"编号"));
-    grid.setCells(1, 0, encodeGbk(u"关键词"));
-    grid.setCells(2, 0, encodeGbk(u"数量"));
-    for (int32_t i = 0; i < n; ++i) {
-        grid.setCells(1, i + 1, table.hits[i].KeyWord);
-        grid.setCells(2, i + 1, std::to_string(table.hits[i].Count));
-    }
-    for (int row = 1; row < grid.RowCount(); ++row)
-        grid.setCells(0, row, std::to_string(row) + ".");
+    CellGrid grid(kResultsColumns, resultsRowCount(table));
+    fillResultsGrid(grid, table);
     return grid;
 }
 
@@ -93,7 +83,7 @@ void exportWorkbook(const CliOptions& options, const ResultTable& table, std::os
     server.replace = options.force;
     const excel::ExcelServerRegistration registration(server);
     ExportExtent written;
-    if (ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written) != 0) {
+    if (ExportGridToExcel(grid, resultsSheetTitle(), &written) != 0) {
         // The server's start check, again, for its reason.
         excel::checkFileTarget(file);
         throwCannotWriteWorkbook(file);

@@ -5,6 +5,7 @@
 #include "app/main_form.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
+#include "extract/results_layout.h"
 #include "lexicon/lexicon_store.h"
 #include "results/results_form.h"
 #include "widgets/memo.h"
@@ -18,22 +19,19 @@ namespace {
 // One extraction over the editor's article with the given lexicons, in order, shown in a new
 // results window until the user closes it.
 void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lexicons) {
-    iKeyWordResultCount = 0;
+    ResultTable& table = iKeyWordResultTable;
+    table.reset();
     for (const LexiconList* lexicon : lexicons) {
-        MatchKeyWords(*lexicon, form.Memo1->TextBytes());
+        MatchKeyWords(*lexicon, form.Memo1->TextBytes(), table);
     }
-    RankKeyWordResults();
+    RankKeyWordResults(table);
 
     const auto results = std::make_unique<TForm2>(&form);
     widgets::TStringGrid& grid = *results->StringGrid1;
-    const int32_t n = iKeyWordResultCount;
     // Filled before RowCount is set: the grid keeps cells beyond its rows.
-    for (int32_t i = 0; i < n; ++i) {
-        grid.setCells(1, i + 1, iKeyWordResults[i].KeyWord);
-        grid.setCells(2, i + 1, std::to_string(iKeyWordResults[i].Count));
-    }
-    grid.setRowCount(n > 0 ? n + 1 : 2);
-    results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(n));
+    writeResultsBody(grid, table);
+    grid.setRowCount(resultsRowCount(table));
+    results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(table.used));
     results->ShowModal();
 }
 

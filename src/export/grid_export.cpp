@@ -16,9 +16,9 @@ std::string CellGrid::Cells(int col, int row) const {
     return cells_[static_cast<size_t>(row) * cols_ + col];
 }
 
-void CellGrid::setCells(int col, int row, std::string gbk) {
+void CellGrid::setCells(int col, int row, std::string_view gbk) {
     if (col < 0 || col >= cols_ || row < 0 || row >= rows_) return;
-    cells_[static_cast<size_t>(row) * cols_ + col] = std::move(gbk);
+    cells_[static_cast<size_t>(row) * cols_ + col] = gbk;
 }
 
 const std::array<std::string, 256> ExcelColumnNames = [] {

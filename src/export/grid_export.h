@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "extract/results_layout.h"
+
 namespace lumrask {
 
 // What the spreadsheet export reads of a string grid: its size and each cell's text as GBK
@@ -19,14 +21,14 @@ class ExportGrid {
 };
 
 // A plain grid of cells, for callers without a window.
-class CellGrid : public ExportGrid {
+class CellGrid : public ExportGrid, public CellSink {
   public:
     CellGrid(int cols, int rows);
 
     int ColCount() const override { return cols_; }
     int RowCount() const override { return rows_; }
     std::string Cells(int col, int row) const override;
-    void setCells(int col, int row, std::string gbk);
+    void setCells(int col, int row, std::string_view gbk) override;
 
   private:
     int cols_;

@@ -8,9 +8,9 @@
 #include "base/error.h"
 #include "export/excel_server.h"
 #include "export/workbook_file.h"
+#include "extract/results_layout.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
-#include "text/gbk.h"
 #include "widgets/application.h"
 #include "widgets/string_grid.h"
 
@@ -59,7 +59,7 @@ void TForm2::ToolButton1Click() {
 
     const StringGridExportView grid(*StringGrid1);
     ExportExtent written;
-    const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written);
+    const int32_t result = ExportGridToExcel(grid, resultsSheetTitle(), &written);
     showExportMessage(ExportResultText(result, grid, written),
                       result == 0 ? QString::fromStdString(workbook) : QString());
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "extract/results_layout.h"
 #include "results/keyword_list_form.h"
 #include "results/keyword_lists.h"
-#include "text/gbk.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
@@ -28,12 +28,7 @@ constexpr int kStatusPanelWidth = 150;
 
 void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int column) {
     if (column < 0 || column >= grid.ColCount()) return;
-    std::string number;
-    for (int row = 1; row < grid.RowCount(); ++row) {
-        number = std::to_string(row);
-        number += suffix;
-        grid.setCells(column, row, number);
-    }
+    numberRows(grid, grid.RowCount(), suffix, column);
 }
 
 TForm2::TForm2(QWidget* owner) : TForm(owner) {
@@ -54,7 +49,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setGeometry(0, kToolBarHeight, kClientWidth, kGridHeight);
-    StringGrid1->setColCount(3);
+    StringGrid1->setColCount(kResultsColumns);
     StringGrid1->setRowCount(kDesignedRows);
     StringGrid1->setDefaultRowHeight(kRowHeight);
     StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
@@ -76,17 +71,15 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
 TForm2::~TForm2() = default;
 
 void TForm2::FormCreate() {
-    StringGrid1->setCells(0, 0, encodeGbk(u"编号"));
+    writeResultsHeadings(*StringGrid1);
     StringGrid1->setColWidths(0, 35);
-    StringGrid1->setCells(1, 0, encodeGbk(u"关键词"));
     StringGrid1->setColWidths(1, 200);
-    StringGrid1->setCells(2, 0, encodeGbk(u"数量"));
     StringGrid1->setColWidths(2, 35);
 
     centreOnScreen();
 }
 
-void TForm2::FormActivate() { NumberGridRows(*StringGrid1, ".", 0); }
+void TForm2::FormActivate() { NumberGridRows(*StringGrid1, kRowNumberSuffix, 0); }
 
 // Activation may come only after the first paint; the numbers must be there before it.
 void TForm2::showEvent(QShowEvent* event) {

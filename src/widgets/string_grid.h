@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "extract/results_layout.h"
+
 namespace lumrask::widgets {
 
 class TStringGridModel;
@@ -32,7 +34,7 @@ struct TGridRect {
 //
 // Only the visible cells are ever painted: the data cells are a model over the cell store, the
 // fixed row and column are the view's two headers, and cell (0, 0) is its corner.
-class TStringGrid : public QTableView {
+class TStringGrid : public QTableView, public CellSink {
     Q_OBJECT
 
   public:
@@ -63,7 +65,7 @@ class TStringGrid : public QTableView {
 
     // GBK bytes: what was written, or the user's edit encoded.
     std::string Cells(int col, int row) const;
-    void setCells(int col, int row, std::string_view gbk);
+    void setCells(int col, int row, std::string_view gbk) override;
     // The text as shown.
     QString CellText(int col, int row) const;
     // Writes a cell as the user's in-place editor does.

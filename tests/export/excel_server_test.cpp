@@ -61,15 +61,11 @@ class ExcelServer : public testing_support::TempDirTest {
 };
 
 TEST_F(ExcelServer, TheWorkbookReadsBackAsTheGridWithItsFormatting) {
-    CellGrid grid(3, 26);
-    grid.setCells(0, 0, encodeGbk(u"编号"));
-    grid.setCells(1, 0, encodeGbk(u"关键词"));
-    grid.setCells(2, 0, encodeGbk(u"数量"));
-    for (int row = 1; row < 26; ++row) {
-        grid.setCells(0, row, std::to_string(row) + ".");
-        grid.setCells(1, row, encodeGbk(u"北京") + std::to_string(row));
-        grid.setCells(2, row, std::to_string(40 - row));
-    }
+    ResultTable table;
+    for (int row = 1; row < 26; ++row)
+        table.append(encodeGbk(u"北京") + std::to_string(row), 40 - row);
+    CellGrid grid(kResultsColumns, resultsRowCount(table));
+    fillResultsGrid(grid, table);
     grid.setCells(1, 3, encodeGbk(u"改过的 词 "));  // as edited, spaces kept
     grid.setCells(2, 4, "");                        // emptied
     grid.setCells(2, 5, "007");

@@ -103,16 +103,10 @@ class GridExport : public testing::Test {
 
 // The results grid as the extraction commands leave it, with n keywords.
 CellGrid resultsGrid(int n) {
-    CellGrid grid(3, n > 0 ? n + 1 : 2);
-    grid.setCells(0, 0, encodeGbk(u"编号"));
-    grid.setCells(1, 0, encodeGbk(u"关键词"));
-    grid.setCells(2, 0, encodeGbk(u"数量"));
-    for (int row = 1; row < grid.RowCount(); ++row)
-        grid.setCells(0, row, std::to_string(row) + ".");
-    for (int i = 0; i < n; ++i) {
-        grid.setCells(1, i + 1, std::string("k").append(std::to_string(i)));
-        grid.setCells(2, i + 1, std::to_string(100 - i));
-    }
+    ResultTable table;
+    for (int i = 0; i < n; ++i) table.append(std::string("k").append(std::to_string(i)), 100 - i);
+    CellGrid grid(kResultsColumns, resultsRowCount(table));
+    fillResultsGrid(grid, table);
     return grid;
 }
 
