@@ -6,9 +6,7 @@
 namespace lumrask {
 
 void showErrorReport(std::exception_ptr error) {
-    const widgets::TApplication* app = widgets::Application();
     widgets::MessageBox(QString::fromStdString(errorReportText(errorMessageOf(error))),
-                        QString::fromStdString(app ? app->Title : std::string()),
                         widgets::TMessageIcon::Error);
 }
 

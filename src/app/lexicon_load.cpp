@@ -5,7 +5,6 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
-#include "widgets/application.h"
 #include "widgets/message_box.h"
 #include "widgets/open_dialog.h"
 #include "widgets/status_bar.h"
@@ -15,9 +14,7 @@ namespace lumrask {
 void TForm1::loadUserLexicon(const std::string& path) {
     const UserLexiconLoad load = loadUserLexiconFile(*iUseKeyWordsList, path);
     if (load.leftOut == 0) return;
-    const widgets::TApplication* app = widgets::Application();
-    widgets::MessageBox(leftOutLinesText(load), QString::fromStdString(app ? app->Title : ""),
-                        widgets::TMessageIcon::Information);
+    widgets::MessageBox(leftOutLinesText(load), widgets::TMessageIcon::Information);
 }
 
 // A failed load leaves the user lexicon empty, while iUseKeyCount and panel 1 keep the last

@@ -1,9 +1,6 @@
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include "base/error.h"
 #include "export/excel_server.h"
@@ -11,7 +8,8 @@
 #include "extract/results_layout.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
-#include "widgets/application.h"
+#include "widgets/desktop.h"
+#include "widgets/message_box.h"
 #include "widgets/string_grid.h"
 
 namespace lumrask {
@@ -30,20 +28,6 @@ std::string workbookFolder() {
     return QDir::cleanPath(documents + QStringLiteral("/Lumrask")).toStdString();
 }
 
-namespace {
-
-void showExportMessage(const QString& text, const QString& workbook) {
-    const widgets::TApplication* app = widgets::Application();
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(app ? app->Title : ""), text,
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    // Where the workbook is, for when no spreadsheet program could open it.
-    if (!workbook.isEmpty()) box.setInformativeText(QDir::toNativeSeparators(workbook));
-    box.exec();
-}
-
-}  // namespace
-
 // A failure after Excel has started is not caught here: it goes to the error report, and so
 // does a workbook folder that cannot be made, which is no failure of Excel's start.
 void TForm2::ToolButton1Click() {
@@ -53,15 +37,17 @@ void TForm2::ToolButton1Click() {
     excel::prepareFolder(server.folder);
     server.written = [&workbook](const std::string& path) { workbook = path; };
     server.openFile = [](const std::string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+        widgets::OpenFile(QString::fromStdString(path));
     };
     const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(*StringGrid1);
     ExportExtent written;
     const int32_t result = ExportGridToExcel(grid, resultsSheetTitle(), &written);
-    showExportMessage(ExportResultText(result, grid, written),
-                      result == 0 ? QString::fromStdString(workbook) : QString());
+    // Where the workbook is, for when no spreadsheet program could open it.
+    widgets::MessageBox(
+        ExportResultText(result, grid, written), widgets::TMessageIcon::Information,
+        result == 0 ? QDir::toNativeSeparators(QString::fromStdString(workbook)) : QString());
 }
 
 }  // namespace lumrask

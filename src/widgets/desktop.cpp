@@ -13,6 +13,8 @@ int ScreenHeight() { return QGuiApplication::primaryScreen()->geometry().height(
 
 bool OpenAddress(const QUrl& address) { return QDesktopServices::openUrl(address); }
 
+bool OpenFile(const QString& path) { return OpenAddress(QUrl::fromLocalFile(path)); }
+
 QFont SongFont(int pixelHeight) {
     QFont font;
     font.setFamilies({QStringLiteral("AR PL SungtiL GB"), QStringLiteral("WenQuanYi Micro Hei")});

@@ -11,6 +11,8 @@ int ScreenHeight();
 
 // Opens an address with the program the desktop has for it; false when the desktop refused.
 bool OpenAddress(const QUrl& address);
+// Opens a file with the program the desktop has for its type; false when none would.
+bool OpenFile(const QString& path);
 
 // The Song face of the GB2312 character set that every window uses, at a character height in
 // pixels. Windows calls it "宋体"; here it is AR PL SungtiL GB, and WenQuanYi Micro Hei for
