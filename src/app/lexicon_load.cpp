@@ -5,6 +5,7 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
+#include "platform/file_system.h"
 #include "widgets/message_box.h"
 #include "widgets/open_dialog.h"
 #include "widgets/status_bar.h"

@@ -20,6 +20,14 @@ void throwInvalidInteger(const std::string& text) {
 
 void throwTooLarge(const std::string& what) { throw Error(what + " is too large"); }
 
+void throwResourceNotFound(const std::string& name) {
+    throw Error("Resource " + name + " not found");
+}
+
+void throwConverterMissing(const std::string& encoding) {
+    throw Error("The " + encoding + " converter is not available");
+}
+
 void throwResourceDamaged(const std::string& name) {
     throw Error("Resource " + name + " is damaged");
 }

@@ -27,7 +27,9 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwDecompressionError(std::string detail = {});
 [[noreturn]] void throwInvalidInteger(const std::string& text);
 [[noreturn]] void throwTooLarge(const std::string& what);
+[[noreturn]] void throwResourceNotFound(const std::string& name);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
+[[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
 
 // The recommended keywords. A line of an IDF file that is not "word idf" (1-based line number).

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "export/package_check.h"
 #include "export/workbook_file.h"
+#include "platform/file_system.h"
 
 namespace lumrask::excel {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "platform/file_system.h"
 
 namespace lumrask::excel {
 
@@ -138,11 +139,6 @@ int permissionsOf(const std::string& path) {
 }
 
 }  // namespace
-
-std::string folderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
-}
 
 void prepareFolder(const std::string& folder) {
     std::error_code error;

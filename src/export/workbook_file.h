@@ -33,7 +33,4 @@ bool checkFileTarget(const std::string& path);
 // device"); empty when a megabyte goes in. For writers that cannot tell why they failed.
 std::string writeFailureIn(const std::string& folder);
 
-// The folder part of path: "." when it has none.
-std::string folderOf(const std::string& path);
-
 }  // namespace lumrask::excel

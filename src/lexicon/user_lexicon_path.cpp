@@ -14,10 +14,4 @@ std::string defaultUserLexiconPath(std::string_view programPath) {
     return std::string(hasExtension ? programPath.substr(0, dot) : programPath) + ".KeyWords";
 }
 
-std::string directoryOf(std::string_view path) {
-    const size_t separator = path.rfind(kSeparator);
-    return separator == std::string_view::npos ? std::string()
-                                               : std::string(path.substr(0, separator + 1));
-}
-
 }  // namespace lumrask

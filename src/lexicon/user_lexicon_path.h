@@ -10,7 +10,4 @@ namespace lumrask {
 // separator; a file name without one gets ".KeyWords" appended.
 std::string defaultUserLexiconPath(std::string_view programPath);
 
-// The directory part of a path, up to and including its last separator.
-std::string directoryOf(std::string_view path);
-
 }  // namespace lumrask

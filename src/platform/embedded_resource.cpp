@@ -49,7 +49,7 @@ std::span<const unsigned char> findResource(std::string_view name, std::string_v
             return {r.begin, r.end};
         }
     }
-    throw Error("Resource " + std::string(name) + " not found");
+    throwResourceNotFound(std::string(name));
 }
 
 }  // namespace lumrask

@@ -13,6 +13,19 @@
 
 namespace lumrask {
 
+std::string directoryOf(std::string_view path) {
+    const size_t separator = path.rfind('/');
+    return separator == std::string_view::npos ? std::string()
+                                               : std::string(path.substr(0, separator + 1));
+}
+
+std::string folderOf(std::string_view path) {
+    std::string folder = directoryOf(path);
+    if (folder.empty()) return ".";
+    if (folder.size() > 1) folder.pop_back();
+    return folder;
+}
+
 namespace {
 
 class FileDescriptor {

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lumrask {
+
+// The directory part of a path, up to and including its last separator ("" when it has none).
+std::string directoryOf(std::string_view path);
+// The same as a folder to work in: without the separator, "." when the path has none.
+std::string folderOf(std::string_view path);
 
 // Full path of the running program, as the operating system reports it.
 std::string runningProgramPath();

@@ -17,7 +17,7 @@ constexpr const char* kCodec = "GBK";
 template <typename Converter>
 Converter& converter() {
     thread_local Converter c(kCodec, kFlags);
-    if (!c.isValid()) throw Error("The GBK converter is not available");
+    if (!c.isValid()) throwConverterMissing("GBK");
     return c;
 }
 

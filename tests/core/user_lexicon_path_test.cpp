@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/file_system.h"
+
 namespace lumrask {
 namespace {
 
@@ -30,6 +32,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DirectoryOf, KeepsTheLastSeparator) {
     EXPECT_EQ(directoryOf("/opt/tools/extract"), "/opt/tools/");
     EXPECT_EQ(directoryOf("extract"), "");
+}
+
+TEST(FolderOf, DropsTheSeparatorAndIsTheWorkingFolderWithoutOne) {
+    EXPECT_EQ(folderOf("/opt/tools/out.xlsx"), "/opt/tools");
+    EXPECT_EQ(folderOf("books/out.xlsx"), "books");
+    EXPECT_EQ(folderOf("out.xlsx"), ".");
+    EXPECT_EQ(folderOf("/out.xlsx"), "/");
 }
 
 }  // namespace
