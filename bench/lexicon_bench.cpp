@@ -14,6 +14,9 @@
 #include <sstream>
 
 #include "article_generator.h"
+#ifdef LUMRASK_HYPERSCAN
+#include "hyperscan_baseline.h"
+#endif
 #include "extract/matcher.h"
 #include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
@@ -162,6 +165,49 @@ void BM_KeywordDataReady(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_KeywordDataReady)->Unit(benchmark::kMillisecond);
+
+#ifdef LUMRASK_HYPERSCAN
+// Baseline: Hyperscan's literal matcher over the same lexicon, its counts checked against ours.
+HyperscanBaseline& hyperscan() {
+    static HyperscanBaseline baseline(systemLexicon(),
+                                      LUMRASK_BENCH_CACHE_DIR "/hyperscan-system-lexicon.db");
+    return baseline;
+}
+
+void hyperscanCount(benchmark::State& state, const std::string& text) {
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    HyperscanBaseline& baseline = hyperscan();
+    for (auto _ : state) benchmark::DoNotOptimize(baseline.count(text).data());
+    ResultTable table;
+    MatchKeyWords(systemLexicon(), text, table);
+    const std::vector<uint32_t>& counts = baseline.count(text);
+    int32_t found = 0;
+    for (uint32_t count : counts) found += count > 0;
+    bool same = found == table.used;
+    for (int32_t e = 0, at = 0; same && e < systemLexicon().count(); ++e) {
+        if (counts[e] == 0) continue;
+        const DotInfo& hit = table.hits[at++];
+        same =
+            hit.KeyWord == systemLexicon().entry(e) && hit.Count == static_cast<int32_t>(counts[e]);
+    }
+    if (!same) state.SkipWithError("Hyperscan's counts differ from the matcher's");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Hyperscan(benchmark::State& state) {
+    hyperscanCount(state, article(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_Hyperscan)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_HyperscanProse(benchmark::State& state) {
+    hyperscanCount(state, corpusArticle(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_HyperscanProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+#endif
 
 // Baseline: every entry scanned over every byte offset.
 void BM_ReferenceScan(benchmark::State& state) {

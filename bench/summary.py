@@ -49,6 +49,14 @@ def main():
                 "pyahocorasick search", aho_ms[aho_file])
         else:
             row(label, core[name], "ms", target)
+    for label, name, baseline in [
+        ("extract 100 KB synthetic", "BM_Extract/100000", "BM_Hyperscan/100000"),
+        ("extract 1 MB synthetic", "BM_Extract/1000000", "BM_Hyperscan/1000000"),
+        ("extract 100 KB prose", "BM_ExtractProse/100000", "BM_HyperscanProse/100000"),
+        ("extract 1 MB prose", "BM_ExtractProse/1000000", "BM_HyperscanProse/1000000"),
+    ]:
+        if name in core and baseline in core:
+            row(label, core[name], "ms", ">= 5x Hyperscan", "Hyperscan literals", core[baseline])
     row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
         "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
     for label, name in [

@@ -21,7 +21,7 @@ case "${1:-}" in
                        clang-format-14 "${display[@]}" imagemagick python3-openpyxl
                        "${package[@]}" lintian desktop-file-utils appstream) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
-                        manpages-zh "${display[@]}") ;;
+                        manpages-zh libhyperscan-dev "${display[@]}") ;;
     --package) packages+=("${package[@]}") ;;
     "") ;;
     *) echo "usage: $0 [--test|--bench|--package]" >&2; exit 2 ;;
