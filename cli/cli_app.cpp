@@ -1,7 +1,6 @@
 #include "cli_app.h"
 
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -29,16 +28,6 @@ void report(std::ostream& err, const Error& e) {
     err << kProgram << ": " << e.what();
     if (!e.detail().empty()) err << ": " << e.detail();
     err << '\n';
-}
-
-std::string readAll(std::istream& in) {
-    std::string text;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) throwStreamReadError("standard input");
-    return text;
 }
 
 // The user lexicon the options ask for; false when it was asked for and could not be read.
@@ -142,11 +131,10 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     ResultTable table;
     for (const std::string& name : options.files) {
         try {
-            const std::string bytes = name == "-" ? readAll(env.in) : readWholeFile(name);
+            const std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
             const std::string article = articleFileToGbk(bytes);
-            if (article.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-                throw Error(name + ": the article is too large (2 GiB at most)");
-            }
+            if (article.size() > kMaxFileSize)
+                throwFileTooLarge(name == "-" ? "standard input" : name);
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
             RankKeyWordResults(table);

@@ -6,6 +6,14 @@ void throwCannotOpenFile(const std::string& path, std::string detail) {
     throw Error("Cannot open file " + path, std::move(detail));
 }
 
+void throwNotARegularFile(const std::string& path, const std::string& kind) {
+    throw Error("Cannot open file " + path + ": it is " + kind + ", not a regular file");
+}
+
+void throwFileTooLarge(const std::string& name) {
+    throw Error(name + " is too large (2 GiB at most)");
+}
+
 void throwStreamReadError(std::string detail) {
     throw Error("Stream read error", std::move(detail));
 }

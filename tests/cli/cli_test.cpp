@@ -29,12 +29,11 @@ const std::string kTian = "\xE5\xA4\xA9";                 // 天
 class Cli : public testing_support::TempDirTest {
   protected:
     int run(std::vector<std::string> args, const std::string& input = "") {
-        std::istringstream in(input);
         out_.str("");
         err_.str("");
         const CliEnvironment env{(dir_ / "lumrask-cli").string(),
                                  [this](LexiconList& list) { list.loadFromText(systemLexicon_); },
-                                 in, out_, err_};
+                                 [&input] { return input; }, out_, err_};
         return runCli(args, env);
     }
 
@@ -193,10 +192,9 @@ TEST_F(Cli, HelpAndVersion) {
 }
 
 TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
-    std::istringstream in;
     const CliEnvironment env{"/nowhere/lumrask-cli",
-                             [](LexiconList&) { throw Error("Stream read error"); }, in, out_,
-                             err_};
+                             [](LexiconList&) { throw Error("Stream read error"); },
+                             [] { return std::string(); }, out_, err_};
     EXPECT_EQ(runCli(std::vector<std::string>{"-"}, env), 1);
     EXPECT_EQ(err(), "lumrask-cli: Stream read error\n");
 }

@@ -23,12 +23,14 @@ inline std::string readFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-// arguments: already quoted for the shell.
-inline ProcessResult runProcess(const std::string& arguments, const std::filesystem::path& dir) {
+// arguments: already quoted for the shell. A run that hangs is stopped after five minutes
+// (status 124); shell, when given, comes before the tool in the same shell (a ulimit).
+inline ProcessResult runProcess(const std::string& arguments, const std::filesystem::path& dir,
+                                const std::string& shell = "") {
     const auto out = dir / "stdout";
     const auto err = dir / "stderr";
-    const std::string command = "'" LUMRASK_CLI_PATH "' " + arguments + " > '" + out.string() +
-                                "' 2> '" + err.string() + "'";
+    const std::string command = shell + " timeout 300 '" LUMRASK_CLI_PATH "' " + arguments +
+                                " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
 }

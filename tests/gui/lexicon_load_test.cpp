@@ -1,4 +1,6 @@
 // The "载入词库" command: the dialog as it opens, and what each kind of file gives.
+#include <sys/stat.h>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest>
@@ -198,6 +200,32 @@ class LexiconLoadTest : public QObject {
         answerLoadDialog(dir_->write("good.KeyWords", "g"), &again);
         clickLoad();
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户1词条"));
+    }
+
+    // A FIFO would hold the window until something writes to it, a device might never end:
+    // both are refused by name, as a file that cannot be opened is.
+    void aFileThatIsNotARegularFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "a FIFO";
+        QTest::newRow("a character device") << "a character device";
+    }
+    void aFileThatIsNotARegularFileIsRefused() {
+        QFETCH(QString, kind);
+        std::string path = "/dev/zero";
+        if (kind == "a FIFO") {
+            path = dir_->path("fifo.KeyWords");
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        }
+        DialogSeen seen;
+        BoxSeen box;
+        answerLoadDialog(path, &seen, &box);
+        clickLoad();
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + ": it is " +
+                                                  kind.toStdString() + ", not a regular file."));
+        QCOMPARE(iUseKeyWordsList->count(), 0);
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
     }
 
     void theNextStartLoadsTheDefaultFileAgain() {
