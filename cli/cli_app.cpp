@@ -1,7 +1,11 @@
 #include "cli_app.h"
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "cli_options.h"
@@ -30,6 +34,20 @@ void report(std::ostream& err, const Error& e) {
     err << '\n';
 }
 
+// One line for a failure of the step that works on name. Our own messages name the file
+// already; for the others (out of memory, a library's error) the name comes first.
+void report(std::ostream& err, const std::string& name, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& e) {
+        report(err, e);
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": " << name << ": out of memory\n";
+    } catch (const std::exception& e) {
+        err << kProgram << ": " << name << ": " << e.what() << '\n';
+    }
+}
+
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
     // The desktop program's default: lumrask.KeyWords beside it, loaded only when it exists.
@@ -45,8 +63,8 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
                     << load.firstLeftOutLine << ")\n";
         }
         return true;
-    } catch (const Error& e) {
-        report(env.err, e);
+    } catch (...) {
+        report(env.err, path, std::current_exception());
         return false;
     }
 }
@@ -117,8 +135,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
             env.loadSystemLexicon(systemList);
             lists.push_back(&systemList);
         }
-    } catch (const Error& e) {
-        report(env.err, e);
+    } catch (...) {
+        report(env.err, "the built-in lexicon", std::current_exception());
         return 1;
     }
     if (options.lexicon != LexiconChoice::System) {
@@ -128,32 +146,40 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
 
     std::unique_ptr<ResultWriter> writer;
     if (!options.xlsx) writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
+    // Each file's results go out as soon as they are done, so that a later failure, or the end
+    // of the process, loses none of them.
+    const auto writeOut = [&env](const auto& write) {
+        errno = 0;
+        write();
+        env.out.flush();
+        if (env.out) return true;
+        const int error = errno;
+        env.err << kProgram << ": cannot write the results";
+        if (error != 0) env.err << ": " << std::strerror(error);
+        env.err << '\n';
+        return false;
+    };
     ResultTable table;
     for (const std::string& name : options.files) {
+        const std::string shown = name == "-" ? "standard input" : name;
         try {
             const std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
             const std::string article = articleFileToGbk(bytes);
-            if (article.size() > kMaxFileSize)
-                throwFileTooLarge(name == "-" ? "standard input" : name);
+            if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
             RankKeyWordResults(table);
-            if (writer) {
-                writer->file(name, table);
-            } else {
+            if (!writer) {
                 exportWorkbook(options, table);
+            } else if (!writeOut([&] { writer->file(name, table); })) {
+                return 1;
             }
-        } catch (const Error& e) {
-            report(env.err, e);
+        } catch (...) {
+            report(env.err, shown, std::current_exception());
             failed = true;
         }
     }
-    if (writer) writer->finish();
-    env.out.flush();
-    if (!env.out) {
-        env.err << kProgram << ": cannot write the results\n";
-        return 1;
-    }
+    if (writer && !writeOut([&] { writer->finish(); })) return 1;
     return failed ? 1 : 0;
 }
 

@@ -109,6 +109,64 @@ TEST_F(CliProcess, AFifoWhereTheDefaultUserLexiconWouldBeIsPassedOver) {
     EXPECT_EQ(readFile(dir_ / "out"), "");
 }
 
+// Out of memory: an article too large for the memory, and standard input that never ends. Each
+// failure is one line, and the results of the other files are all written.
+TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndTheOtherResultsAreKept) {
+    const std::string article = (dir_ / "a.txt").string();
+    const std::string huge = (dir_ / "huge.txt").string();
+    std::ofstream(article) << "zq";
+    std::ofstream(dir_ / "user.txt") << "zq\n";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, uintmax_t{1500} << 20);  // sparse, costs no disk
+    const ProcessResult run =
+        runProcess("-l user -u '" + (dir_ / "user.txt").string() + "' '" + article + "' '" + huge +
+                       "' - '" + article + "' < /dev/zero",
+                   dir_, "ulimit -v 600000;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "==> " + article + " <==\nzq\t1\n\n==> " + article + " <==\nzq\t1\n");
+    EXPECT_EQ(run.err, "lumrask-cli: " + huge +
+                           ": out of memory\nlumrask-cli: standard input: out of memory\n");
+}
+
+// Runs the tool with its standard output into the file out, or into a pipe nobody reads when
+// out is empty, SIGPIPE ignored as some shells and services leave it. Returns the exit status.
+int runWritingTo(const std::string& out, const std::vector<std::string>& args,
+                 const std::filesystem::path& err) {
+    int ends[2];
+    if (::pipe(ends) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGPIPE, SIG_IGN);
+        ::close(ends[0]);
+        ::dup2(out.empty() ? ends[1] : ::open(out.c_str(), O_WRONLY), STDOUT_FILENO);
+        ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(LUMRASK_CLI_PATH)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(LUMRASK_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    ::close(ends[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(CliProcess, SaysWhyTheResultsCannotBeWritten) {
+    const std::string article = (dir_ / "a.txt").string();
+    std::ofstream(article) << "zq";
+    std::ofstream(dir_ / "user.txt") << "zq\n";
+    const std::vector<std::string> args{"-l", "user", "-u", (dir_ / "user.txt").string(), article};
+    for (const auto& [out, reason] :
+         {std::pair{"/dev/full", "No space left on device"}, std::pair{"", "Broken pipe"}}) {
+        SCOPED_TRACE(reason);
+        EXPECT_EQ(runWritingTo(out, args, dir_ / "err"), 1);
+        EXPECT_EQ(readFile(dir_ / "err"),
+                  "lumrask-cli: cannot write the results: " + std::string(reason) + "\n");
+    }
+}
+
 TEST_F(CliProcess, ExitsWithAnErrorForAMissingFile) {
     const ProcessResult run = runProcess("'" + (dir_ / "none.txt").string() + "'", dir_);
     EXPECT_EQ(run.status, 1);
