@@ -163,8 +163,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     for (const std::string& name : options.files) {
         const std::string shown = name == "-" ? "standard input" : name;
         try {
-            const std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
-            const std::string article = articleFileToGbk(bytes);
+            const std::string article =
+                articleFileToGbk(name == "-" ? env.readStandardInput() : readWholeFile(name));
             if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);

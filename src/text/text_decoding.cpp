@@ -2,7 +2,9 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
+#include "platform/large_buffer.h"
 #include "text/gbk.h"
 
 namespace lumrask {
@@ -60,21 +62,105 @@ QString withCrLf(QString text) {
     return text;
 }
 
-// CR LF, a lone CR and a lone LF all become CR LF. Works on GBK and on UTF-8 alike: neither
-// has a CR or LF byte inside a character.
-std::string bytesWithCrLf(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 32);
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const char* lineEnd = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-        out.append(p, lineEnd);
-        if (lineEnd == end) break;
-        out += "\r\n";
-        p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+// CR LF, a lone CR and a lone LF all become CR LF, in place: GBK has no CR or LF byte inside a
+// character. The text grows by a byte for each lone one, from its end backwards, so that
+// nothing is overwritten before it is read; only when the string has no room left is it copied.
+void withCrLfInPlace(std::string& text) {
+    const size_t size = text.size();
+    size_t lone = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            ++lone;
+        }
     }
-    return out;
+    if (lone == 0) return;
+    if (text.capacity() < size + lone) {
+        std::string grown;
+        grown.reserve(size + lone);
+        for (size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (c != '\r' && c != '\n') {
+                grown += c;
+                continue;
+            }
+            grown += "\r\n";
+            if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+        }
+        text.swap(grown);
+        return;
+    }
+    text.resize(size + lone);  // within the capacity: the buffer stays where it is
+    char* const p = text.data();
+    size_t read = size;
+    size_t write = size + lone;
+    while (read != write) {  // once they meet, the rest is in place already
+        const char c = p[--read];
+        if (c == '\n' || c == '\r') {
+            if (c == '\n' && read > 0 && p[read - 1] == '\r') --read;
+            p[--write] = '\n';
+            p[--write] = '\r';
+        } else {
+            p[--write] = c;
+        }
+    }
+}
+
+QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf16LE:
+            return QStringConverter::Utf16LE;
+        case TextEncoding::Utf16BE:
+            return QStringConverter::Utf16BE;
+        default:
+            return QStringConverter::Utf8;
+    }
+}
+
+// Where a chunk of UTF-8 or UTF-16 from start may end at most at end: not inside a character.
+size_t chunkEnd(std::string_view text, size_t start, size_t end, TextEncoding encoding) {
+    if (end >= text.size()) return text.size();
+    if (encoding == TextEncoding::Utf8) {
+        for (size_t back = 0;
+             back < 3 && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+             ++back) {
+            --end;
+        }
+        return end;
+    }
+    end -= (end - start) % 2;
+    const auto high = static_cast<unsigned char>(encoding == TextEncoding::Utf16LE ? text[end - 1]
+                                                                                   : text[end - 2]);
+    if (high >= 0xD8 && high <= 0xDB && end - start > 2) end -= 2;  // keep a surrogate pair
+    return end;
+}
+
+// Converts text[from, size) from UTF-8 or UTF-16 into GBK at the start of the same buffer, a
+// chunk at a time. No character takes more bytes in GBK than in either ('?' for what GBK cannot
+// hold is one byte), so what is written never overtakes what is still to be read.
+void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    constexpr size_t kChunk = size_t{1} << 20;
+    QStringDecoder decoder(qtEncoding(encoding), QStringConverter::Flag::Stateless);
+    char* const p = text.data();
+    size_t write = 0;
+    for (size_t read = from; read < text.size();) {
+        const size_t end = chunkEnd(text, read, read + kChunk, encoding);
+        const std::string_view chunk(p + read, end - read);
+        if (encoding == TextEncoding::Utf8 &&
+            std::all_of(chunk.begin(), chunk.end(), [](char c) { return (c & 0x80) == 0; })) {
+            std::memmove(p + write, chunk.data(), chunk.size());  // ASCII is the same in GBK
+            write += chunk.size();
+        } else {
+            const QString unicode =
+                decoder.decode(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+            const std::string gbk = encodeGbk(unicode);
+            std::memcpy(p + write, gbk.data(), gbk.size());
+            write += gbk.size();
+        }
+        read = end;
+    }
+    text.resize(write);
 }
 
 }  // namespace
@@ -117,19 +203,17 @@ QString decodeUnicode(std::string_view bytes, TextEncoding encoding) {
 
 std::string articleToGbk(QStringView text) { return encodeGbk(withCrLf(text.toString())); }
 
-std::string articleFileToGbk(std::string_view bytes) {
+std::string articleFileToGbk(std::string bytes) {
     const TextEncoding encoding = detectEncoding(bytes);
-    if (encoding == TextEncoding::Gbk) return bytesWithCrLf(bytes);
-    if (encoding == TextEncoding::Utf8) {
-        if (startsWith(bytes, kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-        std::string text = bytesWithCrLf(bytes);
-        // ASCII is the same in GBK: large plain-text files skip two conversions.
-        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-            return text;
-        }
-        return encodeGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (encoding != TextEncoding::Gbk) {
+        const std::string_view bom = encoding == TextEncoding::Utf8      ? kUtf8Bom
+                                     : encoding == TextEncoding::Utf16LE ? kUtf16LEBom
+                                                                         : kUtf16BEBom;
+        toGbkInPlace(bytes, startsWith(bytes, bom) ? bom.size() : 0, encoding);
     }
-    return articleToGbk(decodeUnicode(bytes, encoding));
+    withCrLfInPlace(bytes);
+    releaseUnusedPages(bytes);
+    return bytes;
 }
 
 }  // namespace lumrask

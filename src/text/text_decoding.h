@@ -22,7 +22,8 @@ QString decodeUnicode(std::string_view bytes, TextEncoding encoding);
 std::string articleToGbk(QStringView text);
 
 // The same from a file's bytes in any of the encodings above. GBK bytes stay as they are but
-// for their line ends.
-std::string articleFileToGbk(std::string_view bytes);
+// for their line ends. The conversion works in the buffer it is given, which it returns: an
+// article takes about its own size in memory, not several times that.
+std::string articleFileToGbk(std::string bytes);
 
 }  // namespace lumrask

@@ -93,6 +93,53 @@ INSTANTIATE_TEST_SUITE_P(
                     ArticleCase{"LoneLeadByteStays", "a\xB0", "a\xB0"}),
     [](const auto& info) { return info.param.name; });
 
+// Articles larger than the chunks they are converted in, in their own buffer: characters and
+// surrogate pairs that straddle a chunk's end, and line ends that make the text grow (into the
+// room a file is read with, or into a new buffer when there is none). The desktop's conversion
+// of the whole text at once tells what they must give.
+TEST(LargeArticleFileToGbk, GivesWhatTheWholeTextGives) {
+    const std::u16string unit = u"中a\U0001F600\n\r\n\rb€·文字";  // 13 units, 27 UTF-8 bytes
+    std::u16string text;
+    while (text.size() < (size_t{3} << 20)) text += unit;
+    const QString whole = QString::fromStdU16String(text);
+    const std::string expected = articleToGbk(whole);
+    const std::string utf8 = whole.toStdString();
+    const auto withRoom = [](std::string bytes) {
+        bytes.reserve(bytes.size() * 2);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"UTF-8", utf8},
+             {"UTF-8 with room to grow", withRoom(utf8)},
+             {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + utf8},
+             {"UTF-8 after an odd start",
+              "\xEF\xBB\xBF"
+              "ab" +
+                  utf8},
+             {"UTF-16LE", utf16le(text)},
+             {"UTF-16BE", utf16be(text)},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string got = articleFileToGbk(c.file);
+        const size_t skip = std::string_view(c.name).ends_with("odd start") ? 2 : 0;
+        EXPECT_EQ(got.size(), expected.size() + skip);
+        EXPECT_TRUE(got.substr(skip) == expected);  // not printed: megabytes
+    }
+
+    std::string gbk;
+    std::string gbkExpected;
+    while (gbk.size() < (size_t{3} << 20)) {
+        gbk += kZhongGbk + "\na\r\n\r";
+        gbkExpected += kZhongGbk + "\r\na\r\n\r\n";
+    }
+    EXPECT_TRUE(articleFileToGbk(gbk) == gbkExpected);
+    EXPECT_TRUE(articleFileToGbk(withRoom(gbk)) == gbkExpected);
+}
+
 TEST(Gbk, DecodingKeepsALoneLeadByteVisible) {
     EXPECT_EQ(decodeGbk("a\xB0").size(), 2);
     EXPECT_EQ(gbkToUtf8(kZhongGbk), kZhongUtf8);
