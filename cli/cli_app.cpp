@@ -48,6 +48,36 @@ void report(std::ostream& err, const std::string& name, const std::exception_ptr
     }
 }
 
+// What the user should know about how a file was read: a byte order guessed, bytes that the
+// encoding does not allow, zero bytes. guessed: the encoding was detected, not chosen.
+void warnAboutReading(std::ostream& err, const std::string& name, const TextReading& reading,
+                      bool guessed, bool lexicon) {
+    const auto warning = [&]() -> std::ostream& {
+        return err << kProgram << ": " << name << ": warning: ";
+    };
+    if (reading.unmarkedUtf16 && guessed) {
+        warning() << "no byte order mark; read as " << encodingName(reading.encoding)
+                  << " by its characters\n";
+    }
+    if (reading.invalid > 0) {
+        std::ostream& out = warning();
+        const char* const plural = reading.invalid == 1 ? "" : "s";
+        if (reading.encoding == TextEncoding::Gbk) {
+            if (guessed) out << "neither UTF-8 nor GBK; read as GBK, with ";
+            out << reading.invalid << " byte sequence" << plural << " that GBK does not allow";
+        } else {
+            out << reading.invalid << " invalid " << encodingName(reading.encoding) << " sequence"
+                << plural << " read as U+FFFD";
+        }
+        out << " (the first at byte offset " << reading.firstInvalid << ")\n";
+    }
+    if (reading.zeroBytes) {
+        warning() << (lexicon ? "a zero byte ends the lexicon; what follows it is left out\n"
+                              : "holds zero bytes, which text does not (UTF-16 without a byte "
+                                "order mark? --encoding utf-16 reads it so)\n");
+    }
+}
+
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
     // The desktop program's default: lumrask.KeyWords beside it, loaded only when it exists.
@@ -56,6 +86,7 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
     if (!options.userLexicon && !fileExists(path)) return true;
     try {
         const UserLexiconLoad load = loadUserLexiconFile(list, path);
+        warnAboutReading(env.err, path, load.reading, true, true);
         if (load.leftOut > 0) {
             env.err << kProgram << ": " << path << ": left out " << load.leftOut
                     << (load.leftOut == 1 ? " line" : " lines")
@@ -163,8 +194,11 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     for (const std::string& name : options.files) {
         const std::string shown = name == "-" ? "standard input" : name;
         try {
-            const std::string article =
-                articleFileToGbk(name == "-" ? env.readStandardInput() : readWholeFile(name));
+            std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
+            const TextReading reading = detectEncoding(bytes, options.encoding);
+            warnAboutReading(env.err, shown, reading, options.encoding == EncodingChoice::Auto,
+                             false);
+            const std::string article = articleFileToGbk(std::move(bytes), reading);
             if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);

@@ -10,12 +10,16 @@ const char* const kUsage =
     "lexicon that occurs in an article, with its count, largest count first.\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input. Articles and user lexicons may be\n"
-    "UTF-8 (with or without a byte order mark), UTF-16 with a byte order mark, or GBK.\n"
+    "UTF-8 (with or without a byte order mark), UTF-16 (with one, or without when its text\n"
+    "shows it), UTF-32 with a byte order mark, or GBK. UTF-8 with a few bad bytes is still\n"
+    "UTF-8; a warning gives their count and where the first is.\n"
     "\n"
     "  -l, --lexicon=WHICH      the lexicons to match: all (default), system or user\n"
     "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
     "                           lumrask.KeyWords beside the program, when it exists)\n"
     "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
+    "  -e, --encoding=ENCODING  the articles' encoding: auto (default), gbk, utf-8 or utf-16;\n"
+    "                           GBK text that happens to be valid UTF-8 needs gbk\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
     "                           OUT.xlsx, as the desktop program's Excel export does\n"
     "      --force              with --xlsx, replace OUT.xlsx when it exists\n"
@@ -36,6 +40,7 @@ struct ValueOption {
 constexpr ValueOption kLexicon{"lexicon", 'l'};
 constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
+constexpr ValueOption kEncoding{"encoding", 'e'};
 constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
 
 LexiconChoice parseLexicon(const std::string& v) {
@@ -50,6 +55,14 @@ OutputFormat parseFormat(const std::string& v) {
     if (v == "csv") return OutputFormat::Csv;
     if (v == "json") return OutputFormat::Json;
     throw UsageError("invalid format '" + v + "' (choose tsv, csv or json)");
+}
+
+EncodingChoice parseEncoding(const std::string& v) {
+    if (v == "auto") return EncodingChoice::Auto;
+    if (v == "gbk") return EncodingChoice::Gbk;
+    if (v == "utf-8") return EncodingChoice::Utf8;
+    if (v == "utf-16") return EncodingChoice::Utf16;
+    throw UsageError("invalid encoding '" + v + "' (choose auto, gbk, utf-8 or utf-16)");
 }
 
 }  // namespace
@@ -82,7 +95,8 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
-        for (const ValueOption* candidate : {&kLexicon, &kUserLexicon, &kFormat, &kXlsx}) {
+        for (const ValueOption* candidate :
+             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {
@@ -101,6 +115,7 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         }
         if (option == &kLexicon) options.lexicon = parseLexicon(*value);
         if (option == &kFormat) options.format = parseFormat(*value);
+        if (option == &kEncoding) options.encoding = parseEncoding(*value);
         if (option == &kUserLexicon) options.userLexicon = *value;
         if (option == &kXlsx) options.xlsx = *value;
     }

@@ -1,3 +1,4 @@
+#include <QStringList>
 #include <filesystem>
 
 #include "app/main_form.h"
@@ -14,9 +15,15 @@ namespace lumrask {
 
 void TForm1::loadUserLexicon(const std::string& path) {
     const UserLexiconLoad load = loadUserLexiconFile(*iUseKeyWordsList, path);
-    if (load.leftOut == 0) return;
+    QStringList notices;
+    if (const QString reading = readingNoticeText(load.reading); !reading.isEmpty()) {
+        notices << reading;
+    }
+    if (load.leftOut > 0) notices << leftOutLinesText(load);
+    if (notices.isEmpty()) return;
     const widgets::TApplication* app = widgets::Application();
-    widgets::MessageBox(leftOutLinesText(load), QString::fromStdString(app ? app->Title : ""),
+    widgets::MessageBox(notices.join(QLatin1Char('\n')),
+                        QString::fromStdString(app ? app->Title : ""),
                         widgets::TMessageIcon::Information);
 }
 

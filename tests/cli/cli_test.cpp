@@ -157,6 +157,96 @@ TEST_F(Cli, SaysWhichUserLexiconLinesGbkCannotHold) {
                          "line 2)\n");
 }
 
+std::string utf16le(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return out;
+}
+
+// How articles and user lexicons in each encoding are read, and what the tool says about it.
+TEST_F(Cli, ReadsEachEncodingAndSaysWhatItDid) {
+    const std::string longPlain = "\xC2\xA1\xC6\xBD";  // 隆平 in GBK, and valid UTF-8 ("¡ƽ")
+    systemLexicon_ += longPlain + "\r\n";
+    std::string tenTimes;
+    for (int i = 0; i < 10; ++i) tenTimes += kBeijing;
+    const std::string warning = "lumrask-cli: " + path("a.txt") + ": warning: ";
+    struct Case {
+        const char* name;
+        std::string article;
+        std::vector<std::string> options;
+        std::string out;
+        std::string err;
+        std::string userLexicon = "";  // when given, the user lexicon alone is matched
+    };
+    for (const Case& c : std::vector<Case>{
+             {"UTF-8 with a bad byte",
+              tenTimes + "\xFF",
+              {},
+              kBeijing + "\t10\n",
+              warning + "1 invalid UTF-8 sequence read as U+FFFD (the first at byte offset 60)\n"},
+             {"UTF-8 cut short",
+              tenTimes + "\xE5\x8C",
+              {},
+              kBeijing + "\t10\n",
+              warning + "1 invalid UTF-8 sequence read as U+FFFD (the first at byte offset 60)\n"},
+             {"UTF-32LE",
+              std::string("\xFF\xFE\0\0\x17\x53\0\0\xAC\x4E\0\0", 12),
+              {},
+              kBeijing + "\t1\n",
+              ""},
+             {"UTF-32BE",
+              std::string("\0\0\xFE\xFF\0\0\x53\x17\0\0\x4E\xAC", 12),
+              {},
+              kBeijing + "\t1\n",
+              ""},
+             {"UTF-16 without a mark",
+              utf16le(u"北京 ab"),
+              {},
+              "ab\t1\n" + kBeijing + "\t1\nb\t1\n",
+              warning + "no byte order mark; read as UTF-16LE by its characters\n"},
+             {"UTF-16 chosen", utf16le(u"北京"), {"--encoding", "utf-16"}, kBeijing + "\t1\n", ""},
+             {"neither UTF-8 nor GBK",
+              "\xFF\xFF" + kBeijingGbk,
+              {},
+              kBeijing + "\t1\n",
+              warning +
+                  "neither UTF-8 nor GBK; read as GBK, with 2 byte sequences that GBK does not "
+                  "allow (the first at byte offset 0)\n"},
+             {"GBK that is valid UTF-8", longPlain, {}, "", ""},
+             {"GBK chosen", longPlain, {"-e", "gbk"}, "\xE9\x9A\x86\xE5\xB9\xB3\t1\n", ""},
+             {"UTF-8 chosen", longPlain, {"--encoding=utf-8"}, "", ""},
+             {"zero bytes",
+              std::string("ab\0", 3),
+              {},
+              "ab\t1\nb\t1\n",
+              warning + "holds zero bytes, which text does not (UTF-16 without a byte order mark? "
+                        "--encoding utf-16 reads it so)\n"},
+             {"a user lexicon with a zero byte",
+              "abc",
+              {},
+              "b\t1\n",
+              "lumrask-cli: " + path("u.txt") +
+                  ": warning: a zero byte ends the lexicon; what follows it is left out\n",
+              std::string("b\n\0c\n", 5)},
+             {"a user lexicon in UTF-16 without a mark",
+              "abc",
+              {},
+              "b\t1\nc\t1\n",
+              "lumrask-cli: " + path("u.txt") +
+                  ": warning: no byte order mark; read as UTF-16LE by its characters\n",
+              utf16le(u"b\r\nc\r\n")},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-l", "system"};
+        if (!c.userLexicon.empty()) args = {"-l", "user", "-u", write("u.txt", c.userLexicon)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(write("a.txt", c.article));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), c.err);
+    }
+}
+
 TEST_F(Cli, RefusesAWrongCommandLine) {
     const std::string hint = "\nTry 'lumrask-cli --help' for more information.\n";
     struct Case {
@@ -166,6 +256,7 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
     for (const Case& c : std::vector<Case>{
              {{"--lexicon", "both"}, "invalid lexicon 'both' (choose all, system or user)"},
              {{"--format=xml"}, "invalid format 'xml' (choose tsv, csv or json)"},
+             {{"-e", "latin1"}, "invalid encoding 'latin1' (choose auto, gbk, utf-8 or utf-16)"},
              {{"--user-lexicon"}, "option '--user-lexicon' needs a value"},
              {{"-x"}, "unknown option '-x'"},
          }) {
