@@ -9,10 +9,12 @@ const char* const kUsage =
     "Find the keywords of Chinese articles: every entry of the built-in lexicon and of a user\n"
     "lexicon that occurs in an article, with its count, largest count first.\n"
     "\n"
-    "With no FILE, or when FILE is -, read standard input. Articles and user lexicons may be\n"
-    "UTF-8 (with or without a byte order mark), UTF-16 (with one, or without when its text\n"
-    "shows it), UTF-32 with a byte order mark, or GBK. UTF-8 with a few bad bytes is still\n"
-    "UTF-8; a warning gives their count and where the first is.\n"
+    "With no FILE, or when FILE is -, read standard input, whatever it is. A FILE must be a\n"
+    "regular file (not a FIFO or a device), and no input may be larger than 2 GiB. Articles\n"
+    "and user lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one,\n"
+    "or without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
+    "with a few bad bytes is still UTF-8; a warning gives their count and where the first\n"
+    "is, as it does for other bytes an encoding does not allow.\n"
     "\n"
     "  -l, --lexicon=WHICH      the lexicons to match: all (default), system or user\n"
     "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
@@ -26,9 +28,18 @@ const char* const kUsage =
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
+    "Formats: tsv writes a TAB, CR, LF or backslash inside a keyword or file name as \\t,\n"
+    "\\r, \\n or \\\\. csv opens in a spreadsheet (UTF-8 with a byte order mark); a field\n"
+    "beginning with =, +, -, @, TAB or CR gets an apostrophe before it, inside its quotes,\n"
+    "so that a spreadsheet shows it as text and never runs it as a formula. json gives\n"
+    "{\"files\": [{\"file\", \"total\", \"keywords\": [{\"keyword\", \"count\"}]}]}; a file\n"
+    "name that is not UTF-8 has U+FFFD for what is not, and its bytes, base64, in\n"
+    "\"file_bytes\".\n"
+    "\n"
     "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
-    "file was read, 1 when a file or the user lexicon could not be read, 2 for a wrong\n"
-    "command line.\n";
+    "file was read, 1 when a file or the user lexicon could not be read (the results of\n"
+    "the other files are written all the same) or the results could not be written, 2 for\n"
+    "a wrong command line.\n";
 
 namespace {
 

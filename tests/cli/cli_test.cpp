@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,104 @@ TEST_F(Cli, WritesJson) {
                   "    {\"keyword\": \"b\", \"count\": 2},\n"
                   "    {\"keyword\": \"a\\\"\\\\\", \"count\": 1}\n"
                   "  ]}\n]}\n");
+}
+
+// A cell's text from the shared strings of a workbook as Excel reads it: "_xHHHH_" is the
+// character U+HHHH (openpyxl leaves those forms as they stand).
+std::vector<std::string> excelStrings(const std::string& workbook, const std::string& dir) {
+    const std::string script = dir + "/excel_strings.py";
+    std::ofstream(script) << "import json, re, sys, zipfile\n"
+                             "import xml.etree.ElementTree as ET\n"
+                             "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                             "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("
+                             "'xl/sharedStrings.xml'))\n"
+                             "texts = [''.join(t.text or '' for t in si.iter(ns + 't'))"
+                             " for si in root.iter(ns + 'si')]\n"
+                             "json.dump([re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m[1], "
+                             "16)), t) for t in texts], sys.stdout)\n";
+    FILE* pipe = ::popen(("/usr/bin/python3 '" + script + "' '" + workbook + "'").c_str(), "r");
+    std::string json;
+    char chunk[4096];
+    size_t got;
+    while (pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0) json.append(chunk, got);
+    if (pipe) ::pclose(pipe);
+    std::vector<std::string> strings;
+    for (const QJsonValue v : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
+        strings.push_back(v.toString().toStdString());
+    }
+    return strings;
+}
+
+QJsonArray workbookRows(const std::string& path);
+
+// Keywords that a format could take for something else: formulas in a spreadsheet, field and
+// line ends in TSV, escapes in JSON and in the workbook's XML. Each comes back as it is.
+TEST_F(Cli, EscapesEachKeywordForItsFormat) {
+    struct Case {
+        std::string keyword;  // ASCII: the same in GBK and UTF-8
+        std::string tsv;
+        std::string csv;
+        std::string json;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ab", "ab", "ab", "\"ab\""},
+             {"=1+2", "=1+2", "\"'=1+2\"", "\"=1+2\""},
+             {"+1", "+1", "\"'+1\"", "\"+1\""},
+             {"-1", "-1", "\"'-1\"", "\"-1\""},
+             {"@SUM(A1)", "@SUM(A1)", "\"'@SUM(A1)\"", "\"@SUM(A1)\""},
+             {"\t=1", "\\t=1", "\"'\t=1\"", "\"\\t=1\""},
+             {"a=1,\"b\"", "a=1,\"b\"", "\"a=1,\"\"b\"\"\"", "\"a=1,\\\"b\\\"\""},
+             {"a\tb", "a\\tb", "a\tb", "\"a\\tb\""},
+             {"a\\tb", "a\\\\tb", "a\\tb", "\"a\\\\tb\""},
+             {"\x01\x1F\x7F", "\x01\x1F\x7F", "\x01\x1F\x7F", "\"\\u0001\\u001f\\u007f\""},
+             {"_x0041_", "_x0041_", "_x0041_", "\"_x0041_\""},
+             {"_x0041_x0042_", "_x0041_x0042_", "_x0041_x0042_", "\"_x0041_x0042_\""},
+             {"_x0041\x01", "_x0041\x01", "_x0041\x01", "\"_x0041\\u0001\""},
+         }) {
+        SCOPED_TRACE(c.keyword);
+        systemLexicon_ = c.keyword + "\r\n";
+        const std::string article = write("a.txt", c.keyword);
+        EXPECT_EQ(run({"-l", "system", article}), 0) << err();
+        EXPECT_EQ(out(), c.tsv + "\t1\n");
+        EXPECT_EQ(run({"-l", "system", "-f", "csv", article}), 0);
+        EXPECT_EQ(out().substr(out().find("\r\n") + 2), c.csv + ",1\r\n");
+        EXPECT_EQ(run({"-l", "system", "-f", "json", article}), 0);
+        EXPECT_NE(out().find("{\"keyword\": " + c.json + ", \"count\": 1}"), std::string::npos)
+            << out();
+        QJsonParseError error;
+        QJsonDocument::fromJson(QByteArray::fromStdString(out()), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+
+        std::filesystem::remove(path("out.xlsx"));
+        EXPECT_EQ(run({"-l", "system", "--xlsx", path("out.xlsx"), article}), 0) << err();
+        const std::vector<std::string> strings = excelStrings(path("out.xlsx"), dir_.string());
+        EXPECT_NE(std::find(strings.begin(), strings.end(), c.keyword), strings.end());
+        if (c.keyword.find('\x01') == std::string::npos) {  // openpyxl keeps "_x0001_" as it is
+            EXPECT_EQ(workbookRows(path("out.xlsx"))[1].toArray()[1].toString().toStdString(),
+                      c.keyword);
+        }
+    }
+}
+
+// Lines and fields stay whole whatever the names hold; JSON stays valid for names that are not
+// UTF-8, which keep their bytes beside.
+TEST_F(Cli, EscapesFileNamesForEachFormat) {
+    const std::string odd = write("a\tb\nc\xFF.txt", "ab");
+    const std::string other = write("=b.txt", "");
+    EXPECT_EQ(run({"-l", "system", odd, other}), 0);
+    EXPECT_EQ(out(), "==> " + dir_.string() + "/a\\tb\\nc\xFF.txt <==\nab\t1\nb\t1\n\n==> " +
+                         other + " <==\n");
+
+    EXPECT_EQ(run({"-l", "system", "-f", "json", odd}), 0);
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(out()));
+    ASSERT_TRUE(json.isObject()) << out();
+    const QJsonObject file = json["files"][0].toObject();
+    EXPECT_EQ(file["file"].toString().toStdString(),
+              dir_.string() + "/a\tb\nc\xEF\xBF\xBD.txt");  // U+FFFD for the byte 0xFF
+    EXPECT_EQ(QByteArray::fromBase64(file["file_bytes"].toString().toLatin1()).toStdString(), odd);
+
+    EXPECT_EQ(run({"-l", "system", "-f", "json", other}), 0);
+    EXPECT_EQ(out().find("file_bytes"), std::string::npos);
 }
 
 TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
