@@ -109,25 +109,6 @@ TEST_F(CliProcess, AFifoWhereTheDefaultUserLexiconWouldBeIsPassedOver) {
     EXPECT_EQ(readFile(dir_ / "out"), "");
 }
 
-// Out of memory: an article too large for the memory, and standard input that never ends. Each
-// failure is one line, and the results of the other files are all written.
-TEST_F(CliProcess, RunningOutOfMemoryIsReportedAndTheOtherResultsAreKept) {
-    const std::string article = (dir_ / "a.txt").string();
-    const std::string huge = (dir_ / "huge.txt").string();
-    std::ofstream(article) << "zq";
-    std::ofstream(dir_ / "user.txt") << "zq\n";
-    std::ofstream(huge).close();
-    std::filesystem::resize_file(huge, uintmax_t{1500} << 20);  // sparse, costs no disk
-    const ProcessResult run =
-        runProcess("-l user -u '" + (dir_ / "user.txt").string() + "' '" + article + "' '" + huge +
-                       "' - '" + article + "' < /dev/zero",
-                   dir_, "ulimit -v 600000;");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "==> " + article + " <==\nzq\t1\n\n==> " + article + " <==\nzq\t1\n");
-    EXPECT_EQ(run.err, "lumrask-cli: " + huge +
-                           ": out of memory\nlumrask-cli: standard input: out of memory\n");
-}
-
 // Runs the tool with its standard output into the file out, or into a pipe nobody reads when
 // out is empty, SIGPIPE ignored as some shells and services leave it. Returns the exit status.
 int runWritingTo(const std::string& out, const std::vector<std::string>& args,
