@@ -80,7 +80,7 @@ void warnAboutReading(std::ostream& err, const std::string& name, const TextRead
 
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
-    // The desktop program's default: lumrask.KeyWords beside it, loaded only when it exists.
+    // The desktop program's default: lumrask.KeyWords beside it, loaded only when it is a file.
     const std::string path = options.userLexicon.value_or(
         defaultUserLexiconPath(directoryOf(env.programPath) + "lumrask"));
     if (!options.userLexicon && !fileExists(path)) return true;

@@ -279,6 +279,11 @@ void withCrLfInPlace(std::string& text) {
     }
 }
 
+// The byte order mark is skipped before decoding: a U+FEFF the decoder meets (at the start of
+// a chunk) is text, not to be dropped.
+constexpr auto kDecoderFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
 QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf16LE:
@@ -321,7 +326,7 @@ size_t chunkEnd(std::string_view text, size_t start, size_t end, TextEncoding en
 // read.
 void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
     constexpr size_t kChunk = size_t{1} << 20;
-    QStringDecoder decoder(qtEncoding(encoding), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(qtEncoding(encoding), kDecoderFlags);
     char* const p = text.data();
     size_t write = 0;
     for (size_t read = from; read < text.size();) {
@@ -373,7 +378,7 @@ const char* encodingName(TextEncoding encoding) {
 
 QString decodeUnicode(std::string_view bytes, const TextReading& reading) {
     bytes.remove_prefix(std::min(reading.markSize, bytes.size()));
-    QStringDecoder decoder(qtEncoding(reading.encoding), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(qtEncoding(reading.encoding), kDecoderFlags);
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
