@@ -257,6 +257,14 @@ int writeData(const std::filesystem::path& dir) {
         std::ofstream(dir / ("prose-" + std::to_string(bytes) + ".txt"), std::ios::binary)
             << gbkToUtf8(corpusArticle(bytes));
     }
+    // For the tool's peak memory: large articles in the two encodings it meets most, of 25 and
+    // 50 MB in GBK. Both find most of the lexicon, so what the larger one costs beyond the other
+    // is what the article's own bytes cost.
+    for (const auto& [name, bytes] : {std::pair{"half", 25'000'000u}, {"large", 50'000'000u}}) {
+        const std::string text = makeArticle(systemLexicon(), bytes, 7);
+        std::ofstream(dir / (std::string(name) + "-gbk.txt"), std::ios::binary) << text;
+        std::ofstream(dir / (std::string(name) + "-utf8.txt"), std::ios::binary) << gbkToUtf8(text);
+    }
     std::ofstream lexicon(dir / "system-lexicon.txt", std::ios::binary);
     const LexiconList& list = systemLexicon();
     for (int32_t i = 0; i < list.count(); ++i) lexicon << gbkToUtf8(list.entry(i)) << '\n';

@@ -25,4 +25,9 @@ bin=build/bench/bin
 hyperfine --warmup 3 --runs 30 --export-json "$out/cli.json" \
     "$bin/lumrask-cli $data/prose-100000.txt" "$bin/lumrask-cli $data/article-100000.txt"
 /usr/bin/time -f %M -o "$out/cli-peak-kb.txt" "$bin/lumrask-cli" "$data/article-100000.txt" > /dev/null
+# Peak memory against the article's size.
+for name in half-gbk large-gbk half-utf8 large-utf8; do
+    /usr/bin/time -f %M -o "$out/cli-peak-kb-$name.txt" "$bin/lumrask-cli" "$data/$name.txt" \
+        > /dev/null
+done
 /usr/bin/python3 bench/summary.py "$out"

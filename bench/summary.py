@@ -8,6 +8,11 @@ import os
 import sys
 
 
+def peak_kb(out, name):
+    with open(os.path.join(out, f"cli-peak-kb-{name}.txt")) as f:
+        return int(f.read().split()[-1])
+
+
 def main():
     out = sys.argv[1]
     with open(os.path.join(out, "core.json")) as f:
@@ -69,6 +74,19 @@ def main():
     row("lumrask-cli, 100 KB prose, whole process", cli[0], "ms", "<= 250 ms")
     row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms", "<= 250 ms")
     rows.append(("lumrask-cli peak memory", f"{peak_mb:.1f} MB", "<= 100 MB", "", ""))
+    # The whole peak against the article's size, and what the article's bytes cost by
+    # themselves: the difference the second 25 MB of GBK text makes (the lexicon and the result
+    # table cost about the same for both sizes).
+    for label, encoding in [("GBK", "gbk"), ("UTF-8", "utf8")]:
+        size = {n: os.path.getsize(os.path.join(out, "data", f"{n}-{encoding}.txt")) / 2**20
+                for n in ("half", "large")}
+        peak = {n: peak_kb(out, f"{n}-{encoding}") / 1024 for n in ("half", "large")}
+        slope = (peak["large"] - peak["half"]) / (size["large"] - size["half"])
+        rows.append((f"lumrask-cli peak memory, {size['large']:.0f} MB {label} article",
+                     f"{peak['large']:.1f} MB", "<= 2x the article's bytes",
+                     f"{size['half']:.0f} MB article: {peak['half']:.1f} MB",
+                     f"{peak['large'] / size['large']:.2f}x the article in all, "
+                     f"{slope:.2f}x for each byte more"))
     rows.append(("pyahocorasick build", f"{aho['build_ms']:,.0f} ms, {aho['build_mb']:.0f} MB",
                  "", "", ""))
 

@@ -1,7 +1,12 @@
 #include "cli_app.h"
 
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "base/error.h"
@@ -31,24 +36,59 @@ void report(std::ostream& err, const Error& e) {
     err << '\n';
 }
 
-std::string readAll(std::istream& in) {
-    std::string text;
-    char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<size_t>(in.gcount()));
+// One line for a failure of the step that works on name. Our own messages name the file
+// already; for the others (out of memory, a library's error) the name comes first.
+void report(std::ostream& err, const std::string& name, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& e) {
+        report(err, e);
+    } catch (const std::bad_alloc&) {
+        err << kProgram << ": " << name << ": out of memory\n";
+    } catch (const std::exception& e) {
+        err << kProgram << ": " << name << ": " << e.what() << '\n';
     }
-    if (in.bad()) throwStreamReadError("standard input");
-    return text;
+}
+
+// What the user should know about how a file was read: a byte order guessed, bytes that the
+// encoding does not allow, zero bytes. guessed: the encoding was detected, not chosen.
+void warnAboutReading(std::ostream& err, const std::string& name, const TextReading& reading,
+                      bool guessed, bool lexicon) {
+    const auto warning = [&]() -> std::ostream& {
+        return err << kProgram << ": " << name << ": warning: ";
+    };
+    if (reading.unmarkedUtf16 && guessed) {
+        warning() << "no byte order mark; read as " << encodingName(reading.encoding)
+                  << " by its characters\n";
+    }
+    if (reading.invalid > 0) {
+        std::ostream& out = warning();
+        const char* const plural = reading.invalid == 1 ? "" : "s";
+        if (reading.encoding == TextEncoding::Gbk) {
+            if (guessed) out << "neither UTF-8 nor GBK; read as GBK, with ";
+            out << reading.invalid << " byte sequence" << plural << " that GBK does not allow";
+        } else {
+            out << reading.invalid << " invalid " << encodingName(reading.encoding) << " sequence"
+                << plural << " read as U+FFFD";
+        }
+        out << " (the first at byte offset " << reading.firstInvalid << ")\n";
+    }
+    if (reading.zeroBytes) {
+        warning() << (lexicon ? "a zero byte ends the lexicon; what follows it is left out\n"
+                              : "holds zero bytes, which text does not (UTF-16 without a byte "
+                                "order mark? --encoding utf-16 reads it so)\n");
+    }
 }
 
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
-    // The desktop program's default: lumrask.KeyWords beside it, loaded only when it exists.
+    // The desktop program's default: lumrask.KeyWords beside it, loaded only when it is a file.
     const std::string path = options.userLexicon.value_or(
         defaultUserLexiconPath(directoryOf(env.programPath) + "lumrask"));
     if (!options.userLexicon && !fileExists(path)) return true;
     try {
         const UserLexiconLoad load = loadUserLexiconFile(list, path);
+        warnAboutReading(env.err, path, load.reading, true, true);
         if (load.leftOut > 0) {
             env.err << kProgram << ": " << path << ": left out " << load.leftOut
                     << (load.leftOut == 1 ? " line" : " lines")
@@ -56,8 +96,8 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
                     << load.firstLeftOutLine << ")\n";
         }
         return true;
-    } catch (const Error& e) {
-        report(env.err, e);
+    } catch (...) {
+        report(env.err, path, std::current_exception());
         return false;
     }
 }
@@ -137,8 +177,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
             env.loadSystemLexicon(systemList);
             lists.push_back(&systemList);
         }
-    } catch (const Error& e) {
-        report(env.err, e);
+    } catch (...) {
+        report(env.err, "the built-in lexicon", std::current_exception());
         return 1;
     }
     if (options.lexicon != LexiconChoice::System) {
@@ -148,33 +188,43 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
 
     std::unique_ptr<ResultWriter> writer;
     if (!options.xlsx) writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
+    // Each file's results go out as soon as they are done, so that a later failure, or the end
+    // of the process, loses none of them.
+    const auto writeOut = [&env](const auto& write) {
+        errno = 0;
+        write();
+        env.out.flush();
+        if (env.out) return true;
+        const int error = errno;
+        env.err << kProgram << ": cannot write the results";
+        if (error != 0) env.err << ": " << std::strerror(error);
+        env.err << '\n';
+        return false;
+    };
     ResultTable table;
     for (const std::string& name : options.files) {
+        const std::string shown = name == "-" ? "standard input" : name;
         try {
-            const std::string bytes = name == "-" ? readAll(env.in) : readWholeFile(name);
-            const std::string article = articleFileToGbk(bytes);
-            if (article.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-                throw Error(name + ": the article is too large (2 GiB at most)");
-            }
+            std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
+            const TextReading reading = detectEncoding(bytes, options.encoding);
+            warnAboutReading(env.err, shown, reading, options.encoding == EncodingChoice::Auto,
+                             false);
+            const std::string article = articleFileToGbk(std::move(bytes), reading);
+            if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
             table.reset();
             for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
             RankKeyWordResults(table);
-            if (writer) {
-                writer->file(name, table);
-            } else {
+            if (!writer) {
                 exportWorkbook(options, table, env.err);
+            } else if (!writeOut([&] { writer->file(name, table); })) {
+                return 1;
             }
-        } catch (const Error& e) {
-            report(env.err, e);
+        } catch (...) {
+            report(env.err, shown, std::current_exception());
             failed = true;
         }
     }
-    if (writer) writer->finish();
-    env.out.flush();
-    if (!env.out) {
-        env.err << kProgram << ": cannot write the results\n";
-        return 1;
-    }
+    if (writer && !writeOut([&] { writer->finish(); })) return 1;
     return failed ? 1 : 0;
 }
 

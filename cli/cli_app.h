@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -14,7 +13,7 @@ namespace lumrask::cli {
 struct CliEnvironment {
     std::string programPath;  // of lumrask-cli; the default user lexicon stands beside it
     std::function<void(LexiconList&)> loadSystemLexicon;
-    std::istream& in;
+    std::function<std::string()> readStandardInput;  // to its end
     std::ostream& out;
     std::ostream& err;
 };

@@ -9,13 +9,19 @@ const char* const kUsage =
     "Find the keywords of Chinese articles: every entry of the built-in lexicon and of a user\n"
     "lexicon that occurs in an article, with its count, largest count first.\n"
     "\n"
-    "With no FILE, or when FILE is -, read standard input. Articles and user lexicons may be\n"
-    "UTF-8 (with or without a byte order mark), UTF-16 with a byte order mark, or GBK.\n"
+    "With no FILE, or when FILE is -, read standard input, whatever it is. A FILE must be a\n"
+    "regular file (not a FIFO or a device), and no input may be larger than 2 GiB. Articles\n"
+    "and user lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one,\n"
+    "or without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
+    "with a few bad bytes is still UTF-8; a warning gives their count and where the first\n"
+    "is, as it does for other bytes an encoding does not allow.\n"
     "\n"
     "  -l, --lexicon=WHICH      the lexicons to match: all (default), system or user\n"
     "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
     "                           lumrask.KeyWords beside the program, when it exists)\n"
     "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
+    "  -e, --encoding=ENCODING  the articles' encoding: auto (default), gbk, utf-8 or utf-16;\n"
+    "                           GBK text that happens to be valid UTF-8 needs gbk\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
     "                           OUT.xlsx, as the desktop program's Excel export does\n"
     "      --force              with --xlsx, replace OUT.xlsx when it exists; it keeps\n"
@@ -26,9 +32,18 @@ const char* const kUsage =
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
+    "Formats: tsv writes a TAB, CR, LF or backslash inside a keyword or file name as \\t,\n"
+    "\\r, \\n or \\\\. csv opens in a spreadsheet (UTF-8 with a byte order mark); a field\n"
+    "beginning with =, +, -, @, TAB or CR gets an apostrophe before it, inside its quotes,\n"
+    "so that a spreadsheet shows it as text and never runs it as a formula. json gives\n"
+    "{\"files\": [{\"file\", \"total\", \"keywords\": [{\"keyword\", \"count\"}]}]}; a file\n"
+    "name that is not UTF-8 has U+FFFD for what is not, and its bytes, base64, in\n"
+    "\"file_bytes\".\n"
+    "\n"
     "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
-    "file was read, 1 when a file or the user lexicon could not be read or the workbook not\n"
-    "written, 2 for a wrong command line.\n";
+    "file was read, 1 when a file or the user lexicon could not be read (the results of\n"
+    "the other files are written all the same), the results could not be written or the\n"
+    "workbook not written, 2 for a wrong command line.\n";
 
 namespace {
 
@@ -40,6 +55,7 @@ struct ValueOption {
 constexpr ValueOption kLexicon{"lexicon", 'l'};
 constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
+constexpr ValueOption kEncoding{"encoding", 'e'};
 constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
 
 LexiconChoice parseLexicon(const std::string& v) {
@@ -54,6 +70,14 @@ OutputFormat parseFormat(const std::string& v) {
     if (v == "csv") return OutputFormat::Csv;
     if (v == "json") return OutputFormat::Json;
     throw UsageError("invalid format '" + v + "' (choose tsv, csv or json)");
+}
+
+EncodingChoice parseEncoding(const std::string& v) {
+    if (v == "auto") return EncodingChoice::Auto;
+    if (v == "gbk") return EncodingChoice::Gbk;
+    if (v == "utf-8") return EncodingChoice::Utf8;
+    if (v == "utf-16") return EncodingChoice::Utf16;
+    throw UsageError("invalid encoding '" + v + "' (choose auto, gbk, utf-8 or utf-16)");
 }
 
 }  // namespace
@@ -90,7 +114,8 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
-        for (const ValueOption* candidate : {&kLexicon, &kUserLexicon, &kFormat, &kXlsx}) {
+        for (const ValueOption* candidate :
+             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {
@@ -109,6 +134,7 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         }
         if (option == &kLexicon) options.lexicon = parseLexicon(*value);
         if (option == &kFormat) options.format = parseFormat(*value);
+        if (option == &kEncoding) options.encoding = parseEncoding(*value);
         if (option == &kUserLexicon) options.userLexicon = *value;
         if (option == &kXlsx) options.xlsx = *value;
     }

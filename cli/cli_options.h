@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/text_decoding.h"
+
 namespace lumrask::cli {
 
 enum class LexiconChoice { All, System, User };
@@ -15,6 +17,7 @@ struct CliOptions {
     LexiconChoice lexicon = LexiconChoice::All;
     std::optional<std::string> userLexicon;  // none: the default file beside the program
     OutputFormat format = OutputFormat::Tsv;
+    EncodingChoice encoding = EncodingChoice::Auto;  // of the articles
     std::vector<std::string> files;   // "-" is standard input; none means standard input
     std::optional<std::string> xlsx;  // write the results grid into this workbook instead
     bool force = false;               // ... even over an existing one

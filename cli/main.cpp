@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     const lumrask::cli::CliEnvironment env{
         lumrask::runningProgramPath(),
         [](lumrask::LexiconList& list) { lumrask::loadSystemLexicon(list); },
-        std::cin,
+        lumrask::readStandardInput,
         std::cout,
         std::cerr,
     };

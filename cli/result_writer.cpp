@@ -1,5 +1,7 @@
 #include "result_writer.h"
 
+#include <QByteArray>
+#include <QString>
 #include <cstdio>
 #include <string_view>
 
@@ -9,6 +11,32 @@ namespace lumrask::cli {
 
 namespace {
 
+// The common convention of TSV files: a TAB, CR, LF or backslash inside a field is written as
+// \t, \r, \n or \\, so that a field never splits a line or a row.
+std::string tsvField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 // KEYWORD<TAB>COUNT lines; with several files, a "==> NAME <==" line before each file's lines
 // and an empty line between files, as head(1) does. A keyword line always holds a tab, so the
 // heading lines cannot be mistaken for results.
@@ -16,11 +44,11 @@ class TsvWriter : public ResultWriter {
   public:
     TsvWriter(std::ostream& out, bool several) : out_(out), several_(several) {}
     void file(const std::string& name, const ResultTable& table) override {
-        if (several_) out_ << (first_ ? "" : "\n") << "==> " << name << " <==\n";
+        if (several_) out_ << (first_ ? "" : "\n") << "==> " << tsvField(name) << " <==\n";
         first_ = false;
         for (int32_t i = 0; i < table.used; ++i) {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
-            out_ << gbkToUtf8(hit.KeyWord) << '\t' << hit.Count << '\n';
+            out_ << tsvField(gbkToUtf8(hit.KeyWord)) << '\t' << hit.Count << '\n';
         }
     }
 
@@ -30,7 +58,9 @@ class TsvWriter : public ResultWriter {
     bool first_ = true;
 };
 
-// RFC 4180 with a byte order mark, which spreadsheets need to take the file for UTF-8.
+// RFC 4180 with a byte order mark, which spreadsheets need to take the file for UTF-8. A text
+// that a spreadsheet would take for a formula (=, +, -, @, TAB or CR first) gets an apostrophe
+// before it, inside the quotes, as OWASP advises against CSV injection: it shows as text.
 class CsvWriter : public ResultWriter {
   public:
     CsvWriter(std::ostream& out, bool several) : out_(out), several_(several) {
@@ -46,11 +76,13 @@ class CsvWriter : public ResultWriter {
 
   private:
     static std::string field(const std::string& text) {
-        if (text.find_first_of(",\"\r\n") == std::string::npos && !text.starts_with(' ') &&
-            !text.ends_with(' ')) {
+        const bool formula =
+            !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos;
+        if (!formula && text.find_first_of(",\"\r\n") == std::string::npos &&
+            !text.starts_with(' ') && !text.ends_with(' ')) {
             return text;
         }
-        std::string quoted = "\"";
+        std::string quoted = formula ? "\"'" : "\"";
         for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         return quoted + '"';
     }
@@ -60,12 +92,18 @@ class CsvWriter : public ResultWriter {
 };
 
 // {"files": [{"file": NAME, "total": N, "keywords": [{"keyword": K, "count": C}, ...]}, ...]}
+// A file name that is not UTF-8 (names are bytes) is given with U+FFFD for what is not, and its
+// bytes, base64, follow in "file_bytes".
 class JsonWriter : public ResultWriter {
   public:
     explicit JsonWriter(std::ostream& out) : out_(out) { out_ << "{\"files\": ["; }
     void file(const std::string& name, const ResultTable& table) override {
-        out_ << (first_ ? "\n" : ",\n") << "  {\"file\": " << string(name)
-             << ", \"total\": " << table.used << ", \"keywords\": [";
+        const QByteArray bytes = QByteArray::fromStdString(name);
+        const std::string unicode = QString::fromUtf8(bytes).toStdString();
+        out_ << (first_ ? "\n" : ",\n") << "  {\"file\": " << string(unicode);
+        if (unicode != name)
+            out_ << ", \"file_bytes\": \"" << bytes.toBase64().toStdString() << '"';
+        out_ << ", \"total\": " << table.used << ", \"keywords\": [";
         for (int32_t i = 0; i < table.used; ++i) {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
             out_ << (i == 0 ? "\n" : ",\n")
@@ -78,16 +116,36 @@ class JsonWriter : public ResultWriter {
     void finish() override { out_ << (first_ ? "]}\n" : "\n]}\n"); }
 
   private:
+    // text is UTF-8. Besides what JSON requires (quotes, backslashes, controls below U+0020),
+    // DEL, the C1 controls and U+2028 and U+2029 (line ends to JavaScript) are escaped too.
     static std::string string(std::string_view text) {
         std::string s = "\"";
-        for (unsigned char c : text) {
+        const auto escape = [&s](unsigned code) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            s += escaped;
+        };
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+            const auto third = i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0;
             if (c == '"' || c == '\\') {
                 s += '\\';
                 s += static_cast<char>(c);
-            } else if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                s += escaped;
+            } else if (c == '\n') {
+                s += "\\n";
+            } else if (c == '\r') {
+                s += "\\r";
+            } else if (c == '\t') {
+                s += "\\t";
+            } else if (c < 0x20 || c == 0x7F) {
+                escape(c);
+            } else if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
+                escape(next);
+                ++i;
+            } else if (c == 0xE2 && next == 0x80 && (third == 0xA8 || third == 0xA9)) {
+                escape(0x2000 | (third - 0x80));
+                i += 2;
             } else {
                 s += static_cast<char>(c);
             }

@@ -1,3 +1,4 @@
+#include <QStringList>
 #include <filesystem>
 
 #include "app/main_form.h"
@@ -14,8 +15,13 @@ namespace lumrask {
 
 void TForm1::loadUserLexicon(const std::string& path) {
     const UserLexiconLoad load = loadUserLexiconFile(*iUseKeyWordsList, path);
-    if (load.leftOut == 0) return;
-    widgets::MessageBox(leftOutLinesText(load), widgets::TMessageIcon::Information);
+    QStringList notices;
+    if (const QString reading = readingNoticeText(load.reading); !reading.isEmpty()) {
+        notices << reading;
+    }
+    if (load.leftOut > 0) notices << leftOutLinesText(load);
+    if (notices.isEmpty()) return;
+    widgets::MessageBox(notices.join(QLatin1Char('\n')), widgets::TMessageIcon::Information);
 }
 
 // A failed load leaves the user lexicon empty, while iUseKeyCount and panel 1 keep the last

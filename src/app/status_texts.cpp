@@ -1,5 +1,7 @@
 #include "app/status_texts.h"
 
+#include <QStringList>
+
 namespace lumrask {
 
 QString sysKeyCountText(int32_t count) {
@@ -14,6 +16,31 @@ QString leftOutLinesText(const UserLexiconLoad& load) {
     return QStringLiteral("用户词库中有%1行含有GBK无法表示的字符，没有载入（第一处在第%2行）。")
         .arg(load.leftOut)
         .arg(load.firstLeftOutLine);
+}
+
+QString readingNoticeText(const TextReading& reading) {
+    QStringList lines;
+    const QString encoding = QString::fromLatin1(encodingName(reading.encoding));
+    if (reading.unmarkedUtf16) {
+        lines
+            << QStringLiteral("用户词库没有字节顺序标记，已按其中的字符当作%1读入。").arg(encoding);
+    }
+    if (reading.invalid > 0 && reading.encoding == TextEncoding::Gbk) {
+        lines << QStringLiteral(
+                     "用户词库既不是有效的UTF-8，也不是有效的GBK：已按GBK读入，"
+                     "有%1处是GBK不允许的字节（第一处在偏移%2字节处）。")
+                     .arg(reading.invalid)
+                     .arg(reading.firstInvalid);
+    } else if (reading.invalid > 0) {
+        lines << QStringLiteral(
+                     "用户词库中有%1处无效的%2字节序列，已读作替换字符（第一处在偏移%3"
+                     "字节处）。")
+                     .arg(reading.invalid)
+                     .arg(encoding)
+                     .arg(reading.firstInvalid);
+    }
+    if (reading.zeroBytes) lines << QStringLiteral("用户词库含有零字节，其后的内容没有载入。");
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace lumrask

@@ -15,4 +15,9 @@ QString useKeyCountText(int32_t count);
 // What the user is told after loading a user lexicon whose lines GBK could not all hold.
 QString leftOutLinesText(const UserLexiconLoad& load);
 
+// What the user is told about how a user lexicon was read, one line for each thing worth
+// knowing (a byte order guessed, bytes the encoding does not allow, a zero byte that ends it);
+// empty when there is nothing.
+QString readingNoticeText(const TextReading& reading);
+
 }  // namespace lumrask

@@ -20,6 +20,14 @@ void throwInvalidInteger(const std::string& text) {
 
 void throwTooLarge(const std::string& what) { throw Error(what + " is too large"); }
 
+void throwNotARegularFile(const std::string& path, const std::string& kind) {
+    throw Error("Cannot open file " + path + ": it is " + kind + ", not a regular file");
+}
+
+void throwFileTooLarge(const std::string& name) {
+    throw Error(name + " is too large (2 GiB at most)");
+}
+
 void throwResourceNotFound(const std::string& name) {
     throw Error("Resource " + name + " not found");
 }

@@ -23,6 +23,9 @@ class Error : public std::runtime_error {
 
 // Every error the program raises is made here, so that each message text stands in one place.
 [[noreturn]] void throwCannotOpenFile(const std::string& path, std::string detail = {});
+// Reasons of our own go into the message, so the desktop's error box shows them too.
+[[noreturn]] void throwNotARegularFile(const std::string& path, const std::string& kind);
+[[noreturn]] void throwFileTooLarge(const std::string& name);  // a path or "standard input"
 [[noreturn]] void throwStreamReadError(std::string detail = {});
 [[noreturn]] void throwDecompressionError(std::string detail = {});
 [[noreturn]] void throwInvalidInteger(const std::string& text);

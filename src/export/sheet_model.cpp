@@ -3,6 +3,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <utility>
 
@@ -43,6 +44,28 @@ CellLook SheetModel::lookOf(int32_t row, int32_t col) const {
 }
 
 namespace {
+
+// In a cell's text in the file, "_xHHHH_" stands for the character U+HHHH, so an underscore that
+// would begin that form is written as "_x005F_" (the underscore's own). libxlsxwriter writes
+// control characters in that form itself ("_x0001_"), so "_xHHHH" before one is escaped too.
+std::string escapedUnderscores(const std::string& text) {
+    const auto opensForm = [&text](size_t i) {
+        if (i + 6 >= text.size() || text[i + 1] != 'x') return false;
+        for (size_t k = i + 2; k < i + 6; ++k) {
+            if (!std::isxdigit(static_cast<unsigned char>(text[k]))) return false;
+        }
+        return text[i + 6] == '_' || static_cast<unsigned char>(text[i + 6]) < 0x20;
+    };
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '_' && opensForm(i)) {
+            out += "_x005F_";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 // A workbook given up on the way is freed, not written.
 struct WorkbookCloser {
@@ -118,7 +141,9 @@ void writeXlsx(const SheetModel& sheet, const std::string& path, const std::stri
             }
             const std::string* text = c < cells.size() ? &cells[c] : nullptr;
             if (text && !text->empty()) {
-                check(worksheet_write_string(worksheet, r, c, text->c_str(), format), name);
+                check(worksheet_write_string(worksheet, r, c, escapedUnderscores(*text).c_str(),
+                                             format),
+                      name);
             } else if (format) {
                 check(worksheet_write_blank(worksheet, r, c, format), name);
             }

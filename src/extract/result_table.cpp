@@ -31,9 +31,23 @@ void RankKeyWordResults(ResultTable& table) {
         order[i] = static_cast<uint64_t>(~count) << 32 | i;
     }
     std::sort(order.begin(), order.end());
-    std::vector<DotInfo> ranked(n);
-    for (size_t i = 0; i < n; ++i) ranked[i] = std::move(table.hits[order[i] & 0xFFFFFFFFu]);
-    std::move(ranked.begin(), ranked.end(), table.hits.begin());
+    // The slots move into their ranks in place, one cycle of the permutation at a time: a
+    // second table would cost as much memory as the first (a large article finds hundreds of
+    // thousands of keywords).
+    constexpr uint64_t kDone = ~uint64_t{0};
+    for (size_t start = 0; start < n; ++start) {
+        if (order[start] == kDone) continue;
+        DotInfo held = std::move(table.hits[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = order[at] & 0xFFFFFFFFu;
+            order[at] = kDone;
+            if (from == start) break;
+            table.hits[at] = std::move(table.hits[from]);
+            at = from;
+        }
+        table.hits[at] = std::move(held);
+    }
 }
 
 }  // namespace lumrask

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -61,33 +62,34 @@ std::string encodeLines(std::span<const std::string> words, bool breakFirst,
         gbk += w;
         gbk += "\r\n";
     }
+    QStringEncoder::Encoding unicode = QStringEncoder::Utf8;
     switch (encoding) {
         case TextEncoding::Gbk:
             return gbk;
         case TextEncoding::Utf8:
             return gbkToUtf8(gbk);
         case TextEncoding::Utf16LE:
-        case TextEncoding::Utf16BE: {
-            const QString text = decodeGbk(gbk);
-            std::string bytes;
-            bytes.reserve(static_cast<size_t>(text.size()) * 2);
-            const bool little = encoding == TextEncoding::Utf16LE;
-            for (const QChar c : text) {
-                const char16_t u = c.unicode();
-                const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
-                bytes += little ? lo : hi;
-                bytes += little ? hi : lo;
-            }
-            return bytes;
-        }
+            unicode = QStringEncoder::Utf16LE;
+            break;
+        case TextEncoding::Utf16BE:
+            unicode = QStringEncoder::Utf16BE;
+            break;
+        case TextEncoding::Utf32LE:
+            unicode = QStringEncoder::Utf32LE;
+            break;
+        case TextEncoding::Utf32BE:
+            unicode = QStringEncoder::Utf32BE;
+            break;
     }
-    return gbk;
+    QStringEncoder encoder(unicode);  // no byte order mark: the file has one already
+    const QByteArray bytes = encoder.encode(decodeGbk(gbk));
+    return bytes.toStdString();
 }
 
-bool endsInLineBreak(const std::string& bytes, TextEncoding encoding) {
+bool endsInLineBreak(const std::string& bytes, const TextReading& reading) {
     if (bytes.empty()) return true;
-    if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
-        const QString text = decodeUnicode(bytes, encoding);
+    if (reading.encoding != TextEncoding::Gbk && reading.encoding != TextEncoding::Utf8) {
+        const QString text = decodeUnicode(bytes, reading);
         return text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
     }
     return bytes.back() == '\n' || bytes.back() == '\r';
@@ -148,8 +150,9 @@ void appendStopWords(const std::string& path, std::span<const std::string> words
         return;
     std::string existing;
     if (fileExists(path)) existing = readWholeFile(path);
-    const TextEncoding encoding = existing.empty() ? TextEncoding::Utf8 : detectEncoding(existing);
-    const std::string chunk = encodeLines(words, !endsInLineBreak(existing, encoding), encoding);
+    const TextReading reading = existing.empty() ? TextReading{} : detectEncoding(existing);
+    const std::string chunk =
+        encodeLines(words, !endsInLineBreak(existing, reading), reading.encoding);
 
     std::error_code ignored;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();

@@ -13,13 +13,13 @@ UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path) 
 
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     UserLexiconLoad load;
-    load.encoding = detectEncoding(bytes);
-    if (load.encoding == TextEncoding::Gbk) {
+    load.reading = detectEncoding(bytes);
+    if (load.reading.encoding == TextEncoding::Gbk) {
         list.loadFromText(bytes);
         return load;
     }
 
-    const QString text = decodeUnicode(bytes, load.encoding);
+    const QString text = decodeUnicode(bytes, load.reading);
     bytes = {};
     bool lossy = false;
     std::string gbk = encodeGbk(text, &lossy);

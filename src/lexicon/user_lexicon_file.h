@@ -10,7 +10,7 @@ namespace lumrask {
 
 // What loading a user lexicon file found besides its entries.
 struct UserLexiconLoad {
-    TextEncoding encoding = TextEncoding::Gbk;
+    TextReading reading;           // the encoding found, and what in the file it does not allow
     int32_t leftOut = 0;           // lines holding a character GBK cannot hold
     int32_t firstLeftOutLine = 0;  // 1-based, 0 when none was left out
 };

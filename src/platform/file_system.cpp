@@ -1,11 +1,13 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 
@@ -44,6 +46,49 @@ class FileDescriptor {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "an unknown kind of file";
+}
+
+// Reads fd to its end. name is what the messages call it. A regular file is read in one go into
+// a buffer of its size, with room to spare; a pipe, or a file that grows while it is read, goes
+// on in chunks.
+std::string readToEnd(int fd, const struct stat& st, const std::string& name) {
+    std::string content;
+    if (S_ISREG(st.st_mode)) {
+        if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) throwFileTooLarge(name);
+        const auto size = static_cast<size_t>(st.st_size);
+        content.reserve(size + size / 8);
+        content.resize(size);
+    }
+    size_t used = 0;
+    char chunk[64 * 1024];
+    for (;;) {
+        const bool intoContent = used < content.size();
+        const ssize_t got = intoContent ? ::read(fd, content.data() + used, content.size() - used)
+                                        : ::read(fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {  // a descriptor left non-blocking by whoever passed it on
+                pollfd wait{fd, POLLIN, 0};
+                ::poll(&wait, 1, -1);
+                continue;
+            }
+            throwStreamReadError(name + ": " + errnoText(errno));
+        }
+        if (got == 0) break;
+        if (used + static_cast<size_t>(got) > kMaxFileSize) throwFileTooLarge(name);
+        if (!intoContent) content.append(chunk, static_cast<size_t>(got));
+        used += static_cast<size_t>(got);
+    }
+    content.resize(used);
+    return content;
+}
+
 }  // namespace
 
 std::string runningProgramPath() {
@@ -54,42 +99,41 @@ std::string runningProgramPath() {
 
 bool fileExists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::string readWholeFile(const std::string& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throwCannotOpenFile(path, errnoText(errno));
+    // Not blocking: opening a FIFO would wait for a writer, and some devices wait for a line.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
+    if (fd.get() < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; say what it is rather than "No such device".
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+            throwNotARegularFile(path, kindOf(st.st_mode));
+        }
+        throwCannotOpenFile(path, errnoText(error));
+    }
     if (::fstat(fd.get(), &st) != 0) throwCannotOpenFile(path, errnoText(errno));
     if (S_ISDIR(st.st_mode)) throwCannotOpenFile(path, errnoText(EISDIR));
+    if (!S_ISREG(st.st_mode)) throwNotARegularFile(path, kindOf(st.st_mode));
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        throwCannotOpenFile(path, errnoText(errno));
+    }
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
         const int error = errno;
         throwCannotOpenFile(path,
                             error == EWOULDBLOCK ? "locked by another program" : errnoText(error));
     }
+    return readToEnd(fd.get(), st, path);  // the lock goes with the descriptor
+}
 
-    std::string content;
-    // A regular file is read in one go into a buffer of its size; a pipe or a file that grows
-    // while it is read goes on in chunks.
-    content.resize(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0);
-    size_t used = 0;
-    char chunk[64 * 1024];
-    for (;;) {
-        const bool intoContent = used < content.size();
-        const ssize_t got = intoContent
-                                ? ::read(fd.get(), content.data() + used, content.size() - used)
-                                : ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throwStreamReadError(path + ": " + errnoText(errno));
-        }
-        if (got == 0) break;
-        if (!intoContent) content.append(chunk, static_cast<size_t>(got));
-        used += static_cast<size_t>(got);
-    }
-    content.resize(used);
-    return content;  // the lock goes with the descriptor
+std::string readStandardInput() {
+    struct stat st {};
+    if (::fstat(STDIN_FILENO, &st) != 0)
+        throwStreamReadError("standard input: " + errnoText(errno));
+    return readToEnd(STDIN_FILENO, st, "standard input");
 }
 
 }  // namespace lumrask

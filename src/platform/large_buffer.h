@@ -1,10 +1,13 @@
 #pragma once
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,5 +58,16 @@ struct LargeAllocator {
 
 template <typename T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
+
+// Gives the whole pages of a string's buffer past its text back to the system: a large text
+// converted in place into fewer bytes (UTF-8 into GBK) no longer needs them. The buffer stays
+// the string's; a page it grows into again is a fresh one.
+inline void releaseUnusedPages(std::string& s) noexcept {
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto data = reinterpret_cast<uintptr_t>(s.data());
+    const uintptr_t begin = (data + s.size() + 1 + page - 1) & ~(page - 1);  // after the zero
+    const uintptr_t end = (data + s.capacity() + 1) & ~(page - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
 
 }  // namespace lumrask

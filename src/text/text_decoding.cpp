@@ -2,7 +2,11 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
+#include "platform/large_buffer.h"
 #include "text/gbk.h"
 
 namespace lumrask {
@@ -16,12 +20,29 @@ bool startsWith(std::string_view bytes, std::string_view prefix) {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LEBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BEBom = "\xFE\xFF";
+constexpr std::string_view kUtf32LEBom{"\xFF\xFE\0\0", 4};
+constexpr std::string_view kUtf32BEBom{"\0\0\xFE\xFF", 4};
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(std::string_view text) {
+// What a pass over the bytes found: characters of more than one byte, and sequences the
+// encoding does not allow.
+struct Scan {
+    size_t multiByte = 0;
+    size_t invalid = 0;
+    size_t firstInvalid = 0;
+
+    void bad(size_t at) {
+        if (invalid++ == 0) firstInvalid = at;
+    }
+};
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A bad sequence is
+// counted once, for its longest start that could have been a character (as decoders replace
+// it), and the pass goes on after it.
+Scan scanUtf8(std::string_view text, size_t from) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    size_t i = 0;
+    Scan scan;
+    size_t i = from;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
@@ -41,16 +62,169 @@ bool isValidUtf8(std::string_view text) {
             if (b == 0xF0) lo = 0x90;
             if (b == 0xF4) hi = 0x8F;
         } else {
-            return false;
+            scan.bad(i++);
+            continue;
         }
-        if (n - i <= extra) return false;
-        if (s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (size_t k = 2; k <= extra; ++k) {
-            if (s[i + k] < 0x80 || s[i + k] > 0xBF) return false;
+        size_t length = 1;
+        if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
+            length = 2;
+            while (length <= extra && i + length < n && (s[i + length] & 0xC0) == 0x80) ++length;
         }
-        i += extra + 1;
+        if (length == extra + 1) {
+            ++scan.multiByte;
+        } else {
+            scan.bad(i);
+        }
+        i += length;
     }
-    return true;
+    return scan;
+}
+
+// GBK's structure: single bytes up to 0x80 (the euro sign), lead bytes 0x81 to 0xFE with a
+// trail byte 0x40 to 0xFE other than 0x7F. 0xFF and a lead byte without its trail are not GBK.
+Scan scanGbk(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    Scan scan;
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = s[i];
+        if (b <= 0x80) {
+            ++i;
+        } else if (b != 0xFF && i + 1 < n && s[i + 1] >= 0x40 && s[i + 1] != 0x7F &&
+                   s[i + 1] != 0xFF) {
+            ++scan.multiByte;
+            i += 2;
+        } else {
+            scan.bad(i++);
+        }
+    }
+    return scan;
+}
+
+uint32_t unitAt(const unsigned char* p, size_t size, bool bigEndian) {
+    uint32_t u = 0;
+    for (size_t k = 0; k < size; ++k) u = u << 8 | p[bigEndian ? k : size - 1 - k];
+    return u;
+}
+
+// Unpaired surrogates, code points above U+10FFFF and a cut last unit.
+Scan scanUnicode(std::string_view text, size_t from, TextEncoding encoding) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const bool big = encoding == TextEncoding::Utf16BE || encoding == TextEncoding::Utf32BE;
+    const size_t unit =
+        encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE ? 2 : 4;
+    Scan scan;
+    size_t i = from;
+    for (; i + unit <= text.size(); i += unit) {
+        const uint32_t u = unitAt(s + i, unit, big);
+        if (unit == 4) {
+            if (u > 0x10FFFF || (u >= 0xD800 && u <= 0xDFFF)) scan.bad(i);
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 4 <= text.size() &&
+                   unitAt(s + i + 2, 2, big) >= 0xDC00 && unitAt(s + i + 2, 2, big) <= 0xDFFF) {
+            i += 2;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            scan.bad(i);
+        }
+    }
+    if (i < text.size()) scan.bad(i);
+    return scan;
+}
+
+// How plainly the text reads as UTF-16 in one byte order: of its code units that tell anything,
+// how many are characters text is made of (ASCII and Latin-1, CJK ideographs and punctuation,
+// full-width forms). A unit of two printable ASCII bytes tells nothing ("ab" is U+6162 or
+// U+6261), nor does U+0000; a CJK unit ending in a zero byte is far more likely ASCII in the
+// other order.
+struct Utf16Score {
+    size_t telling = 0;
+    size_t plain = 0;
+
+    bool clear() const { return telling >= 4 && plain * 10 >= telling * 9; }
+};
+
+bool textByte(unsigned char b) {
+    return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F);
+}
+
+Utf16Score scoreUtf16(std::string_view text, bool bigEndian) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = std::min(text.size(), size_t{1} << 20) & ~size_t{1};
+    Utf16Score score;
+    for (size_t i = 0; i < n; i += 2) {
+        if ((s[i] == 0 && s[i + 1] == 0) || (textByte(s[i]) && textByte(s[i + 1]))) continue;
+        ++score.telling;
+        const uint32_t u = unitAt(s + i, 2, bigEndian);
+        const uint32_t high = u >> 8;
+        const uint32_t low = u & 0xFF;
+        const bool cjk = (u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) ||
+                         (u >= 0xFF00 && u <= 0xFFEF);
+        if (high == 0 ? low != 0 : cjk && low != 0) ++score.plain;
+    }
+    return score;
+}
+
+// The byte order of UTF-16 without a mark; none when its characters do not tell clearly.
+std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text) {
+    const Utf16Score little = scoreUtf16(text, false);
+    const Utf16Score big = scoreUtf16(text, true);
+    if (little.clear() && little.plain > big.plain) return TextEncoding::Utf16LE;
+    if (big.clear() && big.plain > little.plain) return TextEncoding::Utf16BE;
+    return std::nullopt;
+}
+
+TextReading readingOf(TextEncoding encoding, size_t markSize, const Scan& scan) {
+    TextReading reading;
+    reading.encoding = encoding;
+    reading.markSize = markSize;
+    reading.invalid = scan.invalid;
+    reading.firstInvalid = scan.firstInvalid;
+    return reading;
+}
+
+TextReading unicodeReading(std::string_view bytes, TextEncoding encoding, size_t markSize) {
+    return readingOf(encoding, markSize,
+                     encoding == TextEncoding::Utf8 ? scanUtf8(bytes, markSize)
+                                                    : scanUnicode(bytes, markSize, encoding));
+}
+
+TextReading unmarkedUtf16Reading(std::string_view bytes, TextEncoding order) {
+    TextReading reading = unicodeReading(bytes, order, 0);
+    reading.unmarkedUtf16 = true;
+    return reading;
+}
+
+TextReading readAs(std::string_view bytes, EncodingChoice choice) {
+    switch (choice) {
+        case EncodingChoice::Gbk:
+            return readingOf(TextEncoding::Gbk, 0, scanGbk(bytes));
+        case EncodingChoice::Utf8:
+            return unicodeReading(bytes, TextEncoding::Utf8,
+                                  startsWith(bytes, kUtf8Bom) ? kUtf8Bom.size() : 0);
+        case EncodingChoice::Utf16:
+            if (startsWith(bytes, kUtf16LEBom)) {
+                return unicodeReading(bytes, TextEncoding::Utf16LE, kUtf16LEBom.size());
+            }
+            if (startsWith(bytes, kUtf16BEBom)) {
+                return unicodeReading(bytes, TextEncoding::Utf16BE, kUtf16BEBom.size());
+            }
+            return unmarkedUtf16Reading(bytes,
+                                        unmarkedUtf16Order(bytes).value_or(TextEncoding::Utf16LE));
+        case EncodingChoice::Auto:
+            break;
+    }
+    // UTF-32's marks begin with UTF-16's.
+    for (const auto& [mark, encoding] :
+         {std::pair{kUtf8Bom, TextEncoding::Utf8}, std::pair{kUtf32LEBom, TextEncoding::Utf32LE},
+          std::pair{kUtf32BEBom, TextEncoding::Utf32BE},
+          std::pair{kUtf16LEBom, TextEncoding::Utf16LE},
+          std::pair{kUtf16BEBom, TextEncoding::Utf16BE}}) {
+        if (startsWith(bytes, mark)) return unicodeReading(bytes, encoding, mark.size());
+    }
+    if (const auto order = unmarkedUtf16Order(bytes)) return unmarkedUtf16Reading(bytes, *order);
+    if (const Scan utf8 = scanUtf8(bytes, 0); utf8.invalid * 8 <= utf8.multiByte) {
+        return readingOf(TextEncoding::Utf8, 0, utf8);
+    }
+    return readingOf(TextEncoding::Gbk, 0, scanGbk(bytes));
 }
 
 QString withCrLf(QString text) {
@@ -60,30 +234,128 @@ QString withCrLf(QString text) {
     return text;
 }
 
-// CR LF, a lone CR and a lone LF all become CR LF. Works on GBK and on UTF-8 alike: neither
-// has a CR or LF byte inside a character.
-std::string bytesWithCrLf(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 32);
-    const char* p = bytes.data();
-    const char* const end = p + bytes.size();
-    while (p < end) {
-        const char* lineEnd = std::find_if(p, end, [](char c) { return c == '\r' || c == '\n'; });
-        out.append(p, lineEnd);
-        if (lineEnd == end) break;
-        out += "\r\n";
-        p = lineEnd + (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n' ? 2 : 1);
+// CR LF, a lone CR and a lone LF all become CR LF, in place: GBK has no CR or LF byte inside a
+// character. The text grows by a byte for each lone one, from its end backwards, so that
+// nothing is overwritten before it is read; only when the string has no room left is it copied.
+void withCrLfInPlace(std::string& text) {
+    const size_t size = text.size();
+    size_t lone = 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
+            ++i;
+        } else if (text[i] == '\r' || text[i] == '\n') {
+            ++lone;
+        }
     }
-    return out;
+    if (lone == 0) return;
+    if (text.capacity() < size + lone) {
+        std::string grown;
+        grown.reserve(size + lone);
+        for (size_t i = 0; i < size; ++i) {
+            const char c = text[i];
+            if (c != '\r' && c != '\n') {
+                grown += c;
+                continue;
+            }
+            grown += "\r\n";
+            if (c == '\r' && i + 1 < size && text[i + 1] == '\n') ++i;
+        }
+        text.swap(grown);
+        return;
+    }
+    text.resize(size + lone);  // within the capacity: the buffer stays where it is
+    char* const p = text.data();
+    size_t read = size;
+    size_t write = size + lone;
+    while (read != write) {  // once they meet, the rest is in place already
+        const char c = p[--read];
+        if (c == '\n' || c == '\r') {
+            if (c == '\n' && read > 0 && p[read - 1] == '\r') --read;
+            p[--write] = '\n';
+            p[--write] = '\r';
+        } else {
+            p[--write] = c;
+        }
+    }
+}
+
+// The byte order mark is skipped before decoding: a U+FEFF the decoder meets (at the start of
+// a chunk) is text, not to be dropped.
+constexpr auto kDecoderFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf16LE:
+            return QStringConverter::Utf16LE;
+        case TextEncoding::Utf16BE:
+            return QStringConverter::Utf16BE;
+        case TextEncoding::Utf32LE:
+            return QStringConverter::Utf32LE;
+        case TextEncoding::Utf32BE:
+            return QStringConverter::Utf32BE;
+        default:
+            return QStringConverter::Utf8;
+    }
+}
+
+// Where a chunk of Unicode text from start may end at most at end: not inside a character.
+size_t chunkEnd(std::string_view text, size_t start, size_t end, TextEncoding encoding) {
+    if (end >= text.size()) return text.size();
+    if (encoding == TextEncoding::Utf8) {
+        for (size_t back = 0;
+             back < 3 && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
+             ++back) {
+            --end;
+        }
+        return end;
+    }
+    if (encoding == TextEncoding::Utf32LE || encoding == TextEncoding::Utf32BE) {
+        return end - (end - start) % 4;
+    }
+    end -= (end - start) % 2;
+    const auto high = static_cast<unsigned char>(encoding == TextEncoding::Utf16LE ? text[end - 1]
+                                                                                   : text[end - 2]);
+    if (high >= 0xD8 && high <= 0xDB && end - start > 2) end -= 2;  // keep a surrogate pair
+    return end;
+}
+
+// Converts text[from, size) from UTF-8, UTF-16 or UTF-32 into GBK at the start of the same
+// buffer, a chunk at a time. No character takes more bytes in GBK than in any of them ('?' for
+// what GBK cannot hold is one byte), so what is written never overtakes what is still to be
+// read.
+void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    constexpr size_t kChunk = size_t{1} << 20;
+    QStringDecoder decoder(qtEncoding(encoding), kDecoderFlags);
+    char* const p = text.data();
+    size_t write = 0;
+    for (size_t read = from; read < text.size();) {
+        const size_t end = chunkEnd(text, read, read + kChunk, encoding);
+        const std::string_view chunk(p + read, end - read);
+        if (encoding == TextEncoding::Utf8 &&
+            std::all_of(chunk.begin(), chunk.end(), [](char c) { return (c & 0x80) == 0; })) {
+            std::memmove(p + write, chunk.data(), chunk.size());  // ASCII is the same in GBK
+            write += chunk.size();
+        } else {
+            const QString unicode =
+                decoder.decode(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
+            const std::string gbk = encodeGbk(unicode);
+            std::memcpy(p + write, gbk.data(), gbk.size());
+            write += gbk.size();
+        }
+        read = end;
+    }
+    text.resize(write);
 }
 
 }  // namespace
 
-TextEncoding detectEncoding(std::string_view bytes) {
-    if (startsWith(bytes, kUtf8Bom)) return TextEncoding::Utf8;
-    if (startsWith(bytes, kUtf16LEBom)) return TextEncoding::Utf16LE;
-    if (startsWith(bytes, kUtf16BEBom)) return TextEncoding::Utf16BE;
-    return isValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Gbk;
+TextReading detectEncoding(std::string_view bytes, EncodingChoice choice) {
+    TextReading reading = readAs(bytes, choice);
+    if (reading.encoding == TextEncoding::Gbk || reading.encoding == TextEncoding::Utf8) {
+        reading.zeroBytes = bytes.find('\0') != std::string_view::npos;
+    }
+    return reading;
 }
 
 const char* encodingName(TextEncoding encoding) {
@@ -94,42 +366,36 @@ const char* encodingName(TextEncoding encoding) {
             return "UTF-16LE";
         case TextEncoding::Utf16BE:
             return "UTF-16BE";
+        case TextEncoding::Utf32LE:
+            return "UTF-32LE";
+        case TextEncoding::Utf32BE:
+            return "UTF-32BE";
         case TextEncoding::Gbk:
             break;
     }
     return "GBK";
 }
 
-QString decodeUnicode(std::string_view bytes, TextEncoding encoding) {
-    QStringConverter::Encoding qt = QStringConverter::Utf8;
-    std::string_view bom = kUtf8Bom;
-    if (encoding == TextEncoding::Utf16LE) {
-        qt = QStringConverter::Utf16LE;
-        bom = kUtf16LEBom;
-    } else if (encoding == TextEncoding::Utf16BE) {
-        qt = QStringConverter::Utf16BE;
-        bom = kUtf16BEBom;
-    }
-    if (startsWith(bytes, bom)) bytes.remove_prefix(bom.size());
-    QStringDecoder decoder(qt, QStringConverter::Flag::Stateless);
+QString decodeUnicode(std::string_view bytes, const TextReading& reading) {
+    bytes.remove_prefix(std::min(reading.markSize, bytes.size()));
+    QStringDecoder decoder(qtEncoding(reading.encoding), kDecoderFlags);
     return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string articleToGbk(QStringView text) { return encodeGbk(withCrLf(text.toString())); }
 
-std::string articleFileToGbk(std::string_view bytes) {
-    const TextEncoding encoding = detectEncoding(bytes);
-    if (encoding == TextEncoding::Gbk) return bytesWithCrLf(bytes);
-    if (encoding == TextEncoding::Utf8) {
-        if (startsWith(bytes, kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-        std::string text = bytesWithCrLf(bytes);
-        // ASCII is the same in GBK: large plain-text files skip two conversions.
-        if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
-            return text;
-        }
-        return encodeGbk(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+std::string articleFileToGbk(std::string bytes, const TextReading& reading) {
+    if (reading.encoding != TextEncoding::Gbk) {
+        toGbkInPlace(bytes, std::min(reading.markSize, bytes.size()), reading.encoding);
     }
-    return articleToGbk(decodeUnicode(bytes, encoding));
+    withCrLfInPlace(bytes);
+    releaseUnusedPages(bytes);
+    return bytes;
+}
+
+std::string articleFileToGbk(std::string bytes) {
+    const TextReading reading = detectEncoding(bytes);
+    return articleFileToGbk(std::move(bytes), reading);
 }
 
 }  // namespace lumrask

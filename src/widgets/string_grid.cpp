@@ -203,6 +203,22 @@ void TStringGrid::setSelection(const TGridRect& block) {
                              QItemSelectionModel::ClearAndSelect);
 }
 
+namespace {
+
+// A cell as spreadsheets copy one: a text holding a tab or a line end, or beginning with a
+// quote, is quoted with its quotes doubled, so that pasting it gives one cell again.
+QString copiedCell(const QString& text) {
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char('\n')) && !text.startsWith(QLatin1Char('"'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
 QString TStringGrid::SelectionText() const {
     const TGridRect block = Selection();
     QString text;
@@ -210,7 +226,7 @@ QString TStringGrid::SelectionText() const {
         if (row > block.Top) text += QStringLiteral("\r\n");
         for (int col = block.Left; col <= block.Right; ++col) {
             if (col > block.Left) text += QLatin1Char('\t');
-            text += CellText(col, row);
+            text += copiedCell(CellText(col, row));
         }
     }
     return text;

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,12 +31,11 @@ const std::string kTian = "\xE5\xA4\xA9";                 // 天
 class Cli : public testing_support::TempDirTest {
   protected:
     int run(std::vector<std::string> args, const std::string& input = "") {
-        std::istringstream in(input);
         out_.str("");
         err_.str("");
         const CliEnvironment env{(dir_ / "lumrask-cli").string(),
                                  [this](LexiconList& list) { list.loadFromText(systemLexicon_); },
-                                 in, out_, err_};
+                                 [&input] { return input; }, out_, err_};
         return runCli(args, env);
     }
 
@@ -104,6 +105,104 @@ TEST_F(Cli, WritesJson) {
                   "  ]}\n]}\n");
 }
 
+// A cell's text from the shared strings of a workbook as Excel reads it: "_xHHHH_" is the
+// character U+HHHH (openpyxl leaves those forms as they stand).
+std::vector<std::string> excelStrings(const std::string& workbook, const std::string& dir) {
+    const std::string script = dir + "/excel_strings.py";
+    std::ofstream(script) << "import json, re, sys, zipfile\n"
+                             "import xml.etree.ElementTree as ET\n"
+                             "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+                             "root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("
+                             "'xl/sharedStrings.xml'))\n"
+                             "texts = [''.join(t.text or '' for t in si.iter(ns + 't'))"
+                             " for si in root.iter(ns + 'si')]\n"
+                             "json.dump([re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m[1], "
+                             "16)), t) for t in texts], sys.stdout)\n";
+    FILE* pipe = ::popen(("/usr/bin/python3 '" + script + "' '" + workbook + "'").c_str(), "r");
+    std::string json;
+    char chunk[4096];
+    size_t got;
+    while (pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0) json.append(chunk, got);
+    if (pipe) ::pclose(pipe);
+    std::vector<std::string> strings;
+    for (const QJsonValue v : QJsonDocument::fromJson(QByteArray::fromStdString(json)).array()) {
+        strings.push_back(v.toString().toStdString());
+    }
+    return strings;
+}
+
+QJsonArray workbookRows(const std::string& path);
+
+// Keywords that a format could take for something else: formulas in a spreadsheet, field and
+// line ends in TSV, escapes in JSON and in the workbook's XML. Each comes back as it is.
+TEST_F(Cli, EscapesEachKeywordForItsFormat) {
+    struct Case {
+        std::string keyword;  // ASCII: the same in GBK and UTF-8
+        std::string tsv;
+        std::string csv;
+        std::string json;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"ab", "ab", "ab", "\"ab\""},
+             {"=1+2", "=1+2", "\"'=1+2\"", "\"=1+2\""},
+             {"+1", "+1", "\"'+1\"", "\"+1\""},
+             {"-1", "-1", "\"'-1\"", "\"-1\""},
+             {"@SUM(A1)", "@SUM(A1)", "\"'@SUM(A1)\"", "\"@SUM(A1)\""},
+             {"\t=1", "\\t=1", "\"'\t=1\"", "\"\\t=1\""},
+             {"a=1,\"b\"", "a=1,\"b\"", "\"a=1,\"\"b\"\"\"", "\"a=1,\\\"b\\\"\""},
+             {"a\tb", "a\\tb", "a\tb", "\"a\\tb\""},
+             {"a\\tb", "a\\\\tb", "a\\tb", "\"a\\\\tb\""},
+             {"\x01\x1F\x7F", "\x01\x1F\x7F", "\x01\x1F\x7F", "\"\\u0001\\u001f\\u007f\""},
+             {"_x0041_", "_x0041_", "_x0041_", "\"_x0041_\""},
+             {"_x0041_x0042_", "_x0041_x0042_", "_x0041_x0042_", "\"_x0041_x0042_\""},
+             {"_x0041\x01", "_x0041\x01", "_x0041\x01", "\"_x0041\\u0001\""},
+         }) {
+        SCOPED_TRACE(c.keyword);
+        systemLexicon_ = c.keyword + "\r\n";
+        const std::string article = write("a.txt", c.keyword);
+        EXPECT_EQ(run({"-l", "system", article}), 0) << err();
+        EXPECT_EQ(out(), c.tsv + "\t1\n");
+        EXPECT_EQ(run({"-l", "system", "-f", "csv", article}), 0);
+        EXPECT_EQ(out().substr(out().find("\r\n") + 2), c.csv + ",1\r\n");
+        EXPECT_EQ(run({"-l", "system", "-f", "json", article}), 0);
+        EXPECT_NE(out().find("{\"keyword\": " + c.json + ", \"count\": 1}"), std::string::npos)
+            << out();
+        QJsonParseError error;
+        QJsonDocument::fromJson(QByteArray::fromStdString(out()), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError);
+
+        std::filesystem::remove(path("out.xlsx"));
+        EXPECT_EQ(run({"-l", "system", "--xlsx", path("out.xlsx"), article}), 0) << err();
+        const std::vector<std::string> strings = excelStrings(path("out.xlsx"), dir_.string());
+        EXPECT_NE(std::find(strings.begin(), strings.end(), c.keyword), strings.end());
+        if (c.keyword.find('\x01') == std::string::npos) {  // openpyxl keeps "_x0001_" as it is
+            EXPECT_EQ(workbookRows(path("out.xlsx"))[1].toArray()[1].toString().toStdString(),
+                      c.keyword);
+        }
+    }
+}
+
+// Lines and fields stay whole whatever the names hold; JSON stays valid for names that are not
+// UTF-8, which keep their bytes beside.
+TEST_F(Cli, EscapesFileNamesForEachFormat) {
+    const std::string odd = write("a\tb\nc\xFF.txt", "ab");
+    const std::string other = write("=b.txt", "");
+    EXPECT_EQ(run({"-l", "system", odd, other}), 0);
+    EXPECT_EQ(out(), "==> " + dir_.string() + "/a\\tb\\nc\xFF.txt <==\nab\t1\nb\t1\n\n==> " +
+                         other + " <==\n");
+
+    EXPECT_EQ(run({"-l", "system", "-f", "json", odd}), 0);
+    const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(out()));
+    ASSERT_TRUE(json.isObject()) << out();
+    const QJsonObject file = json["files"][0].toObject();
+    EXPECT_EQ(file["file"].toString().toStdString(),
+              dir_.string() + "/a\tb\nc\xEF\xBF\xBD.txt");  // U+FFFD for the byte 0xFF
+    EXPECT_EQ(QByteArray::fromBase64(file["file_bytes"].toString().toLatin1()).toStdString(), odd);
+
+    EXPECT_EQ(run({"-l", "system", "-f", "json", other}), 0);
+    EXPECT_EQ(out().find("file_bytes"), std::string::npos);
+}
+
 TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
     const std::string first = write("1.txt", "ab");
     const std::string second = write("2.txt", "zz");
@@ -158,6 +257,96 @@ TEST_F(Cli, SaysWhichUserLexiconLinesGbkCannotHold) {
                          "line 2)\n");
 }
 
+std::string utf16le(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    return out;
+}
+
+// How articles and user lexicons in each encoding are read, and what the tool says about it.
+TEST_F(Cli, ReadsEachEncodingAndSaysWhatItDid) {
+    const std::string longPlain = "\xC2\xA1\xC6\xBD";  // 隆平 in GBK, and valid UTF-8 ("¡ƽ")
+    systemLexicon_ += longPlain + "\r\n";
+    std::string tenTimes;
+    for (int i = 0; i < 10; ++i) tenTimes += kBeijing;
+    const std::string warning = "lumrask-cli: " + path("a.txt") + ": warning: ";
+    struct Case {
+        const char* name;
+        std::string article;
+        std::vector<std::string> options;
+        std::string out;
+        std::string err;
+        std::string userLexicon = "";  // when given, the user lexicon alone is matched
+    };
+    for (const Case& c : std::vector<Case>{
+             {"UTF-8 with a bad byte",
+              tenTimes + "\xFF",
+              {},
+              kBeijing + "\t10\n",
+              warning + "1 invalid UTF-8 sequence read as U+FFFD (the first at byte offset 60)\n"},
+             {"UTF-8 cut short",
+              tenTimes + "\xE5\x8C",
+              {},
+              kBeijing + "\t10\n",
+              warning + "1 invalid UTF-8 sequence read as U+FFFD (the first at byte offset 60)\n"},
+             {"UTF-32LE",
+              std::string("\xFF\xFE\0\0\x17\x53\0\0\xAC\x4E\0\0", 12),
+              {},
+              kBeijing + "\t1\n",
+              ""},
+             {"UTF-32BE",
+              std::string("\0\0\xFE\xFF\0\0\x53\x17\0\0\x4E\xAC", 12),
+              {},
+              kBeijing + "\t1\n",
+              ""},
+             {"UTF-16 without a mark",
+              utf16le(u"北京 ab"),
+              {},
+              "ab\t1\n" + kBeijing + "\t1\nb\t1\n",
+              warning + "no byte order mark; read as UTF-16LE by its characters\n"},
+             {"UTF-16 chosen", utf16le(u"北京"), {"--encoding", "utf-16"}, kBeijing + "\t1\n", ""},
+             {"neither UTF-8 nor GBK",
+              "\xFF\xFF" + kBeijingGbk,
+              {},
+              kBeijing + "\t1\n",
+              warning +
+                  "neither UTF-8 nor GBK; read as GBK, with 2 byte sequences that GBK does not "
+                  "allow (the first at byte offset 0)\n"},
+             {"GBK that is valid UTF-8", longPlain, {}, "", ""},
+             {"GBK chosen", longPlain, {"-e", "gbk"}, "\xE9\x9A\x86\xE5\xB9\xB3\t1\n", ""},
+             {"UTF-8 chosen", longPlain, {"--encoding=utf-8"}, "", ""},
+             {"zero bytes",
+              std::string("ab\0", 3),
+              {},
+              "ab\t1\nb\t1\n",
+              warning + "holds zero bytes, which text does not (UTF-16 without a byte order mark? "
+                        "--encoding utf-16 reads it so)\n"},
+             {"a user lexicon with a zero byte",
+              "abc",
+              {},
+              "b\t1\n",
+              "lumrask-cli: " + path("u.txt") +
+                  ": warning: a zero byte ends the lexicon; what follows it is left out\n",
+              std::string("b\n\0c\n", 5)},
+             {"a user lexicon in UTF-16 without a mark",
+              "abc",
+              {},
+              "b\t1\nc\t1\n",
+              "lumrask-cli: " + path("u.txt") +
+                  ": warning: no byte order mark; read as UTF-16LE by its characters\n",
+              utf16le(u"b\r\nc\r\n")},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-l", "system"};
+        if (!c.userLexicon.empty()) args = {"-l", "user", "-u", write("u.txt", c.userLexicon)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(write("a.txt", c.article));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), c.err);
+    }
+}
+
 TEST_F(Cli, RefusesAWrongCommandLine) {
     const std::string hint = "\nTry 'lumrask-cli --help' for more information.\n";
     struct Case {
@@ -167,6 +356,7 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
     for (const Case& c : std::vector<Case>{
              {{"--lexicon", "both"}, "invalid lexicon 'both' (choose all, system or user)"},
              {{"--format=xml"}, "invalid format 'xml' (choose tsv, csv or json)"},
+             {{"-e", "latin1"}, "invalid encoding 'latin1' (choose auto, gbk, utf-8 or utf-16)"},
              {{"--user-lexicon"}, "option '--user-lexicon' needs a value"},
              {{"-x"}, "unknown option '-x'"},
          }) {
@@ -193,10 +383,9 @@ TEST_F(Cli, HelpAndVersion) {
 }
 
 TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
-    std::istringstream in;
     const CliEnvironment env{"/nowhere/lumrask-cli",
-                             [](LexiconList&) { throw Error("Stream read error"); }, in, out_,
-                             err_};
+                             [](LexiconList&) { throw Error("Stream read error"); },
+                             [] { return std::string(); }, out_, err_};
     EXPECT_EQ(runCli(std::vector<std::string>{"-"}, env), 1);
     EXPECT_EQ(err(), "lumrask-cli: Stream read error\n");
 }

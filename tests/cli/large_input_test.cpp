@@ -30,6 +30,26 @@ TEST_F(LargeInput, A200MegabyteArticleIsCountedExactly) {
     EXPECT_EQ(run.out, "bb\t" + std::to_string(100 * runs) + "\nab\t100\nba\t99\n");
 }
 
+// Out of memory (not for the sanitized build, whose shadow memory a limit refuses): an article too
+// large for the memory, and standard input that never ends. Each failure is one line, and the
+// results of the other files are all written.
+TEST_F(LargeInput, RunningOutOfMemoryIsReportedAndTheOtherResultsAreKept) {
+    const std::string article = (dir_ / "a.txt").string();
+    const std::string huge = (dir_ / "huge.txt").string();
+    std::ofstream(article) << "zq";
+    std::ofstream(dir_ / "user.txt") << "zq\n";
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, uintmax_t{1500} << 20);  // sparse, costs no disk
+    const ProcessResult run =
+        runProcess("-l user -u '" + (dir_ / "user.txt").string() + "' '" + article + "' '" + huge +
+                       "' - '" + article + "' < /dev/zero",
+                   dir_, "ulimit -v 600000;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "==> " + article + " <==\nzq\t1\n\n==> " + article + " <==\nzq\t1\n");
+    EXPECT_EQ(run.err, "lumrask-cli: " + huge +
+                           ": out of memory\nlumrask-cli: standard input: out of memory\n");
+}
+
 TEST_F(LargeInput, AUserLexiconOfFiveMillionLines) {
     {
         std::ofstream lexicon(path("user.txt"), std::ios::binary);

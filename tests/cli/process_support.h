@@ -23,14 +23,15 @@ inline std::string readFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-// arguments: already quoted for the shell; prefix, shell text before the tool's path, such as
-// "prlimit --fsize=1000 ".
+// arguments: already quoted for the shell. A run that hangs is stopped after five minutes
+// (status 124). prefix, when given, is shell text before the run in the same shell: a ulimit,
+// "cd DIR && ", or a command such as "prlimit --fsize=1000 " that runs it.
 inline ProcessResult runProcess(const std::string& arguments, const std::filesystem::path& dir,
                                 const std::string& prefix = "") {
     const auto out = dir / "stdout";
     const auto err = dir / "stderr";
-    const std::string command = prefix + "'" LUMRASK_CLI_PATH "' " + arguments + " > '" +
-                                out.string() + "' 2> '" + err.string() + "'";
+    const std::string command = prefix + " timeout 300 '" LUMRASK_CLI_PATH "' " + arguments +
+                                " > '" + out.string() + "' 2> '" + err.string() + "'";
     const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(err)};
 }

@@ -1,4 +1,6 @@
 // The "载入词库" command: the dialog as it opens, and what each kind of file gives.
+#include <sys/stat.h>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QtTest>
@@ -105,7 +107,7 @@ class LexiconLoadTest : public QObject {
     void loadingAFile_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("entries");  // GBK bytes, one Latin-1 character a byte
-        QTest::addColumn<QString>("leftOutMessage");
+        QTest::addColumn<QString>("message");      // of the box that follows, if any
         const auto entries = [](std::vector<std::string> e) { return asStrings(e); };
         QTest::newRow("two lines") << QByteArray("a\r\nb\r\n") << entries({"a", "b"}) << "";
         QTest::newRow("empty file") << QByteArray() << entries({}) << "";
@@ -129,24 +131,39 @@ class LexiconLoadTest : public QObject {
         QTest::newRow("UTF-8 with lines GBK cannot hold")
             << QByteArray("a\n\xF0\x9F\x98\x80\nb\n\xED\x95\x9C\n") << entries({"a", "b"})
             << "用户词库中有2行含有GBK无法表示的字符，没有载入（第一处在第2行）。";
+        QTest::newRow("UTF-8 with a bad byte")
+            << QByteArray(
+                   "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96"
+                   "\x87\xE4\xB8\xAD\xE6\x96\x87\n\xFF\nb")
+            << entries({kZhong + kWen + kZhong + kWen + kZhong + kWen + kZhong + kWen, "b"})
+            << "用户词库中有1处无效的UTF-8字节序列，已读作替换字符（第一处在偏移25字节处）。\n"
+               "用户词库中有1行含有GBK无法表示的字符，没有载入（第一处在第2行）。";
+        QTest::newRow("UTF-16 without a byte order mark")
+            << QByteArray("\x2D\x4E\x87\x65\r\0\n\0a\0", 10) << entries({kZhong + kWen, "a"})
+            << "用户词库没有字节顺序标记，已按其中的字符当作UTF-16LE读入。";
+        QTest::newRow("neither UTF-8 nor GBK")
+            << QByteArray("a\xFF\r\nb") << entries({"a\xFF", "b"})
+            << "用户词库既不是有效的UTF-"
+               "8，也不是有效的GBK：已按GBK读入，有1处是GBK不允许的字节（第一处在"
+               "偏移1字节处）。";
     }
     void loadingAFile() {
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
-        QFETCH(QString, leftOutMessage);
+        QFETCH(QString, message);
         const std::string file = dir_->write("chosen.KeyWords", bytes.toStdString());
         const QString panel0 = panelText(*form_, 0);
         DialogSeen seen;
         BoxSeen box;
-        answerLoadDialog(file, &seen, leftOutMessage.isEmpty() ? nullptr : &box);
+        answerLoadDialog(file, &seen, message.isEmpty() ? nullptr : &box);
         clickLoad();
         QVERIFY(seen.shown);
         QCOMPARE(asStrings(userEntries()), entries);
         QCOMPARE(iUseKeyCount, entries.size());
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户%1词条").arg(entries.size()));
         QCOMPARE(panelText(*form_, 0), panel0);
-        QCOMPARE(box.shown, !leftOutMessage.isEmpty());
-        QCOMPARE(box.text, leftOutMessage);
+        QCOMPARE(box.shown, !message.isEmpty());
+        QCOMPARE(box.text, message);
         if (box.shown) QCOMPARE(box.caption, QStringLiteral("Lumrask"));
         QCOMPARE(iUseKeyDir, dir_->defaultLexiconPath());
     }
@@ -198,6 +215,32 @@ class LexiconLoadTest : public QObject {
         answerLoadDialog(dir_->write("good.KeyWords", "g"), &again);
         clickLoad();
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户1词条"));
+    }
+
+    // A FIFO would hold the window until something writes to it, a device might never end:
+    // both are refused by name, as a file that cannot be opened is.
+    void aFileThatIsNotARegularFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "a FIFO";
+        QTest::newRow("a character device") << "a character device";
+    }
+    void aFileThatIsNotARegularFileIsRefused() {
+        QFETCH(QString, kind);
+        std::string path = "/dev/zero";
+        if (kind == "a FIFO") {
+            path = dir_->path("fifo.KeyWords");
+            QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+        }
+        DialogSeen seen;
+        BoxSeen box;
+        answerLoadDialog(path, &seen, &box);
+        clickLoad();
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + ": it is " +
+                                                  kind.toStdString() + ", not a regular file."));
+        QCOMPARE(iUseKeyWordsList->count(), 0);
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
     }
 
     void theNextStartLoadsTheDefaultFileAgain() {

@@ -257,6 +257,23 @@ class ResultsWindowTest : public QObject {
         QCOMPARE(all, block);
     }
 
+    // A cell holding a tab, a line end or a leading quote is quoted as spreadsheets quote what
+    // they copy, so that pasting it back gives one cell; the others stay as they are.
+    void copyingQuotesCellsThatWouldSplit() {
+        QString copied;
+        extract("a\tb\r\n\"q\" c\r\nx\"y\r\nz\r\n", "a\tb \"q\" c x\"y z", [&](TForm2* results) {
+            TStringGrid& grid = *gridOf(results);
+            grid.setCellText(1, 4, QStringLiteral("two\nlines"));  // as an edit may leave it
+            QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->text();
+        });
+        QCOMPARE(copied, QStringLiteral("\"a\tb\"\t1\r\n"
+                                        "\"\"\"q\"\" c\"\t1\r\n"
+                                        "x\"y\t1\r\n"
+                                        "\"two\nlines\"\t1"));
+    }
+
     void fixedCellsCannotBeEdited() {
         bool editorOnNumber = true;
         extract("a\r\n", "a", [&](TForm2* results) {

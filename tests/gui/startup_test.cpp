@@ -2,6 +2,7 @@
 // user lexicon beside the program, centring, the line-wrap switch and closing.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -91,6 +92,8 @@ class StartupTest : public QObject {
                                      << "用户3词条";
         QTest::newRow("a directory of that name") << "directory"
                                                   << "用户0词条";
+        QTest::newRow("a FIFO of that name") << "fifo"
+                                             << "用户0词条";
     }
     void theDefaultUserLexicon() {
         QFETCH(QString, kind);
@@ -99,6 +102,7 @@ class StartupTest : public QObject {
         if (kind == "three lines") dir.write("lumrask.KeyWords", "\xD6\xD0\xCE\xC4\r\nb\r\nc");
         if (kind == "directory")
             QVERIFY(QDir().mkdir(QString::fromStdString(dir.defaultLexiconPath())));
+        if (kind == "fifo") QCOMPARE(::mkfifo(dir.defaultLexiconPath().c_str(), 0600), 0);
         const auto form = startProgram(dir.programPath());
         QCOMPARE(panelText(*form, 1), panel);
         QCOMPARE(iUseKeyCount, iUseKeyWordsList->count());

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that every #include of the sources follows the layers, one way only:
 
-    core (base <- platform, text <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
+    core (base <- platform <- text <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
 
 and the command-line tool (cli/) stands on the core and the export only. A folder that is not
 listed here is an error too, so that a new one is given its place.
@@ -17,7 +17,7 @@ CORE = {"base", "platform", "text", "lexicon", "extract", "keywords"}
 ALLOWED = {
     "src/base": {"base"},
     "src/platform": {"base", "platform"},
-    "src/text": {"base", "text"},
+    "src/text": {"base", "platform", "text"},
     "src/lexicon": {"base", "platform", "text", "lexicon"},
     "src/extract": {"base", "platform", "text", "lexicon", "extract"},
     "src/keywords": CORE,
