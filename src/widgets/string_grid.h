@@ -55,8 +55,6 @@ class TStringGrid : public QTableView, public CellSink {
     void setColCount(int count);
     int RowCount() const { return rowCount_; }
     void setRowCount(int count);
-    static constexpr int FixedCols() { return 1; }
-    static constexpr int FixedRows() { return 1; }
 
     int DefaultRowHeight() const { return rowHeight_; }
     void setDefaultRowHeight(int height);
