@@ -132,4 +132,23 @@ std::string articleFileToGbk(std::string_view bytes) {
     return articleToGbk(decodeUnicode(bytes, encoding));
 }
 
+ArticleFileText decodeArticleFile(std::string_view bytes) {
+    ArticleFileText article{articleFileToGbk(bytes), detectEncoding(bytes), 0};
+    if (article.encoding == TextEncoding::Gbk) return article;
+    // As encodeGbk tells a loss: each character without a GBK form is one '?' more than the
+    // file had. A '?' is one byte in UTF-8 and one unit in UTF-16, never part of another.
+    size_t before = 0;
+    if (article.encoding == TextEncoding::Utf8) {
+        before = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '?'));
+    } else {
+        const size_t low = article.encoding == TextEncoding::Utf16LE ? 0 : 1;
+        for (size_t i = kUtf16LEBom.size(); i + 1 < bytes.size(); i += 2) {
+            before += bytes[i + low] == '?' && bytes[i + 1 - low] == '\0';
+        }
+    }
+    const auto after = static_cast<size_t>(std::count(article.gbk.begin(), article.gbk.end(), '?'));
+    article.replaced = after - before;
+    return article;
+}
+
 }  // namespace lumrask

@@ -25,4 +25,13 @@ std::string articleToGbk(QStringView text);
 // for their line ends.
 std::string articleFileToGbk(std::string_view bytes);
 
+// An article file as articleFileToGbk reads it, with what the reader tells the user: the file's
+// encoding, and how many of its characters GBK cannot hold and became '?'.
+struct ArticleFileText {
+    std::string gbk;
+    TextEncoding encoding = TextEncoding::Gbk;
+    size_t replaced = 0;
+};
+ArticleFileText decodeArticleFile(std::string_view bytes);
+
 }  // namespace lumrask
