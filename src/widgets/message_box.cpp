@@ -1,13 +1,41 @@
 #include "widgets/message_box.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace lumrask::widgets {
 
+namespace {
+QMessageBox::Icon iconOf(TMessageIcon icon) {
+    switch (icon) {
+        case TMessageIcon::Error:
+            return QMessageBox::Critical;
+        case TMessageIcon::Warning:
+            return QMessageBox::Warning;
+        case TMessageIcon::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+}  // namespace
+
 void MessageBox(const QString& text, const QString& caption, TMessageIcon icon) {
-    QMessageBox box(icon == TMessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    caption, text, QMessageBox::Ok);
+    MessageBox(text, QString(), caption, icon);
+}
+
+void MessageBox(const QString& text, const QString& detail, const QString& caption,
+                TMessageIcon icon) {
+    QMessageBox box(iconOf(icon), caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    if (!detail.isEmpty()) {
+        box.setInformativeText(detail);
+        // Qt's box has no setting for its second label; it is found by the name Qt gives it.
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
+        }
+    }
     box.exec();
 }
 
