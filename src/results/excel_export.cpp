@@ -1,7 +1,5 @@
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -12,6 +10,8 @@
 #include "results/results_form.h"
 #include "text/gbk.h"
 #include "widgets/application.h"
+#include "widgets/desktop.h"
+#include "widgets/message_box.h"
 #include "widgets/string_grid.h"
 
 namespace lumrask {
@@ -32,36 +32,35 @@ std::string workbookFolder() {
 
 namespace {
 
-void showExportMessage(const QString& text, const QString& workbook) {
-    const widgets::TApplication* app = widgets::Application();
-    QMessageBox box(QMessageBox::Information, QString::fromStdString(app ? app->Title : ""), text,
-                    QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    // Where the workbook is, for when no spreadsheet program could open it.
-    if (!workbook.isEmpty()) box.setInformativeText(QDir::toNativeSeparators(workbook));
-    box.exec();
+QString workbookNotOpenedText() {
+    return QStringLiteral("桌面没有打开.xlsx工作簿的程序，工作簿没有打开。它在：");
 }
 
 }  // namespace
 
 // A failure after Excel has started is not caught here: it goes to the error report, and so
-// does a workbook folder that cannot be made, which is no failure of Excel's start.
+// does a workbook folder that cannot be made, which is no failure of Excel's start. The message
+// names the workbook, for when no spreadsheet program could open it, and then says so.
 void TForm2::ToolButton1Click() {
     std::string workbook;
+    bool notOpened = false;
     excel::ExcelServerOptions server;
     server.folder = workbookFolder();
     excel::prepareFolder(server.folder);
     server.written = [&workbook](const std::string& path) { workbook = path; };
-    server.openFile = [](const std::string& path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    server.openFile = [&notOpened](const std::string& path) {
+        notOpened = !widgets::OpenAddress(QUrl::fromLocalFile(QString::fromStdString(path)));
     };
     const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(*StringGrid1);
     ExportExtent written;
     const int32_t result = ExportGridToExcel(grid, encodeGbk(u"文件明细"), &written);
-    showExportMessage(ExportResultText(result, grid, written),
-                      result == 0 ? QString::fromStdString(workbook) : QString());
+    QString text = ExportResultText(result, grid, written);
+    if (result == 0 && notOpened) text += workbookNotOpenedText();
+    widgets::MessageBox(
+        text, result == 0 ? QDir::toNativeSeparators(QString::fromStdString(workbook)) : QString(),
+        widgets::ApplicationTitle(), widgets::TMessageIcon::Information);
 }
 
 }  // namespace lumrask
