@@ -12,6 +12,10 @@ cmake -S . -B build/bench-gui -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUIL
 cmake --build build/bench-gui --target lumrask lumrask_window_probe
 bin=$PWD/build/bench-gui/bin
 runs=${RUNS:-21}
+# Settings of its own, empty: what the user remembered does not change the figure.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     for i in $(seq "$2"); do "$1/lumrask_window_probe" -- "$1/lumrask"; done' _ "$bin" "$runs" |

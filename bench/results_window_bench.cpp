@@ -135,9 +135,11 @@ void scrollTopToBottom(lumrask::TForm1& form, int rows) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;  // a program directory without a user lexicon, and empty settings
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
     lumrask::widgets::TApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    QTemporaryDir dir;  // a program directory without a user lexicon
     lumrask::TForm1 form(dir.path().toStdString() + "/lumrask");
     form.Show();
     QCoreApplication::processEvents();

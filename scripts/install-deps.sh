@@ -10,8 +10,9 @@ set -euo pipefail
 # of GBK.
 # The spreadsheet export writes its workbooks with libxlsxwriter.
 # The manual page of lumrask-cli is made from its --help, the icon's PNGs from its SVG.
+# Qt's own dialogs and buttons read Chinese with Qt's translations.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libxlsxwriter-dev
-          fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin)
+          fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)
 # The desktop program's tests and its start-up benchmark run it under Xvfb.

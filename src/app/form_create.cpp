@@ -1,10 +1,12 @@
 #include "app/main_form.h"
 #include "app/status_texts.h"
+#include "app/user_settings.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_path.h"
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
+#include "platform/user_data_folder.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
@@ -25,8 +27,12 @@ void TForm1::FormCreate() {
     iUseKeyWordsList = std::make_unique<LexiconList>();
     loadSystemLexicon(*iSysKeyWordsList);
 
+    // Without a default user lexicon beside the program, the one loaded last, then the user's own.
     iUseKeyDir = defaultUserLexiconPath(programPath_);
-    if (fileExists(iUseKeyDir)) loadUserLexicon(iUseKeyDir);
+    const std::string userLexicon = startupUserLexiconPath(
+        iUseKeyDir, UserSettings().lastUserLexicon().toStdString(), userDataFolder(),
+        [](const std::string& p) { return fileExists(p); });
+    if (!userLexicon.empty()) loadUserLexicon(userLexicon);
 
     iSysKeyCount = iSysKeyWordsList->count();
     iUseKeyCount = iUseKeyWordsList->count();

@@ -1,20 +1,64 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <filesystem>
+#include <memory>
 
+#include "app/dialog_folders.h"
 #include "app/main_form.h"
 #include "app/status_texts.h"
+#include "app/user_settings.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
 #include "platform/file_system.h"
+#include "platform/user_data_folder.h"
+#include "widgets/application.h"
+#include "widgets/background_work.h"
 #include "widgets/message_box.h"
 #include "widgets/open_dialog.h"
 #include "widgets/status_bar.h"
 
 namespace lumrask {
 
+namespace {
+
+struct LoadedLexicon {
+    LexiconList list;
+    UserLexiconLoad load;
+};
+
+// The per-user data folder is made when the dialog is to open there.
+QString lexiconDialogStart(const std::string& programPath) {
+    const DialogFolderChoice choice{
+        .lastFolder = UserSettings().lexiconFolder().toStdString(),
+        .programFolder =
+            directoryOf(std::filesystem::absolute(std::filesystem::path(programPath)).string()),
+        .userDataFolder = userDataFolder(),
+    };
+    const std::string folder = lexiconDialogFolder(
+        choice, [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isDir(); },
+        [](const std::string& p) { return QFileInfo(QString::fromStdString(p)).isWritable(); });
+    if (folder == choice.userDataFolder) QDir().mkpath(QString::fromStdString(folder));
+    return QString::fromStdString(folder);
+}
+
+}  // namespace
+
 void TForm1::loadUserLexicon(const std::string& path) {
-    const UserLexiconLoad load = loadUserLexiconFile(*iUseKeyWordsList, path);
+    LexiconList list;
+    const UserLexiconLoad load = loadUserLexiconFile(list, path);
+    useUserLexicon(std::move(list), load, path);
+}
+
+void TForm1::useUserLexicon(LexiconList&& list, const UserLexiconLoad& load,
+                            const std::string& path) {
+    *iUseKeyWordsList = std::move(list);
+    iUseKeyCount = iUseKeyWordsList->count();
+    StatusBar1->setPanelText(1, useKeyCountText(iUseKeyCount));
+    const QString file = QString::fromStdString(path);
+    StatusBar1->setPanelText(2, QFileInfo(file).fileName());
+    StatusBar1->setPanelHint(2, QDir::toNativeSeparators(file));
     QStringList notices;
     if (const QString reading = readingNoticeText(load.reading); !reading.isEmpty()) {
         notices << reading;
@@ -24,22 +68,26 @@ void TForm1::loadUserLexicon(const std::string& path) {
     widgets::MessageBox(notices.join(QLatin1Char('\n')), widgets::TMessageIcon::Information);
 }
 
-// A failed load leaves the user lexicon empty, while iUseKeyCount and panel 1 keep the last
-// successful load's count until a load succeeds.
+// The file is loaded into a list of its own, off the window's thread: a load that fails or is
+// cancelled leaves the current lexicon, its count and its panels as they are.
 void TForm1::ToolButton4Click() {
     if (!iUseKeyWordsList) return;  // a damaged program stopped start-up before the lists
 
     OpenDialog1->Filter = QStringLiteral("用户词库文件 .KeyWords|*.KeyWords");
-    OpenDialog1->InitialDir = QString::fromStdString(
-        directoryOf(std::filesystem::absolute(std::filesystem::path(programPath_)).string()));
+    OpenDialog1->InitialDir = lexiconDialogStart(programPath_);
     OpenDialog1->FileName.clear();
     if (!OpenDialog1->Execute(this)) return;
     const std::string fileName = OpenDialog1->FileName.toStdString();
+    UserSettings settings;
+    settings.setLexiconFolder(QFileInfo(OpenDialog1->FileName).absolutePath());
 
-    iUseKeyWordsList->clear();
-    loadUserLexicon(fileName);
-    iUseKeyCount = iUseKeyWordsList->count();
-    StatusBar1->setPanelText(1, useKeyCountText(iUseKeyCount));
+    const auto loaded = std::make_shared<LoadedLexicon>();
+    const bool finished = BackgroundWork1->Run(
+        this, loadingLexiconText(QFileInfo(OpenDialog1->FileName).fileName()),
+        [loaded, fileName] { loaded->load = loadUserLexiconFile(loaded->list, fileName); });
+    if (!finished) return;
+    useUserLexicon(std::move(loaded->list), loaded->load, fileName);
+    settings.setLastUserLexicon(OpenDialog1->FileName);
 }
 
 }  // namespace lumrask

@@ -2,8 +2,10 @@
 
 #include <QVBoxLayout>
 
+#include "app/status_texts.h"
+#include "app/user_settings.h"
 #include "lexicon/lexicon_store.h"
-#include "platform/version.h"
+#include "widgets/background_work.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 #include "widgets/open_dialog.h"
@@ -26,7 +28,7 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     : TForm(parent), programPath_(std::move(programPath)) {
     Form1 = this;
     setObjectName(QStringLiteral("Form1"));
-    setCaption(QStringLiteral("Lumrask ") + QString::fromLatin1(kVersionText));
+    setCaption(mainWindowCaption());
     setFont(widgets::SongFont(kFontPixels));
     setClientSize(kClientWidth, kClientHeight);
 
@@ -50,10 +52,24 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
         ToolBar1->addButton(QStringLiteral("ToolButton6"), TToolButtonStyle::tbsCheck, "换行方式");
     ToolButton7 =
         ToolBar1->addButton(QStringLiteral("ToolButton7"), TToolButtonStyle::tbsButton, "文章下载");
+    ToolButton8 =
+        ToolBar1->addButton(QStringLiteral("ToolButton8"), TToolButtonStyle::tbsButton, "打开文章");
     layout->addWidget(ToolBar1);
+    ToolButton1->setHint(QStringLiteral("用系统词库和用户词库提取文章的关键词"), Qt::Key_F5);
+    ToolButton2->setHint(QStringLiteral("只用系统词库提取文章的关键词"), Qt::Key_F6);
+    ToolButton3->setHint(QStringLiteral("只用用户词库提取文章的关键词"), Qt::Key_F7);
+    ToolButton4->setHint(
+        QStringLiteral("载入另一个用户词库文件（GBK、UTF-8或UTF-16），代替现在的用户词库"));
+    ToolButton6->setHint(QStringLiteral("切换编辑框的自动换行：按下时长行不换行"));
+    ToolButton7->setHint(QStringLiteral("在浏览器中打开中文维基新闻，寻找要处理的文章"));
+    ToolButton8->setHint(QStringLiteral("把一个文本文件（GBK、UTF-8或UTF-16）打开到编辑框"),
+                         QKeySequence::Open);
 
     Memo1 = new widgets::TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->OnDropFiles = [this](const QStringList& files) {
+        OpenArticle(files.constFirst().toStdString());
+    };
     layout->addWidget(Memo1, 1);
 
     StatusBar1 = new widgets::TStatusBar(this, kStatusPanels, kStatusPanelWidth);
@@ -62,6 +78,9 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
 
     OpenDialog1 = new widgets::TOpenDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog2 = new widgets::TOpenDialog(this);
+    OpenDialog2->setObjectName(QStringLiteral("OpenDialog2"));
+    BackgroundWork1 = new widgets::TBackgroundWork(this);
 
     connect(ToolButton1, &QToolButton::clicked, this, &TForm1::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
@@ -69,8 +88,10 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::ToolButton4Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     connect(ToolButton7, &QToolButton::clicked, this, &TForm1::ToolButton7Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &TForm1::ToolButton8Click);
 
     DoCreate();
+    restoreRemembered();
 }
 
 TForm1::~TForm1() {
@@ -78,8 +99,20 @@ TForm1::~TForm1() {
 }
 
 void TForm1::FormClose(widgets::TCloseAction&) {
+    UserSettings().setMainWindowPlacement(saveGeometry());
     iSysKeyWordsList.reset();
     iUseKeyWordsList.reset();
+}
+
+// restoreGeometry brings a window that stood on a screen no longer there back onto one.
+void TForm1::restoreRemembered() {
+    const UserSettings settings;
+    const QByteArray placement = settings.mainWindowPlacement();
+    if (!placement.isEmpty()) restoreGeometry(placement);
+    if (settings.lineWrapOff()) {
+        ToolButton6->setChecked(true);
+        Memo1->setScrollBars(widgets::TScrollStyle::ssBoth);
+    }
 }
 
 }  // namespace lumrask

@@ -7,6 +7,7 @@
 namespace lumrask {
 
 namespace widgets {
+class TBackgroundWork;
 class TMemo;
 class TOpenDialog;
 class TStatusBar;
@@ -14,8 +15,12 @@ class TToolBar;
 class TToolButton;
 }  // namespace widgets
 
+struct UserLexiconLoad;
+class LexiconList;
+
 // The main window: the toolbar of commands, the editor that holds the article and the status
-// bar with the two lexicons' entry counts. Its creation loads both lexicons.
+// bar with the two lexicons' entry counts and the user lexicon's file name. Its creation loads
+// both lexicons.
 class TForm1 : public widgets::TForm {
     Q_OBJECT
 
@@ -28,17 +33,25 @@ class TForm1 : public widgets::TForm {
     explicit TForm1(std::string programPath, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // article_open.cpp: opens an article file into the editor, as "打开文章", a file dropped on
+    // the editor and `lumrask FILE` do.
+    void OpenArticle(const std::string& path);
+
     widgets::TToolBar* ToolBar1;
-    widgets::TToolButton* ToolButton1;  // "全部词库"
-    widgets::TToolButton* ToolButton2;  // "系统词库"
-    widgets::TToolButton* ToolButton3;  // "用户词库"
+    widgets::TToolButton* ToolButton1;  // "全部词库", F5
+    widgets::TToolButton* ToolButton2;  // "系统词库", F6
+    widgets::TToolButton* ToolButton3;  // "用户词库", F7
     widgets::TToolButton* ToolButton4;  // "载入词库"
     widgets::TToolButton* ToolButton5;  // a separator
     widgets::TToolButton* ToolButton6;  // "换行方式", a check button
     widgets::TToolButton* ToolButton7;  // "文章下载"
+    widgets::TToolButton* ToolButton8;  // "打开文章", Ctrl+O
     widgets::TMemo* Memo1;              // the article
-    widgets::TStatusBar* StatusBar1;    // "内置N词条", "用户N词条" and two empty panels
-    widgets::TOpenDialog* OpenDialog1;  // the user lexicon file to load
+    // "内置N词条", "用户N词条", the user lexicon's file name and an empty panel
+    widgets::TStatusBar* StatusBar1;
+    widgets::TOpenDialog* OpenDialog1;          // the user lexicon file to load
+    widgets::TOpenDialog* OpenDialog2;          // the article file to open
+    widgets::TBackgroundWork* BackgroundWork1;  // loads user lexicons off the window's thread
 
   public slots:
     void ToolButton1Click();  // extraction_commands.cpp: both lexicons
@@ -47,14 +60,20 @@ class TForm1 : public widgets::TForm {
     void ToolButton4Click();  // lexicon_load.cpp
     void ToolButton6Click();  // line_wrap.cpp
     void ToolButton7Click();  // article_download.cpp
+    void ToolButton8Click();  // article_open.cpp
 
   protected:
     void FormCreate() override;                              // form_create.cpp
     void FormClose(widgets::TCloseAction& action) override;  // main_form.cpp
 
   private:
-    // Loads a user lexicon file into iUseKeyWordsList and tells the user about lines left out.
+    // lexicon_load.cpp. Loads a user lexicon file in place of iUseKeyWordsList's content, which
+    // stays as it is when the load fails.
     void loadUserLexicon(const std::string& path);
+    // Puts a loaded lexicon in place and tells the user about lines left out.
+    void useUserLexicon(LexiconList&& list, const UserLexiconLoad& load, const std::string& path);
+    // Restores what the user's settings remember of the window and its editor.
+    void restoreRemembered();
 
     const std::string programPath_;
 };

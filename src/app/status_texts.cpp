@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "platform/version.h"
+
 namespace lumrask {
 
 QString sysKeyCountText(int32_t count) {
@@ -41,6 +43,24 @@ QString readingNoticeText(const TextReading& reading) {
     }
     if (reading.zeroBytes) lines << QStringLiteral("用户词库含有零字节，其后的内容没有载入。");
     return lines.join(QLatin1Char('\n'));
+}
+
+QString mainWindowCaption(const QString& articleName) {
+    const QString program =
+        QLatin1String(kProductName) + QLatin1Char(' ') + QLatin1String(kVersionText);
+    return articleName.isEmpty() ? program : articleName + QStringLiteral(" - ") + program;
+}
+
+QString replacedCharactersText(size_t replaced) {
+    return QStringLiteral("文章中有%1个字符GBK无法表示，已换成“?”。").arg(replaced);
+}
+
+QString loadingLexiconText(const QString& fileName) {
+    return QStringLiteral("正在载入用户词库 %1……").arg(fileName);
+}
+
+QString noBrowserText() {
+    return QStringLiteral("桌面没有打开网页的浏览器。请把下面的网址复制到浏览器中打开：");
 }
 
 }  // namespace lumrask

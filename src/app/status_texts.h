@@ -20,4 +20,17 @@ QString leftOutLinesText(const UserLexiconLoad& load);
 // empty when there is nothing.
 QString readingNoticeText(const TextReading& reading);
 
+// The main window's caption: the program's name and version, after the opened article's file
+// name when there is one.
+QString mainWindowCaption(const QString& articleName = {});
+
+// What the user is told after opening an article with characters GBK cannot hold.
+QString replacedCharactersText(size_t replaced);
+
+// The progress window's text while a user lexicon file loads.
+QString loadingLexiconText(const QString& fileName);
+
+// What the user is told when the desktop opened no browser for the article-download page.
+QString noBrowserText();
+
 }  // namespace lumrask

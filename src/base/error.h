@@ -31,6 +31,8 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwInvalidInteger(const std::string& text);
 [[noreturn]] void throwTooLarge(const std::string& what);
 [[noreturn]] void throwResourceNotFound(const std::string& name);
+// An article file of more bytes than the desktop program's editor takes.
+[[noreturn]] void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);

@@ -28,25 +28,37 @@ std::string workbookFolder() {
     return QDir::cleanPath(documents + QStringLiteral("/Lumrask")).toStdString();
 }
 
+namespace {
+
+QString workbookNotOpenedText() {
+    return QStringLiteral("桌面没有打开.xlsx工作簿的程序，工作簿没有打开。它在：");
+}
+
+}  // namespace
+
 // A failure after Excel has started is not caught here: it goes to the error report, and so
-// does a workbook folder that cannot be made, which is no failure of Excel's start.
+// does a workbook folder that cannot be made, which is no failure of Excel's start. The message
+// names the workbook, for when no spreadsheet program could open it, and then says so.
 void TForm2::ToolButton1Click() {
     std::string workbook;
+    bool notOpened = false;
     excel::ExcelServerOptions server;
     server.folder = workbookFolder();
     excel::prepareFolder(server.folder);
     server.written = [&workbook](const std::string& path) { workbook = path; };
-    server.openFile = [](const std::string& path) {
-        widgets::OpenFile(QString::fromStdString(path));
+    server.openFile = [&notOpened](const std::string& path) {
+        notOpened = !widgets::OpenFile(QString::fromStdString(path));
     };
     const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(*StringGrid1);
     ExportExtent written;
     const int32_t result = ExportGridToExcel(grid, resultsSheetTitle(), &written);
+    QString text = ExportResultText(result, grid, written);
+    if (result == 0 && notOpened) text += workbookNotOpenedText();
     // Where the workbook is, for when no spreadsheet program could open it.
     widgets::MessageBox(
-        ExportResultText(result, grid, written), widgets::TMessageIcon::Information,
+        text, widgets::TMessageIcon::Information,
         result == 0 ? QDir::toNativeSeparators(QString::fromStdString(workbook)) : QString());
 }
 

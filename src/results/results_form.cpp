@@ -45,6 +45,8 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
                                       widgets::TToolButtonStyle::tbsButton, "导出到Excel");
     ToolButton2 = ToolBar1->addButton(QStringLiteral("ToolButton2"),
                                       widgets::TToolButtonStyle::tbsButton, "整理文本");
+    ToolButton1->setHint(QStringLiteral("把表格写成一个新的Excel工作簿，并用桌面的程序打开它"));
+    ToolButton2->setHint(QStringLiteral("把关键词排成每行一个和用逗号连起来的两种文本，供复制"));
 
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));

@@ -30,6 +30,9 @@ class TApplication : public QApplication {
 // The running TApplication, or nullptr when the program made a plain QApplication.
 TApplication* Application();
 
+// The caption of the program's own message boxes: the running TApplication's Title, else empty.
+QString ApplicationTitle();
+
 // Hands an exception to the application's report; without a TApplication it goes on up.
 void HandleException(std::exception_ptr error);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include "widgets/application.h"
@@ -74,6 +75,17 @@ void TForm::closeEvent(QCloseEvent* event) {
     } else {
         event->accept();
     }
+}
+
+// Escape reaches the form when the control with the focus has no use for it; an in-place
+// editor takes the first Escape itself.
+void TForm::keyPressEvent(QKeyEvent* event) {
+    if (modalLoop_ && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm::changeEvent(QEvent* event) {

@@ -33,7 +33,8 @@ class TForm : public QWidget {
     void centreOnScreen();
 
     void Show() { show(); }
-    // Shows the form application-modal and returns when it is closed.
+    // Shows the form application-modal and returns when it is closed; Escape closes it, as it
+    // closes a dialog.
     void ShowModal();
 
   protected:
@@ -47,6 +48,7 @@ class TForm : public QWidget {
     virtual void FormClose(TCloseAction& action) { (void)action; }
 
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

@@ -1,11 +1,18 @@
 #include "widgets/memo.h"
 
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
 #include "text/gbk.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::widgets {
 
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) { setScrollBars(TScrollStyle::ssVertical); }
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
+    setScrollBars(TScrollStyle::ssVertical);
+    setWantTabs(false);
+}
 
 void TMemo::setScrollBars(TScrollStyle style) {
     scrollBars_ = style;
@@ -23,5 +30,44 @@ void TMemo::setTextBytes(std::string_view gbk) {
 }
 
 std::string TMemo::TextBytes() const { return articleToGbk(toPlainText()); }
+
+QStringList droppedFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+// Files are taken only by a handler; text, or files without one, drop as the editor has it.
+void TMemo::dragEnterEvent(QDragEnterEvent* event) {
+    if (OnDropFiles && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragEnterEvent(event);
+}
+
+void TMemo::dragMoveEvent(QDragMoveEvent* event) {
+    if (OnDropFiles && !droppedFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QPlainTextEdit::dragMoveEvent(event);
+}
+
+// The handler runs once the drop is over: a message it shows must not hold up the program the
+// files were dragged from, which waits for the drop to end.
+void TMemo::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedFiles(event->mimeData());
+    if (OnDropFiles && !files.isEmpty()) {
+        event->acceptProposedAction();
+        QMetaObject::invokeMethod(
+            this, [this, files] { OnDropFiles(files); }, Qt::QueuedConnection);
+        return;
+    }
+    QPlainTextEdit::dropEvent(event);
+}
 
 }  // namespace lumrask::widgets

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QStringList>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,17 +18,36 @@ class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
   public:
+    // Called with the local files dropped on the editor, in place of inserting their names, once
+    // the drop has ended.
+    using TDropFilesEvent = std::function<void(const QStringList& paths)>;
+
     explicit TMemo(QWidget* parent);
 
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void setScrollBars(TScrollStyle style);
 
+    // Without tabs (the default), Tab and Shift+Tab move the focus on to the window's next or
+    // previous control instead of typing a tab.
+    bool WantTabs() const { return !tabChangesFocus(); }
+    void setWantTabs(bool want) { setTabChangesFocus(!want); }
+
     // Replaces the whole text; CR LF, a lone CR and a lone LF each end a line.
     void setTextBytes(std::string_view gbk);
     std::string TextBytes() const;
 
+    TDropFilesEvent OnDropFiles;
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
   private:
     TScrollStyle scrollBars_ = TScrollStyle::ssVertical;
 };
+
+// The local files of a drag, in order; empty when it carries none.
+QStringList droppedFiles(const QMimeData* data);
 
 }  // namespace lumrask::widgets

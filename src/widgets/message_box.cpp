@@ -7,21 +7,35 @@
 
 namespace lumrask::widgets {
 
+namespace {
+QMessageBox::Icon iconOf(TMessageIcon icon) {
+    switch (icon) {
+        case TMessageIcon::Error:
+            return QMessageBox::Critical;
+        case TMessageIcon::Warning:
+            return QMessageBox::Warning;
+        case TMessageIcon::Information:
+            break;
+    }
+    return QMessageBox::Information;
+}
+}  // namespace
+
 void MessageBox(const QString& text, TMessageIcon icon, const QString& detail) {
-    const TApplication* app = Application();
-    MessageBox(text, QString::fromStdString(app ? app->Title : std::string()), icon, detail);
+    MessageBox(text, ApplicationTitle(), icon, detail);
 }
 
 void MessageBox(const QString& text, const QString& caption, TMessageIcon icon,
                 const QString& detail) {
-    QMessageBox box(icon == TMessageIcon::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    caption, text, QMessageBox::Ok);
+    QMessageBox box(iconOf(icon), caption, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     if (!detail.isEmpty()) {
         box.setInformativeText(detail);
-        // Qt names the label; it is selectable only when asked.
+        // Qt's box has no setting for its second label; it is found by the name Qt gives it.
         if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setTextFormat(Qt::PlainText);
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                           Qt::TextSelectableByKeyboard);
         }
     }
     box.exec();

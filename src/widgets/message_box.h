@@ -4,7 +4,7 @@
 
 namespace lumrask::widgets {
 
-enum class TMessageIcon { Error, Information };
+enum class TMessageIcon { Error, Warning, Information };
 
 // The plain message box: text, caption, one icon and an OK button, and below the text an
 // optional detail the user can select and copy (a file's path, an address). The caption is the

@@ -27,6 +27,12 @@ QString TStatusBar::PanelText(int panel) const { return panels_.at(panel)->text(
 
 void TStatusBar::setPanelText(int panel, const QString& text) { panels_.at(panel)->setText(text); }
 
+QString TStatusBar::PanelHint(int panel) const { return panels_.at(panel)->toolTip(); }
+
+void TStatusBar::setPanelHint(int panel, const QString& hint) {
+    panels_.at(panel)->setToolTip(hint);
+}
+
 QRect TStatusBar::PanelRect(int panel) const { return panels_.at(panel)->geometry(); }
 
 }  // namespace lumrask::widgets

@@ -19,6 +19,9 @@ class TStatusBar : public QFrame {
     int PanelCount() const { return static_cast<int>(panels_.size()); }
     QString PanelText(int panel) const;
     void setPanelText(int panel, const QString& text);
+    // The tooltip of a panel, for a text longer than the panel shows.
+    QString PanelHint(int panel) const;
+    void setPanelHint(int panel, const QString& hint);
     // Where a panel stands in the status bar, for tools that look at the drawn window.
     QRect PanelRect(int panel) const;
 

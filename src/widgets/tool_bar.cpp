@@ -8,15 +8,24 @@ TToolButton::TToolButton(QWidget* parent, TToolButtonStyle style, const QString&
     : QToolButton(parent), style_(style) {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
     if (style == TToolButtonStyle::tbsSeparator) {
+        setFocusPolicy(Qt::NoFocus);
         setFixedSize(TToolBar::kSeparatorWidth, TToolBar::kButtonHeight);
         setEnabled(false);
         return;
     }
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(width, TToolBar::kButtonHeight);
     setText(caption);
     setCheckable(style == TToolButtonStyle::tbsCheck);
+}
+
+void TToolButton::setHint(const QString& hint, const QKeySequence& shortcut) {
+    setShortcut(shortcut);
+    setToolTip(shortcut.isEmpty()
+                   ? hint
+                   : hint + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) +
+                         QLatin1Char(')'));
 }
 
 TToolBar::TToolBar(QWidget* parent, int buttonWidth)

@@ -10,7 +10,8 @@ namespace lumrask::widgets {
 enum class TToolButtonStyle { tbsButton, tbsCheck, tbsSeparator };
 
 // A toolbar button of fixed size that shows its caption only. A check button toggles between
-// pressed and released on each click; a separator is an empty gap.
+// pressed and released on each click; a separator is an empty gap. Buttons take the focus from
+// the keyboard (Tab) only, so that a click leaves it where the user works.
 class TToolButton : public QToolButton {
     Q_OBJECT
 
@@ -19,6 +20,9 @@ class TToolButton : public QToolButton {
 
     TToolButtonStyle Style() const { return style_; }
     bool Down() const { return isChecked(); }
+
+    // What the button does, as its tooltip says it; with a shortcut, the tooltip names its key.
+    void setHint(const QString& hint, const QKeySequence& shortcut = {});
 
   private:
     TToolButtonStyle style_;

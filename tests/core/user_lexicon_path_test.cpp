@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/file_system.h"
 
 namespace lumrask {
@@ -40,6 +42,47 @@ TEST(FolderOf, DropsTheSeparatorAndIsTheWorkingFolderWithoutOne) {
     EXPECT_EQ(folderOf("out.xlsx"), ".");
     EXPECT_EQ(folderOf("/out.xlsx"), "/");
 }
+
+struct StartupCase {
+    const char* name;
+    std::set<std::string> files;  // the files that exist
+    std::string lastLoaded;
+    std::string userDataFolder;
+    std::string loaded;
+};
+
+class StartupUserLexicon : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupUserLexicon, BesideTheProgramThenTheLastThenThePerUserOne) {
+    const StartupCase& c = GetParam();
+    EXPECT_EQ(startupUserLexiconPath("/usr/bin/lumrask.KeyWords", c.lastLoaded, c.userDataFolder,
+                                     [&c](const std::string& p) { return c.files.count(p) > 0; }),
+              c.loaded);
+}
+
+const std::string kBeside = "/usr/bin/lumrask.KeyWords";
+const std::string kLast = "/home/u/words/mine.KeyWords";
+const std::string kPerUser = "/home/u/.local/share/Lumrask/lumrask.KeyWords";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupUserLexicon,
+    testing::Values(
+        StartupCase{"BesideComesFirst",
+                    {kBeside, kLast, kPerUser},
+                    kLast,
+                    "/home/u/.local/share/Lumrask",
+                    kBeside},
+        StartupCase{
+            "ThenTheLastLoaded", {kLast, kPerUser}, kLast, "/home/u/.local/share/Lumrask", kLast},
+        StartupCase{"ALastOneGoneIsPassedOver",
+                    {kPerUser},
+                    kLast,
+                    "/home/u/.local/share/Lumrask/",
+                    kPerUser},
+        StartupCase{"NoneRemembered", {kPerUser}, "", "/home/u/.local/share/Lumrask", kPerUser},
+        StartupCase{"NoneAtAll", {}, kLast, "/home/u/.local/share/Lumrask", ""},
+        StartupCase{"NoPerUserFolder", {kPerUser}, "", "", ""}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lumrask

@@ -1,5 +1,5 @@
 // "导出到Excel" in the results window: the workbook it writes, the desktop's opening of it and
-// the message it shows.
+// the message it shows, also when the desktop has no program to open it.
 #include <sys/resource.h>
 
 #include <QDesktopServices>
@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -77,6 +78,7 @@ class ExcelExportTest : public QObject {
         const QString path = books_->path() + "/books/" + books[0];
         QVERIFY2(books[0].startsWith(QStringLiteral("文件明细 ")), qPrintable(books[0]));
         QCOMPARE(box.informativeText, QDir::toNativeSeparators(path));
+        QVERIFY(box.detailSelectable);
         QCOMPARE(opened_, QList<QUrl>{QUrl::fromLocalFile(path)});
 
         QProcess python;
@@ -90,6 +92,23 @@ class ExcelExportTest : public QObject {
                 texts.append(cell.toObject()["value"].toString());
         }
         QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
+    }
+
+    // A handler that cannot be called is a desktop without a program for .xlsx files: the
+    // message says the workbook was not opened, and where it is.
+    void aWorkbookTheDesktopCannotOpenIsNamedForCopying() {
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "refuse");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No such method.*refuse"));
+        const BoxSeen box = exportResults("ab\r\n", "ab");
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.text, QStringLiteral("导出了2行3列数据到Excel，导出完毕！"
+                                          "桌面没有打开.xlsx工作簿的程序，工作簿没有打开。它在："));
+        const QStringList books = QDir(books_->path() + "/books").entryList(QDir::Files);
+        QCOMPARE(books.size(), 1);
+        QCOMPARE(box.informativeText,
+                 QDir::toNativeSeparators(books_->path() + "/books/" + books[0]));
+        QVERIFY(box.detailSelectable);
     }
 
     // Not a failed start of Excel: the error report names the folder and why, and nothing is

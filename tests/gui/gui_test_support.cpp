@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -67,8 +70,41 @@ void closeNextMessageBox(BoxSeen* seen) {
         seen->text = box->text();
         seen->informativeText = box->informativeText();
         seen->icon = box->icon();
+        seen->okButton = box->button(QMessageBox::Ok)->text();
+        const auto* detail = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        seen->detailSelectable =
+            detail && detail->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
         seen->mainWindowVisible = Form1 && Form1->isVisible();
         box->button(QMessageBox::Ok)->click();
+    });
+}
+
+void answerFileDialog(const std::string& name, DialogSeen* seen, BoxSeen* box,
+                      std::function<void()> next) {
+    answerNextModal([=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        seen->shown = true;
+        seen->directory = dialog->directory().absolutePath() + QLatin1Char('/');
+        seen->fileName = nameEdit->text();
+        seen->nameFilters = dialog->nameFilters();
+        seen->fileMode = dialog->fileMode();
+        for (const QAbstractButton* button :
+             dialog->findChild<QDialogButtonBox*>()->findChildren<QAbstractButton*>()) {
+            seen->buttons.append(button->text());
+        }
+        if (name.empty()) {
+            dialog->reject();
+            return;
+        }
+        if (box) closeNextMessageBox(box);
+        if (next) next();
+        nameEdit->setText(QString::fromStdString(name));
+        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
     });
 }
 
@@ -143,8 +179,13 @@ bool registerTest(const char* name, TestFactory factory) {
 }  // namespace lumrask::test
 
 // lumrask_gui_tests CLASS [QtTest options]: the error report is the program's own, with the
-// desktop program's title.
+// desktop program's title. The user's settings and data folder are a temporary folder's, made
+// before anything reads them, so that no test sees the real user's or leaves anything there.
 int main(int argc, char** argv) {
+    const QTemporaryDir home;
+    if (!home.isValid()) return 2;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     lumrask::widgets::TApplication app(argc, argv);
     lumrask::installErrorReport(app, LUMRASK_PROGRAM_PATH);
     lumrask::test::installModalGuard();

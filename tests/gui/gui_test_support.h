@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -28,8 +29,26 @@ struct BoxSeen {
     QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool mainWindowVisible = false;  // whether the main window was on screen meanwhile
+    QString okButton;                // the OK button's text
+    bool detailSelectable = false;   // whether the informative text can be selected for copying
 };
 void closeNextMessageBox(BoxSeen* seen);
+
+// What a file dialog showed as it opened.
+struct DialogSeen {
+    bool shown = false;
+    QString directory;  // with a '/' at the end
+    QString fileName;
+    QStringList nameFilters;
+    QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+    QStringList buttons;  // the texts of the dialog's buttons
+};
+
+// Answers the next file dialog: types name (a full path) into it and accepts, or cancels when
+// name is empty. A message box that follows is closed and recorded in *box; `next` runs just
+// before the dialog is accepted, to answer the window that follows it.
+void answerFileDialog(const std::string& name, DialogSeen* seen, BoxSeen* box = nullptr,
+                      std::function<void()> next = {});
 
 // Closes any modal window that stays open unanswered for a few seconds, so that a missing
 // answer fails the test instead of hanging it; takeUnansweredModal tells whether it had to.

@@ -1,48 +1,44 @@
-// The "载入词库" command: the dialog as it opens, and what each kind of file gives.
+// The "载入词库" command: the dialog as it opens, what each kind of file gives, a failed load
+// and a long one, which runs under a progress window that can cancel it.
 #include <sys/stat.h>
 
 #include <QFileDialog>
-#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
+#include <fstream>
 
-#include "gui_test_support.h"
 #include "lexicon/lexicon_store.h"
+#include "results_test_support.h"
+#include "widgets/background_work.h"
+#include "widgets/memo.h"
+#include "widgets/status_bar.h"
 #include "widgets/tool_bar.h"
 
 namespace lumrask::test {
 
 namespace {
 
-struct DialogSeen {
+// What the progress window of a long load showed; the answer cancels it when asked to.
+struct ProgressSeen {
     bool shown = false;
-    QString directory;
-    QString fileName;
-    QStringList nameFilters;
-    QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
+    QString label;
+    QString cancelButton;
+    bool applicationModal = false;  // the main window takes no input meanwhile
 };
 
-// Answers the load dialog: types name (a full path) into it and accepts, or cancels when name
-// is empty. A message box that follows is closed and recorded in *box.
-void answerLoadDialog(const std::string& name, DialogSeen* seen, BoxSeen* box = nullptr) {
+void answerProgress(ProgressSeen* seen, bool cancel) {
     answerNextModal([=](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) {
+        auto* progress = qobject_cast<QProgressDialog*>(modal);
+        if (!progress) {
             modal->close();
             return;
         }
         seen->shown = true;
-        seen->directory = dialog->directory().absolutePath() + QLatin1Char('/');
-        seen->fileName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-        seen->nameFilters = dialog->nameFilters();
-        seen->fileMode = dialog->fileMode();
-        if (name.empty()) {
-            dialog->reject();
-            return;
-        }
-        if (box) closeNextMessageBox(box);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(QString::fromStdString(name));
-        static_cast<QDialog*>(dialog)->accept();  // as the Open button does
+        seen->label = progress->labelText();
+        seen->cancelButton = progress->findChild<QPushButton*>()->text();
+        seen->applicationModal = progress->windowModality() == Qt::ApplicationModal;
+        if (cancel) progress->findChild<QPushButton*>()->click();
     });
 }
 
@@ -62,6 +58,15 @@ QStringList asStrings(const std::vector<std::string>& entries) {
 
 const std::string kZhong = "\xD6\xD0";  // 中 in GBK
 const std::string kWen = "\xCE\xC4";    // 文 in GBK
+
+// A lexicon whose load takes a while: lines of GBK text, each a word of its own.
+std::string writeLongLexicon(const ProgramDir& dir, int lines) {
+    const std::string path = dir.path("long.KeyWords");
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 0; i < lines; ++i) file << kZhong << i << "\r\n";
+    return path;
+}
+constexpr int kLongLexiconLines = 2000000;
 
 }  // namespace
 
@@ -93,7 +98,7 @@ class LexiconLoadTest : public QObject {
         const std::string other = dir_->write("other.KeyWords", "a\r\n");
         for (const std::string& answer : {other, std::string()}) {
             DialogSeen seen;
-            answerLoadDialog(answer, &seen);
+            answerFileDialog(answer, &seen);
             clickLoad();
             QVERIFY(seen.shown);
             QCOMPARE(seen.directory.toStdString(), dir_->path(""));
@@ -101,6 +106,9 @@ class LexiconLoadTest : public QObject {
             QCOMPARE(seen.nameFilters,
                      QStringList{QStringLiteral("用户词库文件 .KeyWords (*.KeyWords)")});
             QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
+            // Qt's own texts are Chinese too.
+            QCOMPARE(seen.buttons,
+                     (QStringList{QStringLiteral("打开(&O)"), QStringLiteral("取消")}));
         }
     }
 
@@ -155,7 +163,7 @@ class LexiconLoadTest : public QObject {
         const QString panel0 = panelText(*form_, 0);
         DialogSeen seen;
         BoxSeen box;
-        answerLoadDialog(file, &seen, message.isEmpty() ? nullptr : &box);
+        answerFileDialog(file, &seen, message.isEmpty() ? nullptr : &box);
         clickLoad();
         QVERIFY(seen.shown);
         QCOMPARE(asStrings(userEntries()), entries);
@@ -170,7 +178,7 @@ class LexiconLoadTest : public QObject {
 
     void cancellingChangesNothing() {
         DialogSeen seen;
-        answerLoadDialog("", &seen);
+        answerFileDialog("", &seen);
         clickLoad();
         QVERIFY(seen.shown);
         QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
@@ -185,7 +193,7 @@ class LexiconLoadTest : public QObject {
                          std::vector<std::string>{"a", "b", "c"}},
               std::tuple{"second.KeyWords", "d\r\n", std::vector<std::string>{"d"}}}) {
             DialogSeen seen;
-            answerLoadDialog(dir_->write(name, content), &seen);
+            answerFileDialog(dir_->write(name, content), &seen);
             clickLoad();
             QCOMPARE(userEntries(), expected);
             QCOMPARE(panelText(*form_, 1), QStringLiteral("用户%1词条").arg(expected.size()));
@@ -194,25 +202,91 @@ class LexiconLoadTest : public QObject {
         QCOMPARE(iSysKeyCount, system);
     }
 
-    // The name is typed in by hand: the dialog takes it as it stands, the load fails, the list
-    // is empty and panel 1 still shows the last successful load.
-    void aNameOfAFileThatDoesNotExist() {
+    // The name is typed in by hand: the dialog takes it as it stands and the load fails. The
+    // lexicon loaded before stays, with its count and its file name, and "用户词库" finds its
+    // words.
+    void aFailedLoadKeepsTheLexiconLoadedBefore() {
         const std::string missing = dir_->path("missing");
         DialogSeen seen;
         BoxSeen box;
-        answerLoadDialog(missing, &seen, &box);
+        answerFileDialog(missing, &seen, &box);
         clickLoad();
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.caption, QStringLiteral("Lumrask"));
         QCOMPARE(box.text, QString::fromStdString("Cannot open file " + missing + "."));
-        QCOMPARE(iUseKeyWordsList->count(), 0);
+        QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
         QCOMPARE(iUseKeyCount, 2);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("lumrask.KeyWords"));
+
+        form_->Memo1->setPlainText(QStringLiteral("xyx"));
+        ResultsSeen results;
+        answerResults(&results);
+        clickButton(form_.get(), "ToolButton3");
+        QCOMPARE(results.rows, (QStringList{"1.|x|2", "2.|y|1"}));
 
         // The window goes on working.
         DialogSeen again;
-        answerLoadDialog(dir_->write("good.KeyWords", "g"), &again);
+        answerFileDialog(dir_->write("good.KeyWords", "g"), &again);
+        clickLoad();
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户1词条"));
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("good.KeyWords"));
+    }
+
+    // Panel 2 names the loaded file; its tooltip gives the whole path.
+    void theThirdPanelNamesTheLoadedFile() {
+        auto* status = form_->findChild<widgets::TStatusBar*>("StatusBar1");
+        QCOMPARE(status->PanelHint(2), QString::fromStdString(dir_->defaultLexiconPath()));
+        const std::string other = dir_->write("其他.KeyWords", "a\r\n");
+        DialogSeen seen;
+        answerFileDialog(other, &seen);
+        clickLoad();
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("其他.KeyWords"));
+        QCOMPARE(status->PanelHint(2), QString::fromStdString(other));
+    }
+
+    // A load that takes a while shows its progress window over the blocked main window, in
+    // Chinese, and the lexicon arrives when it ends.
+    void aLongLoadShowsItsProgress() {
+        form_->BackgroundWork1->ShowAfter = 0;
+        const std::string file = writeLongLexicon(*dir_, kLongLexiconLines);
+        DialogSeen seen;
+        ProgressSeen progress;
+        answerFileDialog(file, &seen, nullptr, [&progress] { answerProgress(&progress, false); });
+        clickLoad();
+        QVERIFY(progress.shown);
+        QCOMPARE(progress.label, QStringLiteral("正在载入用户词库 long.KeyWords……"));
+        QCOMPARE(progress.cancelButton, QStringLiteral("取消"));
+        QVERIFY(progress.applicationModal);
+        QCOMPARE(iUseKeyWordsList->count(), kLongLexiconLines);
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户%1词条").arg(kLongLexiconLines));
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("long.KeyWords"));
+    }
+
+    // Cancelling returns at once and keeps the lexicon loaded before, also once the cancelled
+    // load has run to its end; the next load waits for it and then succeeds.
+    void cancellingALongLoadKeepsTheLexiconLoadedBefore() {
+        form_->BackgroundWork1->ShowAfter = 0;
+        const std::string file = writeLongLexicon(*dir_, kLongLexiconLines);
+        DialogSeen seen;
+        ProgressSeen progress;
+        answerFileDialog(file, &seen, nullptr, [&progress] { answerProgress(&progress, true); });
+        clickLoad();
+        QVERIFY(progress.shown);
+        const auto kept = [this] {
+            QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
+            QCOMPARE(iUseKeyCount, 2);
+            QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
+            QCOMPARE(panelText(*form_, 2), QStringLiteral("lumrask.KeyWords"));
+        };
+        kept();
+        form_->BackgroundWork1->WaitForCancelled();
+        QCoreApplication::processEvents();
+        kept();
+
+        DialogSeen again;
+        answerFileDialog(dir_->write("good.KeyWords", "g"), &again);
         clickLoad();
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户1词条"));
     }
@@ -233,19 +307,20 @@ class LexiconLoadTest : public QObject {
         }
         DialogSeen seen;
         BoxSeen box;
-        answerLoadDialog(path, &seen, &box);
+        answerFileDialog(path, &seen, &box);
         clickLoad();
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + ": it is " +
                                                   kind.toStdString() + ", not a regular file."));
-        QCOMPARE(iUseKeyWordsList->count(), 0);
+        // A failed load keeps the lexicon loaded before.
+        QCOMPARE(iUseKeyWordsList->count(), 2);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
     }
 
     void theNextStartLoadsTheDefaultFileAgain() {
         DialogSeen seen;
-        answerLoadDialog(dir_->write("other.KeyWords", "o"), &seen);
+        answerFileDialog(dir_->write("other.KeyWords", "o"), &seen);
         clickLoad();
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户1词条"));
         form_->close();

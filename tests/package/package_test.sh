@@ -9,6 +9,7 @@ set -euo pipefail
 build=$1 source=$2 probe=$3 work=$4
 
 rm -rf "$work" && mkdir -p "$work"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 desktop-file-validate "$source/packaging/org.lumrask.Lumrask.desktop"
 appstreamcli validate --no-net "$build/packaging/org.lumrask.Lumrask.metainfo.xml"
 
