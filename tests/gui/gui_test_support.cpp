@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
@@ -143,9 +145,12 @@ bool registerTest(const char* name, TestFactory factory) {
 }  // namespace lumrask::test
 
 // lumrask_gui_tests CLASS [QtTest options]: the error report is the program's own, with the
-// desktop program's title.
+// desktop program's title. The user's settings are kept in a folder of the run's own.
 int main(int argc, char** argv) {
     lumrask::widgets::TApplication app(argc, argv);
+    const QTemporaryDir settings;
+    if (!settings.isValid()) return 2;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     lumrask::installErrorReport(app, LUMRASK_PROGRAM_PATH);
     lumrask::test::installModalGuard();
     QStringList args = app.arguments();
