@@ -16,8 +16,6 @@
 namespace lumrask {
 
 namespace {
-// The keyword's mark, in the lines and in the editor alike.
-const QColor kMark(255, 222, 89);
 constexpr int kLineMargin = 4;
 constexpr int kLinePadding = 4;
 }  // namespace
@@ -103,7 +101,7 @@ class ContextLineDelegate : public QStyledItemDelegate {
         painter->drawText(
             QRect(keyword.right() + 1, line.top(), line.right() - keyword.right(), line.height()),
             kFlags | Qt::AlignLeft, parts[2]);
-        painter->fillRect(keyword.adjusted(0, 1, 0, -1), kMark);
+        painter->fillRect(keyword.adjusted(0, 1, 0, -1), KeywordContextPane::markColour());
         painter->setPen(Qt::black);
         painter->drawText(keyword, kFlags | Qt::AlignLeft, parts[1]);
         painter->restore();
@@ -195,7 +193,7 @@ void KeywordContextPane::highlightInEditor(bool on) {
     QList<QTextEdit::ExtraSelection> marks;
     if (on) {
         QTextCharFormat mark;
-        mark.setBackground(kMark);
+        mark.setBackground(markColour());
         marks.reserve(static_cast<qsizetype>(model_->occurrences().size()));
         for (const KeywordOccurrence& at : model_->occurrences()) {
             marks.append({editorRange(at), mark});

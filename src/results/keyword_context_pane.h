@@ -36,6 +36,9 @@ class KeywordContextPane : public QListView {
     // The keyword (GBK) whose occurrences are shown.
     const std::string& keyword() const;
 
+    // The keyword's mark, in the lines and in the editor alike.
+    static QColor markColour() { return {255, 222, 89}; }
+
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
