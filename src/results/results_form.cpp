@@ -22,7 +22,6 @@ namespace {
 constexpr int kFontPixels = 12;
 constexpr int kButtonWidth = 73;
 constexpr int kRowHeight = 19;
-constexpr int kNumberColumnWidth = 35;
 constexpr int kNumberMargin = 4;  // between a number and the column's left edge
 // Of the height under the toolbar, the grid takes three parts, the context pane one.
 constexpr int kGridStretch = 3;
@@ -60,7 +59,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
         StringGrid1DrawCell(canvas, col, row, rect);
     };
 
-    ListBox1 = new KeywordContextPane(this, *StringGrid1, 1);
+    ListBox1 = new KeywordContextPane(this, *StringGrid1, 1);  // the keywords' column
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->hide();
 
@@ -91,7 +90,7 @@ TForm2::~TForm2() = default;
 
 void TForm2::FormCreate() {
     writeResultsHeadings(*StringGrid1);
-    StringGrid1->setColWidths(0, kNumberColumnWidth);
+    StringGrid1->setColWidths(0, 35);
     StringGrid1->setColWidths(1, 200);
     StringGrid1->setColWidths(2, 35);
 

@@ -131,13 +131,13 @@ class KeywordContextTest : public QObject {
             atOpening = paneLines(*paneOf(results));
             clickKeyword(grid, QStringLiteral("文章"));
             afterClick = paneLines(*paneOf(results));
-            grid.setCellText(1, 2, QStringLiteral("文中"));
+            grid.setCellText(1, 2, QStringLiteral("文"));
             afterEdit = paneLines(*paneOf(results));
         });
         QCOMPARE(atOpening,
                  (QStringList{QStringLiteral("中文中文文章"), QStringLiteral("中文中文文章")}));
         QCOMPARE(afterClick, QStringList{QStringLiteral("中文中文文章")});
-        QCOMPARE(afterEdit, QStringList{QStringLiteral("中文中文文章")});
+        QCOMPARE(afterEdit, QStringList(3, QStringLiteral("中文中文文章")));
     }
 
     // The editor's text has what the article lacks or holds otherwise: a line end of one
@@ -148,6 +148,7 @@ class KeywordContextTest : public QObject {
         widgets::TMemo& editor = *form_->Memo1;
         QList<int> marked, followed, activated;
         QStringList selected;
+        int marksAfterClosing = -1;
         extract(QStringLiteral("中文\r\n"), [&](TForm2* results) {
             KeywordContextPane& pane = *paneOf(results);
             marked = markedStarts(editor);
@@ -161,6 +162,8 @@ class KeywordContextTest : public QObject {
                 QTest::keyClick(&pane, Qt::Key_Return);
                 activated.append(editor.textCursor().selectionStart());
             }
+            results->close();
+            marksAfterClosing = static_cast<int>(editor.extraSelections().size());
         });
         const QList<int> starts{0, 5, 10};
         QCOMPARE(startsIn(text, kKeyword), starts);
@@ -168,7 +171,7 @@ class KeywordContextTest : public QObject {
         QCOMPARE(followed, starts);
         QCOMPARE(activated, starts);
         QCOMPARE(selected, QStringList(3, kKeyword));
-        QVERIFY(editor.extraSelections().isEmpty());  // the window has closed
+        QCOMPARE(marksAfterClosing, 0);
     }
 
     void theEditorScrollsToTheOccurrence() {
