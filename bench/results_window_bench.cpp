@@ -1,7 +1,10 @@
 // The desktop program's extraction as the user sees it, under Qt's offscreen platform: from the
 // click on "全部词库" with an article of 1 MB or 100 KB in the editor until the results window
 // has painted its grid with every row filled (targets: 500 ms and 150 ms, median). Then a
-// results window of 200,000 rows scrolled from top to bottom a page at a time.
+// results window of 200,000 rows scrolled from top to bottom a page at a time. Last, in a 1 MB
+// article, from choosing a keyword of 1,000 occurrences in the grid until its context and the
+// editor's marks have been painted (target 50 ms, median), beside a plain search of the
+// article for the same keyword.
 //
 //     lumrask_results_bench [RUNS]
 #include <QAbstractButton>
@@ -13,12 +16,16 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/main_form.h"
 #include "article_generator.h"
+#include "extract/keyword_context.h"
 #include "extract/result_table.h"
 #include "lexicon/lexicon_store.h"
+#include "results/keyword_context_pane.h"
 #include "results/results_form.h"
 #include "widgets/application.h"
 #include "widgets/memo.h"
@@ -131,6 +138,119 @@ void scrollTopToBottom(lumrask::TForm1& form, int rows) {
         grid.CellText(0, grid.RowCount() - 1).toUtf8().constData());
 }
 
+// Notes the paints of the widgets it watches.
+class PaintWatch : public QObject {
+  public:
+    explicit PaintWatch(std::vector<QWidget*> widgets) : widgets_(std::move(widgets)) {
+        for (QWidget* widget : widgets_) widget->installEventFilter(this);
+    }
+    ~PaintWatch() override {
+        for (QWidget* widget : widgets_) widget->removeEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted_.push_back(watched);
+        return false;
+    }
+    // Runs the event loop until nothing is left to do, and forgets the paints it saw.
+    void settle() {
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        painted_.clear();
+    }
+    // Runs the event loop until every watched widget has painted since the last call.
+    void waitForAll() {
+        const auto missing = [this] {
+            return std::any_of(widgets_.begin(), widgets_.end(), [this](QWidget* widget) {
+                return std::find(painted_.begin(), painted_.end(), widget) == painted_.end();
+            });
+        };
+        while (missing()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        painted_.clear();
+    }
+
+  private:
+    std::vector<QWidget*> widgets_;
+    std::vector<QObject*> painted_;
+};
+
+// The two keywords take turns, so that each choice shows another keyword's 1,000 lines.
+void chooseToContext(lumrask::TForm1& form, int runs) {
+    const std::string keywords[] = {"\xB9\xD8\xBC\xFC\xB4\xCA",  // 关键词
+                                    "\xD3\xEF\xBE\xB3"};         // 语境
+    constexpr int kOccurrences = 1000;
+    // The generated text holds a few of each already; the rest go to the starts of its lines,
+    // taking turns.
+    const std::string text = lumrask::bench::makeArticle(*lumrask::iSysKeyWordsList, 1 << 20);
+    size_t missing[2], lines = 0;
+    for (int k = 0; k < 2; ++k) {
+        missing[k] = kOccurrences - lumrask::findKeywordOccurrences(text, keywords[k]).size();
+    }
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    const size_t every = lines / (missing[0] + missing[1]);
+    std::string article;
+    size_t line = 0, from = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        article.append(text, from, at + 2 - from);
+        from = at + 2;
+        const int k = static_cast<int>(line / every % 2);
+        if (line++ % every == 0 && missing[k] > 0) {
+            article += keywords[k];
+            --missing[k];
+        }
+    }
+    article.append(text, from);
+    form.Memo1->setTextBytes(article);
+    lumrask::iUseKeyWordsList->loadFromText(keywords[0] + "\r\n" + keywords[1] + "\r\n");
+    for (const std::string& keyword : keywords) {
+        const size_t found = lumrask::findKeywordOccurrences(article, keyword).size();
+        if (found != kOccurrences) std::printf("  a keyword occurs %zu times\n", found);
+    }
+
+    std::vector<double> times, searches;
+    QTimer::singleShot(0, [&] {
+        auto* results = qobject_cast<TForm2*>(QApplication::activeModalWidget());
+        if (!results) return;
+        TStringGrid& grid = *results->StringGrid1;
+        PaintWatch watch({results->ListBox1->viewport(), form.Memo1->viewport()});
+        watch.settle();
+        // The window opens on the first keyword.
+        for (int run = 0; run < 2 * runs; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            grid.setCurrentIndex(grid.model()->index((run + 1) % 2, 0));
+            watch.waitForAll();
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            const int shown = results->ListBox1->model()->rowCount();
+            if (shown != kOccurrences) std::printf("  run %d: %d context lines\n", run, shown);
+            clock.start();
+            size_t found = 0;
+            const std::string_view all(article);
+            const std::string& keyword = results->ListBox1->keyword();
+            for (size_t at = all.find(keyword); at != std::string_view::npos;
+                 at = all.find(keyword, at + 1)) {
+                ++found;
+            }
+            searches.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            if (found != kOccurrences) std::printf("  run %d: the search found %zu\n", run, found);
+        }
+        results->close();
+    });
+    form.ToolButton3->click();
+    if (times.empty()) {
+        std::printf("keyword to context: the results window did not open\n");
+        return;
+    }
+    std::printf(
+        "keyword of %d occurrences to its context shown, %zu KB article: median %.1f ms, "
+        "min %.1f, max %.1f (target 50 ms); a plain search of the article for it: median "
+        "%.2f ms, ratio %.1f\n",
+        kOccurrences, article.size() / 1024, median(times),
+        *std::min_element(times.begin(), times.end()),
+        *std::max_element(times.begin(), times.end()), median(searches),
+        median(times) / median(searches));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +267,6 @@ int main(int argc, char** argv) {
     clickToResults(form, 1 << 20, runs, 500);
     clickToResults(form, 100 << 10, runs, 150);
     scrollTopToBottom(form, 200000);
+    chooseToContext(form, runs);
     return 0;
 }

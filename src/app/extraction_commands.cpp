@@ -21,8 +21,9 @@ namespace {
 void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lexicons) {
     ResultTable& table = iKeyWordResultTable;
     table.reset();
+    std::string article = form.Memo1->TextBytes();
     for (const LexiconList* lexicon : lexicons) {
-        MatchKeyWords(*lexicon, form.Memo1->TextBytes(), table);
+        MatchKeyWords(*lexicon, article, table);
     }
     RankKeyWordResults(table);
 
@@ -32,6 +33,7 @@ void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lex
     writeResultsBody(grid, table);
     grid.setRowCount(resultsRowCount(table));
     results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(table.used));
+    results->setArticle(std::move(article), form.Memo1);
     results->ShowModal();
 }
 

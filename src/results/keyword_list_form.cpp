@@ -1,5 +1,7 @@
 #include "results/keyword_list_form.h"
 
+#include <QHBoxLayout>
+
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 
@@ -7,7 +9,7 @@ namespace lumrask {
 
 namespace {
 constexpr int kFontPixels = 12;
-constexpr int kMemoWidth = 200;
+constexpr int kMargin = 8;
 constexpr int kMemoHeight = 433;
 }  // namespace
 
@@ -20,10 +22,18 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
 
     Memo1 = new widgets::TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(8, 8, kMemoWidth, kMemoHeight);
     Memo2 = new widgets::TMemo(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setGeometry(216, 8, kMemoWidth, kMemoHeight);
+
+    // At the designed size the two boxes stand at (8, 8) and (216, 8), 200 x 433 each; the
+    // window's growth goes to them in halves.
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kClientHeight - kMargin - kMemoHeight);
+    layout->setSpacing(kMargin);
+    layout->addWidget(Memo1);
+    layout->addWidget(Memo2);
+    rememberSize();
+    layout->activate();
 
     DoCreate();
 }

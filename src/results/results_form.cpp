@@ -1,11 +1,13 @@
 #include "results/results_form.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "extract/results_layout.h"
+#include "results/keyword_context_pane.h"
 #include "results/keyword_list_form.h"
 #include "results/keyword_lists.h"
 #include "widgets/desktop.h"
@@ -19,9 +21,11 @@ namespace lumrask {
 namespace {
 constexpr int kFontPixels = 12;
 constexpr int kButtonWidth = 73;
-constexpr int kToolBarHeight = 24;
-constexpr int kGridHeight = 403;
 constexpr int kRowHeight = 19;
+constexpr int kNumberMargin = 4;  // between a number and the column's left edge
+// Of the height under the toolbar, the grid takes three parts, the context pane one.
+constexpr int kGridStretch = 3;
+constexpr int kContextStretch = 1;
 constexpr int kStatusPanels = 2;
 constexpr int kStatusPanelWidth = 150;
 }  // namespace
@@ -40,7 +44,6 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
 
     ToolBar1 = new widgets::TToolBar(this, kButtonWidth);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setGeometry(0, 0, kClientWidth, kToolBarHeight);
     ToolButton1 = ToolBar1->addButton(QStringLiteral("ToolButton1"),
                                       widgets::TToolButtonStyle::tbsButton, "导出到Excel");
     ToolButton2 = ToolBar1->addButton(QStringLiteral("ToolButton2"),
@@ -50,7 +53,6 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
 
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(0, kToolBarHeight, kClientWidth, kGridHeight);
     StringGrid1->setColCount(kResultsColumns);
     StringGrid1->setRowCount(kDesignedRows);
     StringGrid1->setDefaultRowHeight(kRowHeight);
@@ -59,10 +61,26 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
         StringGrid1DrawCell(canvas, col, row, rect);
     };
 
+    ListBox1 = new KeywordContextPane(this, *StringGrid1, 1);  // the keywords' column
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->hide();
+
     StatusBar1 = new widgets::TStatusBar(this, kStatusPanels, kStatusPanelWidth);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setGeometry(0, kToolBarHeight + kGridHeight, kClientWidth,
-                            widgets::TStatusBar::kHeight);
+    // Its second panel runs past the window's designed width; it is cut, not a reason to widen.
+    StatusBar1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+
+    // At the designed size and without the context pane: the toolbar 24 high, the grid at
+    // (0, 24), 297 x 403, the status bar at y = 427.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addWidget(StringGrid1, kGridStretch);
+    layout->addWidget(ListBox1, kContextStretch);
+    layout->addWidget(StatusBar1);
+    rememberSize();
+    layout->activate();
 
     connect(ToolButton1, &QToolButton::clicked, this, &TForm2::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
@@ -83,10 +101,25 @@ void TForm2::FormCreate() {
 
 void TForm2::FormActivate() { NumberGridRows(*StringGrid1, kRowNumberSuffix, 0); }
 
+void TForm2::setArticle(std::string article, widgets::TMemo* editor) {
+    ListBox1->setArticle(std::move(article), editor);
+    ListBox1->show();
+}
+
 // Activation may come only after the first paint; the numbers must be there before it.
 void TForm2::showEvent(QShowEvent* event) {
     FormActivate();
+    fitNumberColumn();
     TForm::showEvent(event);
+}
+
+// The user cannot add rows, so the last number is the widest there will be.
+void TForm2::fitNumberColumn() {
+    const int last = StringGrid1->RowCount() - 1;
+    const int needed =
+        StringGrid1->fontMetrics().horizontalAdvance(StringGrid1->CellText(0, last)) +
+        kNumberMargin;
+    if (needed > StringGrid1->ColWidths(0)) StringGrid1->setColWidths(0, needed);
 }
 
 void TForm2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {

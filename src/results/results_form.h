@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "widgets/form.h"
@@ -7,11 +8,14 @@
 namespace lumrask {
 
 namespace widgets {
+class TMemo;
 class TStatusBar;
 class TStringGrid;
 class TToolBar;
 class TToolButton;
 }  // namespace widgets
+
+class KeywordContextPane;
 
 // Writes the row's number and the suffix into the given column of every data row; a column
 // outside the grid is left alone.
@@ -34,7 +38,12 @@ class TForm2 : public widgets::TForm {
     widgets::TToolButton* ToolButton1;  // "导出到Excel"
     widgets::TToolButton* ToolButton2;  // "整理文本"
     widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
+    KeywordContextPane* ListBox1;       // the current keyword in context, under the grid
     widgets::TStatusBar* StatusBar1;    // "总计找到N关键词"
+
+    // The article the results were found in (GBK, as matched) and the editor holding it, for
+    // the keywords' context; until then the grid has the context pane's place too.
+    void setArticle(std::string article, widgets::TMemo* editor);
 
   public slots:
     // excel_export.cpp: writes the grid into a new workbook and says how it went.
@@ -49,6 +58,7 @@ class TForm2 : public widgets::TForm {
 
   private:
     void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
+    void fitNumberColumn();
 };
 
 }  // namespace lumrask

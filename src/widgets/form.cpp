@@ -5,9 +5,11 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScreen>
 
 #include "widgets/application.h"
 #include "widgets/desktop.h"
+#include "widgets/settings.h"
 #include "widgets/window_placement.h"
 
 namespace lumrask::widgets {
@@ -27,7 +29,14 @@ TForm::~TForm() = default;
 void TForm::setDialogFrame() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+}
+
+void TForm::rememberSize() {
+    remembersSize_ = true;
+    const QSize stored = StoredWindowSize(objectName());
+    if (!stored.isValid()) return;
+    const QSize screen = QGuiApplication::primaryScreen()->availableSize();
+    resize(stored.boundedTo(screen).expandedTo(minimumSizeHint()));
 }
 
 int TForm::Width() const {
@@ -94,6 +103,7 @@ void TForm::changeEvent(QEvent* event) {
 }
 
 void TForm::hideEvent(QHideEvent* event) {
+    if (remembersSize_) StoreWindowSize(objectName(), size());
     if (modalLoop_) modalLoop_->quit();
     QWidget::hideEvent(event);
 }

@@ -19,9 +19,12 @@ class TForm : public QWidget {
 
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     void setClientSize(int width, int height) { resize(width, height); }
-    // A dialog frame: the client size stays as it is now, and the caption bar has only the
-    // close button.
+    // A dialog frame: the caption bar has only the close button. The user may resize it.
     void setDialogFrame();
+    // Keeps the window's size in the user's settings, under its object name: the size it was
+    // last closed at replaces the current one now, within the screen, and hiding it keeps the
+    // size it has then.
+    void rememberSize();
 
     int Left() const { return pos().x(); }
     int Top() const { return pos().y(); }
@@ -54,6 +57,7 @@ class TForm : public QWidget {
 
   private:
     QEventLoop* modalLoop_ = nullptr;
+    bool remembersSize_ = false;
 };
 
 }  // namespace lumrask::widgets

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
@@ -187,6 +189,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     lumrask::widgets::TApplication app(argc, argv);
+    const QTemporaryDir settings;
+    if (!settings.isValid()) return 2;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     lumrask::installErrorReport(app, LUMRASK_PROGRAM_PATH);
     lumrask::test::installModalGuard();
     QStringList args = app.arguments();

@@ -92,4 +92,7 @@ bool registerTest(const char* name, TestFactory factory);
     static const bool registered##Class = \
         ::lumrask::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); })
 
+// The same for a class that looks at the real screen: it runs under Xvfb, on the xcb platform.
+#define LUMRASK_XVFB_TEST(Class) LUMRASK_GUI_TEST(Class)
+
 }  // namespace lumrask::test

@@ -114,7 +114,9 @@ class ResultsWindowTest : public QObject {
         QCOMPARE(results.parent(), form_.get());
         QCOMPARE(results.windowTitle(), QStringLiteral("全部关键词"));
         QCOMPARE(results.size(), QSize(297, 446));
-        QCOMPARE(results.minimumSize(), results.maximumSize());
+        // The user may resize it, down to what its controls need and up without a limit.
+        QVERIFY(results.minimumSize().width() < 297 && results.minimumSize().height() < 446);
+        QCOMPARE(results.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QVERIFY(!(results.windowFlags() & Qt::WindowMinMaxButtonsHint));
         const widgets::WindowPosition centred = widgets::centredPosition(
             widgets::ScreenWidth(), widgets::ScreenHeight(), 297 + 8, 446 + 34);
@@ -153,7 +155,8 @@ class ResultsWindowTest : public QObject {
         TForm3 lists(&results);
         QCOMPARE(lists.windowTitle(), QStringLiteral("关键词列表"));
         QCOMPARE(lists.size(), QSize(424, 446));
-        QCOMPARE(lists.minimumSize(), lists.maximumSize());
+        QVERIFY(lists.minimumSize().width() < 424 && lists.minimumSize().height() < 446);
+        QCOMPARE(lists.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         const widgets::WindowPosition centred = widgets::centredPosition(
             widgets::ScreenWidth(), widgets::ScreenHeight(), 424 + 8, 446 + 34);
         QCOMPARE(lists.pos(), QPoint(centred.left, centred.top));

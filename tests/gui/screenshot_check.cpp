@@ -5,15 +5,14 @@
 //
 //   lumrask_screenshot_check SCREENSHOT X Y WIDTH HEIGHT USER_ENTRIES
 #include <QApplication>
-#include <QFontMetrics>
 #include <QImage>
-#include <QPainter>
 #include <QRawFont>
 #include <algorithm>
 #include <cstdio>
 
 #include "app/status_texts.h"
 #include "lexicon/system_lexicon.h"
+#include "text_image.h"
 #include "widgets/desktop.h"
 
 namespace {
@@ -24,37 +23,6 @@ constexpr int kPanelWidth = 100;
 int fail(const char* what) {
     std::fprintf(stderr, "screenshot check: %s\n", what);
     return 1;
-}
-
-// The text as a status panel draws it: the program's font, black on the panel's colour.
-QImage drawText(const QString& text, QRgb background) {
-    const QFont font = lumrask::widgets::SongFont(12);
-    const QFontMetrics metrics(font);
-    QImage image(metrics.horizontalAdvance(text) + 2, metrics.height(), QImage::Format_RGB32);
-    image.fill(background);
-    QPainter painter(&image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPoint(1, metrics.ascent()), text);
-    return image.convertToFormat(QImage::Format_Grayscale8);
-}
-
-// The smallest mean grey difference between the drawn text and the panel, over every place
-// the text could stand in it.
-double bestDifference(const QImage& panel, const QImage& text) {
-    double best = 255;
-    for (int dy = 0; dy + text.height() <= panel.height(); ++dy) {
-        for (int dx = 0; dx + text.width() <= panel.width(); ++dx) {
-            long sum = 0;
-            for (int y = 0; y < text.height(); ++y) {
-                const uchar* p = panel.constScanLine(dy + y) + dx;
-                const uchar* t = text.constScanLine(y);
-                for (int x = 0; x < text.width(); ++x) sum += std::abs(int{p[x]} - int{t[x]});
-            }
-            best = std::min(best, double(sum) / (text.width() * text.height()));
-        }
-    }
-    return best;
 }
 
 int darkPixels(const QImage& grey) {
@@ -104,8 +72,10 @@ int main(int argc, char** argv) {
         const QImage panel = grey.copy(i * kPanelWidth, top, kPanelWidth, kStatusBarHeight);
         const QRgb background = shot.copy(window).pixel(i * kPanelWidth + kPanelWidth - 4, top + 9);
         if (darkPixels(panel) < 20) return fail("a status panel shows no text");
-        const double text = bestDifference(panel, drawText(panels[i].text, background));
-        const double decoy = bestDifference(panel, drawText(panels[i].decoy, background));
+        const double text = lumrask::test::bestDifference(
+            panel, lumrask::test::drawSongText(panels[i].text, background));
+        const double decoy = lumrask::test::bestDifference(
+            panel, lumrask::test::drawSongText(panels[i].decoy, background));
         std::printf("panel %d: difference %.1f to \"%s\", %.1f to \"%s\"\n", i, text,
                     panels[i].text.toUtf8().constData(), decoy,
                     panels[i].decoy.toUtf8().constData());
