@@ -144,5 +144,69 @@ TEST(SystemLexicon, IsAWellFormedWordList) {
     }
 }
 
+// The build's cleaning and folding rules, checked on the lexicon it made: words stay, pieces of
+// sentences and unfolded spellings do not.
+TEST(SystemLexicon, HoldsWordsInOneSpelling) {
+    LexiconList list;
+    loadSystemLexicon(list);
+    EXPECT_GE(list.count(), 700000);
+    std::set<QString> entries;
+    for (int32_t i = 0; i < list.count(); ++i) entries.insert(decodeGbk(list.entry(i)));
+
+    const char16_t* const words[] = {
+        u"丝毫",     u"万丈",   u"一致",     u"三明治",       u"为了",       u"除了",
+        u"目的",     u"有的",   u"似的",     u"的确",         u"安安稳稳",   u"著名",
+        u"著作权",   u"显著",   u"卓著",     u"抬举",         u"炮台",       u"你们",
+        u"处女",     u"隐居",   u"炼金术",   u"区块链",       u"公钥",       u"闭包",
+        u"散列",     u"宋江",   u"孔明",     u"王庄村",       u"东华门社区", u"斯瓦希里语",
+        u"西里尔文", u"李清照", u"水调歌头", u"罗伯特·德尼罗"};
+    for (const char16_t* w : words)
+        EXPECT_TRUE(entries.contains(QString::fromUtf16(w))) << QString::fromUtf16(w).toStdString();
+
+    const char16_t* const notWords[] = {u"三百万年",
+                                        u"四五十条",
+                                        u"六英寸",
+                                        u"第四十三章",
+                                        u"宋江行",
+                                        u"孔明劝",
+                                        u"令狐冲愈",
+                                        u"只镀",
+                                        u"当时车",
+                                        u"取之",
+                                        u"喂他吃",
+                                        u"务器",
+                                        u"据库",
+                                        u"该软件",
+                                        u"做到了",
+                                        u"原有的",
+                                        u"的花海",
+                                        u"安安全全",
+                                        u"半半路路",
+                                        u"着名",
+                                        u"着作权",
+                                        u"显着",
+                                        u"卓着",
+                                        u"擡举",
+                                        u"妳们",
+                                        u"処女",
+                                        u"隠居",
+                                        u"錬金术",
+                                        u"软件社区",
+                                        u"回家村",
+                                        u"东华门社区居委会",
+                                        u"罗伯特德尼罗"};
+    for (const char16_t* w : notWords)
+        EXPECT_FALSE(entries.contains(QString::fromUtf16(w)))
+            << QString::fromUtf16(w).toStdString();
+
+    // One form for a foreign name: with "·", never "．" nor without the dot.
+    for (const QString& e : entries) {
+        ASSERT_FALSE(e.contains(QChar(0xFF0E))) << e.toStdString();
+        if (e.contains(QChar(0x00B7))) {
+            ASSERT_FALSE(entries.contains(QString(e).remove(QChar(0x00B7)))) << e.toStdString();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumrask
