@@ -153,51 +153,25 @@ TEST(SystemLexicon, HoldsWordsInOneSpelling) {
     std::set<QString> entries;
     for (int32_t i = 0; i < list.count(); ++i) entries.insert(decodeGbk(list.entry(i)));
 
-    const char16_t* const words[] = {
-        u"丝毫",     u"万丈",   u"一致",     u"三明治",       u"为了",       u"除了",
-        u"目的",     u"有的",   u"似的",     u"的确",         u"安安稳稳",   u"著名",
-        u"著作权",   u"显著",   u"卓著",     u"抬举",         u"炮台",       u"你们",
-        u"处女",     u"隐居",   u"炼金术",   u"区块链",       u"公钥",       u"闭包",
-        u"散列",     u"宋江",   u"孔明",     u"王庄村",       u"东华门社区", u"斯瓦希里语",
-        u"西里尔文", u"李清照", u"水调歌头", u"罗伯特·德尼罗"};
-    for (const char16_t* w : words)
-        EXPECT_TRUE(entries.contains(QString::fromUtf16(w))) << QString::fromUtf16(w).toStdString();
+    // Words the cleaning must keep (numerals, particles and reduplications that are words), the
+    // folded spellings, and words of each new source.
+    const QStringList words = QStringLiteral(
+                                  "丝毫 万丈 一致 三明治 为了 除了 目的 有的 似的 的确 安安稳稳 "
+                                  "著名 著作权 显著 卓著 抬举 炮台 你们 处女 隐居 炼金术 "
+                                  "区块链 公钥 闭包 散列 宋江 孔明 王庄村 东华门社区 斯瓦希里语 "
+                                  "西里尔文 李清照 水调歌头 罗伯特·德尼罗")
+                                  .split(u' ');
+    for (const QString& w : words) EXPECT_TRUE(entries.contains(w)) << w.toStdString();
 
-    const char16_t* const notWords[] = {u"三百万年",
-                                        u"四五十条",
-                                        u"六英寸",
-                                        u"第四十三章",
-                                        u"宋江行",
-                                        u"孔明劝",
-                                        u"令狐冲愈",
-                                        u"只镀",
-                                        u"当时车",
-                                        u"取之",
-                                        u"喂他吃",
-                                        u"务器",
-                                        u"据库",
-                                        u"该软件",
-                                        u"做到了",
-                                        u"原有的",
-                                        u"的花海",
-                                        u"安安全全",
-                                        u"半半路路",
-                                        u"着名",
-                                        u"着作权",
-                                        u"显着",
-                                        u"卓着",
-                                        u"擡举",
-                                        u"妳们",
-                                        u"処女",
-                                        u"隠居",
-                                        u"錬金术",
-                                        u"软件社区",
-                                        u"回家村",
-                                        u"东华门社区居委会",
-                                        u"罗伯特德尼罗"};
-    for (const char16_t* w : notWords)
-        EXPECT_FALSE(entries.contains(QString::fromUtf16(w)))
-            << QString::fromUtf16(w).toStdString();
+    // What each rule removes, the spellings the folding replaces, and committees that are not
+    // places.
+    const QStringList notWords =
+        QStringLiteral(
+            "三百万年 四五十条 六英寸 第四十三章 宋江行 孔明劝 令狐冲愈 费师弟 只镀 当时车 取之 "
+            "喂他吃 务器 据库 该软件 做到了 原有的 的花海 切上去 安安全全 半半路路 着名 着作权 "
+            "显着 卓着 擡举 妳们 処女 隠居 錬金术 软件社区 回家村 东华门社区居委会 罗伯特德尼罗")
+            .split(u' ');
+    for (const QString& w : notWords) EXPECT_FALSE(entries.contains(w)) << w.toStdString();
 
     // One form for a foreign name: with "·", never "．" nor without the dot.
     for (const QString& e : entries) {
