@@ -86,6 +86,10 @@ void BM_InflateAndSplitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateAndSplitOnly)->Unit(benchmark::kMillisecond);
 
+// Whether the matcher's results on the text are Hyperscan's counts, in list order (true when
+// the benchmark is built without Hyperscan).
+bool sameAsHyperscan(const std::string& text);
+
 // One extraction as the "全部词库" command runs it: both lexicons (the user one empty), ranking.
 void extract(benchmark::State& state, const std::string& text) {
     if (text.empty()) {
@@ -103,6 +107,7 @@ void extract(benchmark::State& state, const std::string& text) {
     }
     state.counters["keywords"] = table.used;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    if (!sameAsHyperscan(text)) state.SkipWithError("the counts differ from Hyperscan's");
 }
 
 void BM_Extract(benchmark::State& state) {
@@ -174,16 +179,10 @@ HyperscanBaseline& hyperscan() {
     return baseline;
 }
 
-void hyperscanCount(benchmark::State& state, const std::string& text) {
-    if (text.empty()) {
-        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
-        return;
-    }
-    HyperscanBaseline& baseline = hyperscan();
-    for (auto _ : state) benchmark::DoNotOptimize(baseline.count(text).data());
+bool sameAsHyperscan(const std::string& text) {
     ResultTable table;
     MatchKeyWords(systemLexicon(), text, table);
-    const std::vector<uint32_t>& counts = baseline.count(text);
+    const std::vector<uint32_t>& counts = hyperscan().count(text);
     int32_t found = 0;
     for (uint32_t count : counts) found += count > 0;
     bool same = found == table.used;
@@ -193,7 +192,17 @@ void hyperscanCount(benchmark::State& state, const std::string& text) {
         same =
             hit.KeyWord == systemLexicon().entry(e) && hit.Count == static_cast<int32_t>(counts[e]);
     }
-    if (!same) state.SkipWithError("Hyperscan's counts differ from the matcher's");
+    return same;
+}
+
+void hyperscanCount(benchmark::State& state, const std::string& text) {
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    HyperscanBaseline& baseline = hyperscan();
+    for (auto _ : state) benchmark::DoNotOptimize(baseline.count(text).data());
+    if (!sameAsHyperscan(text)) state.SkipWithError("Hyperscan's counts differ from the matcher's");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -207,6 +216,8 @@ void BM_HyperscanProse(benchmark::State& state) {
 }
 BENCHMARK(BM_HyperscanProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+#else
+bool sameAsHyperscan(const std::string&) { return true; }
 #endif
 
 // Baseline: every entry scanned over every byte offset.

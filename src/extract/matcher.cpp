@@ -1,24 +1,24 @@
 #include "extract/matcher.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <exception>
 #include <limits>
 #include <vector>
 
 #include "base/error.h"
+#include "extract/counting_sort.h"
 
 namespace lumrask {
 
 namespace {
 
-// Working memory of one thread's matching, kept between calls: the counts are all zero and the
-// bitmap is clear whenever no call is running.
+// Working memory of one thread's matching, kept between calls: the counts are all zero whenever
+// no call is running.
 struct Scratch {
     LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
-    std::vector<uint64_t> hitEntries;  // one bit per list entry
+    std::vector<uint32_t> found;  // the entries of the keys found
+    std::vector<uint32_t> work;
 };
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
@@ -28,38 +28,30 @@ void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKey
     thread_local Scratch scratch;
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
-    const size_t words = (static_cast<size_t>(list.count()) + 63) / 64;
-    if (scratch.hitEntries.size() < words) scratch.hitEntries.resize(words, 0);
     scratch.touched.clear();
 
-    // Whatever happens below, the scratch is left clean for the next call.
+    // Whatever happens below, the counts are left clear for the next call.
     struct Cleanup {
         Scratch& s;
-        size_t words;
         ~Cleanup() {
             for (uint32_t k : s.touched) s.counts[k] = 0;
-            if (std::uncaught_exceptions() > 0) std::fill_n(s.hitEntries.begin(), words, 0);
         }
-    } cleanup{scratch, words};
+    } cleanup{scratch};
 
     countKeys(scratch.counts, scratch.touched);
 
-    // Report in list order: mark the entries of every key found, then walk the marks.
+    // Report in list order: the entries of the keys found, sorted. Sorting what was found costs
+    // its size, where a sweep of a mark per entry would cost the whole list for every article.
+    std::vector<uint32_t>& found = scratch.found;
+    found.clear();
     for (uint32_t k : scratch.touched) {
-        for (uint32_t e : trie.entriesOfKey(k))
-            scratch.hitEntries[e / 64] |= uint64_t{1} << (e % 64);
+        for (uint32_t e : trie.entriesOfKey(k)) found.push_back(e);
     }
-    for (size_t w = 0; w < words && !scratch.touched.empty(); ++w) {
-        uint64_t bits = scratch.hitEntries[w];
-        if (bits == 0) continue;
-        scratch.hitEntries[w] = 0;
-        while (bits != 0) {
-            const auto e =
-                static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(bits)));
-            bits &= bits - 1;
-            const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
-            table.append(list.entry(e), static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
-        }
+    sortValues(found, scratch.work);
+    for (uint32_t e : found) {
+        const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
+        table.append(list.entry(static_cast<int32_t>(e)),
+                     static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
     }
 }
 
