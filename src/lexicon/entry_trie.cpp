@@ -275,20 +275,50 @@ inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched, size_t window) const {
-    if (keyCount_ == 0) return;
+    countLongKeys(article, counts, touched);
+    countPiece(article, 0, article.size(), counts, touched, window);
+}
+
+void EntryTrie::countLongKeys(std::string_view article, std::span<uint32_t> counts,
+                              std::vector<uint32_t>& touched) const {
     if (longKeys_) longKeys_->count(article, counts, touched);
+}
+
+void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
+                           std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+                           size_t window) const {
+    if (keyCount_ == 0) return;
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
     // starts it covers.
     window = std::max<size_t>(window, 1);
     thread_local std::vector<uint16_t> codes;
     codes.resize(window + longestKey_ + 1);
-    for (size_t windowStart = 0; windowStart < article.size();) {
+    for (size_t windowStart = begin; windowStart < end;) {
         size_t nextWindow;
         const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
-        countWindow(codes.data(), n, std::min(n, window), counts, touched);
+        // The starts of the window end where the piece does.
+        size_t starts = std::min(n, window);
+        if (nextWindow > end) {
+            starts = 0;
+            for (size_t pos = windowStart, length; pos < end; pos += length) {
+                codeAt(reinterpret_cast<const unsigned char*>(article.data()), pos, article.size(),
+                       length);
+                ++starts;
+            }
+        }
+        countWindow(codes.data(), n, starts, counts, touched);
         windowStart = nextWindow;
     }
+}
+
+size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
+    // The byte after one that is no lead byte starts a character, whether that byte was a
+    // character or ended one; from there on, a run of lead bytes pairs up.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    size_t run = pos;
+    while (run > 0 && isLeadByte(bytes[run - 1])) --run;
+    return std::min(article.size(), pos + (pos - run) % 2);
 }
 
 void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,

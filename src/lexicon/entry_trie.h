@@ -37,6 +37,17 @@ class EntryTrie {
     void count(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
                size_t window = kWindow) const;
 
+    // count() in parts, for matching pieces of one article apart: the keys longer than
+    // kLongestWalk over the whole article, and the walked keys at the character starts of
+    // [begin, end), which must be character starts (or the article's end); the walks read on
+    // past end.
+    void countLongKeys(std::string_view article, std::span<uint32_t> counts,
+                       std::vector<uint32_t>& touched) const;
+    void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint32_t> counts,
+                    std::vector<uint32_t>& touched, size_t window = kWindow) const;
+    // The first character start of the article at or after byte pos.
+    static size_t characterStartFrom(std::string_view article, size_t pos);
+
     // A key found by walk(): its bytes stand `start` characters past the window's first
     // character and span `length` characters.
     struct Hit {

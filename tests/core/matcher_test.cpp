@@ -240,12 +240,16 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
             entries.push_back(e);
         }
         const std::string article = randomText(24);
-        // A window of a few characters puts seams all through the article.
+        // A window of a few characters puts seams all through the article, and a small
+        // threshold splits it into pieces matched apart.
         for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
-            ResultTable table;
-            MatchKeyWords(listOf(entries), article, table, window);
-            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                << "round " << round << ", window " << window;
+            for (size_t parallelFrom : {size_t{0}, size_t{5}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
         }
     }
 }
@@ -270,10 +274,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnLongArticlesDenseWithEntries) {
             article += part % 2 == 0 ? randomText(1500) : std::string(1500, 'z');
         }
         for (size_t window : {size_t{1000}, EntryTrie::kWindow}) {
-            ResultTable table;
-            MatchKeyWords(listOf(entries), article, table, window);
-            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                << "round " << round << ", window " << window;
+            for (size_t parallelFrom : {size_t{1000}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
         }
     }
 }
@@ -296,10 +303,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
         }
         const std::string article = randomText(60, 300);
         for (size_t window : {size_t{2}, size_t{50}, EntryTrie::kWindow}) {
-            ResultTable table;
-            MatchKeyWords(listOf(entries), article, table, window);
-            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                << "round " << round << ", window " << window;
+            for (size_t parallelFrom : {size_t{30}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
         }
     }
 }
