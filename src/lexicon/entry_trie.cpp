@@ -376,7 +376,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     // walks before them run: every start position's walk is independent of the others. Deep,
     // the pairs nearer ahead are looked up in full and their nodes fetched.
     constexpr size_t kAhead = 16, kNear = 8;
-    uint32_t ahead[kNear];
+    uint32_t ahead[kNear] = {};
     size_t reached = 0;
     for (size_t start = from; start < to; ++start) {
         if (start + kAhead + 1 < n) {
