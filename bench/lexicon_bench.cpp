@@ -86,8 +86,13 @@ void BM_InflateAndSplitOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateAndSplitOnly)->Unit(benchmark::kMillisecond);
 
+// Whether the matcher's results on the text are Hyperscan's counts, in list order (true when
+// the benchmark is built without Hyperscan).
+bool sameAsHyperscan(const std::string& text, size_t parallelFrom = kParallelFrom);
+
 // One extraction as the "全部词库" command runs it: both lexicons (the user one empty), ranking.
-void extract(benchmark::State& state, const std::string& text) {
+void extract(benchmark::State& state, const std::string& text,
+             size_t parallelFrom = kParallelFrom) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
@@ -96,13 +101,15 @@ void extract(benchmark::State& state, const std::string& text) {
     ResultTable table;
     for (auto _ : state) {
         table.reset();
-        MatchKeyWords(systemLexicon(), text, table);
-        MatchKeyWords(user, text, table);
+        MatchKeyWords(systemLexicon(), text, table, EntryTrie::kWindow, parallelFrom);
+        MatchKeyWords(user, text, table, EntryTrie::kWindow, parallelFrom);
         RankKeyWordResults(table);
         benchmark::DoNotOptimize(table.used);
     }
     state.counters["keywords"] = table.used;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    if (!sameAsHyperscan(text, parallelFrom))
+        state.SkipWithError("the counts differ from Hyperscan's");
 }
 
 void BM_Extract(benchmark::State& state) {
@@ -114,6 +121,25 @@ void BM_ExtractProse(benchmark::State& state) {
     extract(state, corpusArticle(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ExtractProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Large articles on all cores, and their baseline on one; wall time is what a user waits.
+void BM_ExtractLarge(benchmark::State& state) {
+    extract(state, article(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ExtractLarge)
+    ->Arg(10'000'000)
+    ->Arg(50'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExtractLargeOneCore(benchmark::State& state) {
+    extract(state, article(static_cast<size_t>(state.range(0))), SIZE_MAX);
+}
+BENCHMARK(BM_ExtractLargeOneCore)
+    ->Arg(10'000'000)
+    ->Arg(50'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
 // the view ranked. Its time over BM_Extract's at the same size is what the view adds.
@@ -174,16 +200,10 @@ HyperscanBaseline& hyperscan() {
     return baseline;
 }
 
-void hyperscanCount(benchmark::State& state, const std::string& text) {
-    if (text.empty()) {
-        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
-        return;
-    }
-    HyperscanBaseline& baseline = hyperscan();
-    for (auto _ : state) benchmark::DoNotOptimize(baseline.count(text).data());
+bool sameAsHyperscan(const std::string& text, size_t parallelFrom) {
     ResultTable table;
-    MatchKeyWords(systemLexicon(), text, table);
-    const std::vector<uint32_t>& counts = baseline.count(text);
+    MatchKeyWords(systemLexicon(), text, table, EntryTrie::kWindow, parallelFrom);
+    const std::vector<uint32_t>& counts = hyperscan().count(text);
     int32_t found = 0;
     for (uint32_t count : counts) found += count > 0;
     bool same = found == table.used;
@@ -193,7 +213,17 @@ void hyperscanCount(benchmark::State& state, const std::string& text) {
         same =
             hit.KeyWord == systemLexicon().entry(e) && hit.Count == static_cast<int32_t>(counts[e]);
     }
-    if (!same) state.SkipWithError("Hyperscan's counts differ from the matcher's");
+    return same;
+}
+
+void hyperscanCount(benchmark::State& state, const std::string& text) {
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    HyperscanBaseline& baseline = hyperscan();
+    for (auto _ : state) benchmark::DoNotOptimize(baseline.count(text).data());
+    if (!sameAsHyperscan(text)) state.SkipWithError("Hyperscan's counts differ from the matcher's");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
@@ -207,6 +237,8 @@ void BM_HyperscanProse(benchmark::State& state) {
 }
 BENCHMARK(BM_HyperscanProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+#else
+bool sameAsHyperscan(const std::string&, size_t) { return true; }
 #endif
 
 // Baseline: every entry scanned over every byte offset.

@@ -173,12 +173,9 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     const size_t estimate = keyCount_ + keyCount_ / 2 + 1;
     nodes_.clear();
     nodes_.reserve(estimate);
-    labels_.clear();
-    labels_.reserve(estimate);
     auto addNode = [&](uint16_t label) {
-        nodes_.push_back({kNone, -1, 0});
-        labels_.push_back(label);
-        return static_cast<uint32_t>(labels_.size() - 1);
+        nodes_.push_back({kNone, -1, 0, label});
+        return static_cast<uint32_t>(nodes_.size() - 1);
     };
     addNode(0);
     stack.push_back({0, 0, walkKeyCount, 0, 0});
@@ -189,7 +186,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         longestKey_ = std::max(longestKey_, characters);
         if (lo < hi && entryOfKey(lo).length == depth)
             nodes_[node].key = static_cast<int32_t>(keyAt(lo++));
-        nodes_[node].firstChild = static_cast<uint32_t>(labels_.size());
+        nodes_[node].firstChild = static_cast<uint32_t>(nodes_.size());
         bool half = false;
         children.clear();
         for (uint32_t i = lo; i < hi;) {
@@ -212,7 +209,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
 
     rootChild_.assign(0x10000, kNone);
     for (uint32_t c = nodes_[0].firstChild; c < nodes_[0].firstChild + childCount(0); ++c) {
-        rootChild_[labels_[c]] = c;
+        rootChild_[nodes_[c].label] = c;
     }
     buildBigrams();
 }
@@ -237,7 +234,7 @@ void EntryTrie::buildBigrams() {
     for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {
         for (uint32_t second = nodes_[first].firstChild;
              second < nodes_[first].firstChild + childCount(first); ++second) {
-            const uint32_t bigram = uint32_t{labels_[first]} << 16 | labels_[second];
+            const uint32_t bigram = uint32_t{nodes_[first].label} << 16 | nodes_[second].label;
             const uint32_t hash = hashBigram(bigram);
             const uint32_t bit = hash >> filterShift_;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -263,41 +260,106 @@ inline uint32_t EntryTrie::secondLevelChild(uint32_t bigram) const {
 inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
     const uint32_t first = nodes_[node].firstChild;
     const uint32_t n = childCount(node);
-    const uint16_t* labels = labels_.data() + first;
+    const Node* children = nodes_.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
-            if (labels[i] >= code) return labels[i] == code ? first + i : kNone;
+            if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
         }
         return kNone;
     }
-    const uint16_t* at = std::lower_bound(labels, labels + n, static_cast<uint16_t>(code));
-    return at != labels + n && *at == code ? first + static_cast<uint32_t>(at - labels) : kNone;
+    const Node* at = std::lower_bound(children, children + n, code,
+                                      [](const Node& c, uint32_t x) { return c.label < x; });
+    return at != children + n && at->label == code ? first + static_cast<uint32_t>(at - children)
+                                                   : kNone;
 }
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched, size_t window) const {
-    if (keyCount_ == 0) return;
+    countLongKeys(article, counts, touched);
+    countPiece(article, 0, article.size(), counts, touched, window);
+}
+
+void EntryTrie::countLongKeys(std::string_view article, std::span<uint32_t> counts,
+                              std::vector<uint32_t>& touched) const {
     if (longKeys_) longKeys_->count(article, counts, touched);
+}
+
+void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
+                           std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+                           size_t window) const {
+    if (keyCount_ == 0) return;
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
     // starts it covers.
     window = std::max<size_t>(window, 1);
     thread_local std::vector<uint16_t> codes;
     codes.resize(window + longestKey_ + 1);
-    for (size_t windowStart = 0; windowStart < article.size();) {
+    for (size_t windowStart = begin; windowStart < end;) {
         size_t nextWindow;
         const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
-        countWindow(codes.data(), n, std::min(n, window), counts, touched);
+        // The starts of the window end where the piece does.
+        size_t starts = std::min(n, window);
+        if (nextWindow > end) {
+            starts = 0;
+            for (size_t pos = windowStart, length; pos < end; pos += length) {
+                codeAt(reinterpret_cast<const unsigned char*>(article.data()), pos, article.size(),
+                       length);
+                ++starts;
+            }
+        }
+        countWindow(codes.data(), n, starts, counts, touched);
         windowStart = nextWindow;
     }
 }
 
+size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
+    // The byte after one that is no lead byte starts a character, whether that byte was a
+    // character or ended one; from there on, a run of lead bytes pairs up.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    size_t run = pos;
+    while (run > 0 && isLeadByte(bytes[run - 1])) --run;
+    return std::min(article.size(), pos + (pos - run) % 2);
+}
+
 void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
                             std::vector<uint32_t>& touched) const {
+    thread_local std::vector<uint32_t> log;
+    log.resize(kLogged + 2 * (kLongestWalk + 1));  // room for one more start's keys
+    HitLog hits{log.data(), 0, counts, touched};
+    // Fetching the records two characters deep ahead of the walks pays where many starts reach
+    // them, as in a text dense with entries (about 45% of its starts), and costs more than it
+    // saves in ordinary prose (about 35%): each stretch goes the way the one before it should
+    // have gone.
+    bool deep = false;
+    for (size_t from = 0; from < starts;) {
+        const size_t to = std::min(starts, from + kStretch);
+        const size_t reached =
+            deep ? walkStarts<true>(c, n, from, to, hits) : walkStarts<false>(c, n, from, to, hits);
+        deep = reached * 5 > (to - from) * 2;
+        from = to;
+    }
+    hits.count();
+}
+
+// The walks log the keys they meet, and the log is counted every few thousand: the slots to
+// count into are scattered over the counts, and taken one by one each would wait for its
+// cache line in the middle of a walk.
+void EntryTrie::HitLog::count() {
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < logged; ++i) {
+        if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
+        const uint32_t k = keys[i];
+        if (counts[k]++ == 0) touched.push_back(k);
+    }
+    logged = 0;
+}
+
+template <bool kDeep>
+size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to,
+                             HitLog& log) const {
     auto hit = [&](int32_t k) {
-        if (k >= 0 && counts[static_cast<uint32_t>(k)]++ == 0) {
-            touched.push_back(static_cast<uint32_t>(k));
-        }
+        log.keys[log.logged] = static_cast<uint32_t>(k);
+        log.logged += k >= 0;
     };
     // An entry ending in a lone lead byte matches the first byte of a double-byte character.
     // (A trail byte of zero makes the character's code that of the lone byte itself, so the
@@ -311,22 +373,39 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::spa
     };
 
     // The pairs of characters ahead are looked up now, so that their memory arrives while the
-    // walks before them run: every start position's walk is independent of the others.
-    constexpr size_t kAhead = 16;
-    for (size_t start = 0; start < starts; ++start) {
+    // walks before them run: every start position's walk is independent of the others. Deep,
+    // the pairs nearer ahead are looked up in full and their nodes fetched.
+    constexpr size_t kAhead = 16, kNear = 8;
+    uint32_t ahead[kNear] = {};
+    size_t reached = 0;
+    for (size_t start = from; start < to; ++start) {
         if (start + kAhead + 1 < n) {
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
             __builtin_prefetch(&bigramFilter_[(hash >> filterShift_) / 64]);
             __builtin_prefetch(&bigrams_[hash >> bigramShift_]);
         }
+        uint32_t second = kNone;
+        if constexpr (kDeep) {
+            if (start >= from + kNear) second = ahead[start % kNear];
+            if (start + kNear + 1 < n) {
+                const uint32_t node =
+                    secondLevelChild(uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
+                ahead[start % kNear] = node;
+                __builtin_prefetch(&nodes_[node]);
+            }
+        }
+        if (log.logged >= kLogged) log.count();
         halfStep(0, c[start]);
         const uint32_t first = rootChild_[c[start]];
         if (first == kNone) continue;
         hit(nodes_[first].key);
         if (start + 1 == n || childCount(first) == 0) continue;
         halfStep(first, c[start + 1]);
-        uint32_t node = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
+        if (!kDeep || start < from + kNear)
+            second = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
+        reached += second != kNone;
+        uint32_t node = second;
         for (size_t pos = start + 2; node != kNone; ++pos) {
             hit(nodes_[node].key);
             if (pos == n || childCount(node) == 0) break;
@@ -334,6 +413,7 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::spa
             node = child(node, c[pos]);
         }
     }
+    return reached;
 }
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,

@@ -37,6 +37,17 @@ class EntryTrie {
     void count(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
                size_t window = kWindow) const;
 
+    // count() in parts, for matching pieces of one article apart: the keys longer than
+    // kLongestWalk over the whole article, and the walked keys at the character starts of
+    // [begin, end), which must be character starts (or the article's end); the walks read on
+    // past end.
+    void countLongKeys(std::string_view article, std::span<uint32_t> counts,
+                       std::vector<uint32_t>& touched) const;
+    void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint32_t> counts,
+                    std::vector<uint32_t>& touched, size_t window = kWindow) const;
+    // The first character start of the article at or after byte pos.
+    static size_t characterStartFrom(std::string_view article, size_t pos);
+
     // A key found by walk(): its bytes stand `start` characters past the window's first
     // character and span `length` characters.
     struct Hit {
@@ -82,21 +93,36 @@ class EntryTrie {
     // Counts the walks from the first `starts` of n decoded characters.
     void countWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
                      std::vector<uint32_t>& touched) const;
+    // Keys met by the walks, not counted yet.
+    struct HitLog {
+        uint32_t* keys;  // room for kLogged and one start's more
+        size_t logged;
+        std::span<uint32_t> counts;
+        std::vector<uint32_t>& touched;
+        void count();
+    };
+    static constexpr size_t kLogged = 4096;
+    // Starts walked between two choices of whether to fetch ahead deep.
+    static constexpr size_t kStretch = 1024;
+    // Walks the starts [from, to) of n decoded characters; returns how many went two deep.
+    template <bool kDeep>
+    size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
     void walkWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
                     std::vector<uint32_t>& touched, std::vector<Hit>& hits) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
 
-    // What a walk reads of a node, together in one record.
+    // What a walk reads of a node, together in one record. The label is there too: the scan
+    // of the siblings for a character then brings in the record of the one it finds.
     struct Node {
         uint32_t firstChild;
-        int32_t key;    // key ending at the node, or -1
-        uint32_t info;  // number of children, | kHalfFlag when one is a lone lead byte
+        int32_t key;     // key ending at the node, or -1
+        uint32_t info;   // number of children, | kHalfFlag when one is a lone lead byte
+        uint16_t label;  // the character leading to the node from its parent
     };
     // The root is node 0; siblings stand side by side, sorted by character.
     LargeVector<Node> nodes_;
-    LargeVector<uint16_t> labels_;     // per node, the character leading to it from its parent
     std::vector<uint32_t> rootChild_;  // the root's children by character, for the first step
     // The nodes two characters deep, hashed by both characters: first characters have up to
     // thousands of children, too many to search at every position of an article. Most pairs of

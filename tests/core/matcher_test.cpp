@@ -240,12 +240,47 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
             entries.push_back(e);
         }
         const std::string article = randomText(24);
-        // A window of a few characters puts seams all through the article.
+        // A window of a few characters puts seams all through the article, and a small
+        // threshold splits it into pieces matched apart.
         for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
-            ResultTable table;
-            MatchKeyWords(listOf(entries), article, table, window);
-            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                << "round " << round << ", window " << window;
+            for (size_t parallelFrom : {size_t{0}, size_t{5}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
+        }
+    }
+}
+
+// Articles of thousands of characters dense with entries: the walk changes how it fetches ahead
+// by what the stretch of starts before found, and counts its hits in batches.
+TEST(MatchKeyWords, AgreesWithTheReferenceOnLongArticlesDenseWithEntries) {
+    std::mt19937 random(11);
+    const std::vector<std::string> characters = {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3",
+                                                 "a",        "\xB0\xA4", "\xB0"};
+    auto randomText = [&](size_t length) {
+        std::string s;
+        for (size_t i = 0; i < length; ++i) s += characters[random() % characters.size()];
+        return s;
+    };
+    for (int round = 0; round < 20; ++round) {
+        std::vector<std::string> entries;
+        for (int n = 0; n < 300; ++n) entries.push_back(randomText(1 + random() % 6));
+        // Stretches dense and sparse in turn, so that the walk switches both ways.
+        std::string article;
+        for (int part = 0; part < 6; ++part) {
+            article += part % 2 == 0 ? randomText(1500) : std::string(1500, 'z');
+        }
+        for (size_t window : {size_t{1000}, EntryTrie::kWindow}) {
+            for (size_t parallelFrom : {size_t{1000}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
         }
     }
 }
@@ -268,10 +303,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
         }
         const std::string article = randomText(60, 300);
         for (size_t window : {size_t{2}, size_t{50}, EntryTrie::kWindow}) {
-            ResultTable table;
-            MatchKeyWords(listOf(entries), article, table, window);
-            ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                << "round " << round << ", window " << window;
+            for (size_t parallelFrom : {size_t{30}, kParallelFrom}) {
+                ResultTable table;
+                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", pieces from "
+                    << parallelFrom;
+            }
         }
     }
 }

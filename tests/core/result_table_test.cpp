@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +70,24 @@ TEST(ResultTable, GrowsPastItsFirstSlotsAndKeepsEveryHit) {
     RankKeyWordResults(table);
     EXPECT_EQ(table.hits[0].KeyWord, "6");
     EXPECT_EQ(table.hits[n - 1].KeyWord, std::to_string(n - 1 - (n - 1) % 7));
+}
+
+// Counts close together and counts far apart are ranked by different means; both must agree
+// with a stable sort, ties in table order.
+TEST(ResultTable, RanksLikeAStableSortWhateverTheCountsSpan) {
+    for (const int32_t spread : {3, 1000, 1 << 20, INT32_MAX}) {
+        std::mt19937 random(static_cast<uint32_t>(spread));
+        Slots slots;
+        for (int i = 0; i < 5000; ++i) {
+            const auto count =
+                static_cast<int32_t>(random() % 4 == 0 ? random() % 4 : random()) % spread;
+            slots.emplace_back(std::to_string(i), i % 9 == 0 ? -count : count);
+        }
+        Slots expected = slots;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        EXPECT_EQ(ranked(slots), expected) << "spread " << spread;
+    }
 }
 
 // The process-wide table is the one the named globals show.

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace lumrask {
+
+// Stable sorts of small unsigned keys in time linear in their number: an extraction finds tens
+// of thousands of keywords, and comparison sorts of them cost more than finding them.
+
+// Positions 0 .. keys.size() - 1 ordered by their keys, equal keys in position order.
+inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_t>& order) {
+    const size_t n = keys.size();
+    order.resize(n);
+    if (n == 0) return;
+    const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+    const uint32_t low = *lo, range = *hi - *lo;
+    // One counting pass when the keys span little more than their number; otherwise digits
+    // of 11 bits, least significant first, as few as the span needs.
+    if (range <= std::max<size_t>(4 * n, 2048)) {
+        std::vector<uint32_t> first(size_t{range} + 2, 0);
+        for (uint32_t k : keys) ++first[k - low + 1];
+        for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+        for (uint32_t i = 0; i < n; ++i) order[first[keys[i] - low]++] = i;
+        return;
+    }
+    constexpr uint32_t kBits = 11;
+    const auto passes = (static_cast<uint32_t>(std::bit_width(range)) + kBits - 1) / kBits;
+    std::vector<uint32_t> other(n);
+    for (uint32_t i = 0; i < n; ++i) order[i] = i;
+    for (uint32_t pass = 0, shift = 0; pass < passes; ++pass, shift += kBits) {
+        std::array<uint32_t, (1u << kBits) + 1> first{};
+        auto digit = [&](uint32_t i) { return (keys[i] - low) >> shift & ((1u << kBits) - 1); };
+        for (uint32_t i : order) ++first[digit(i) + 1];
+        for (size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
+        for (uint32_t i : order) other[first[digit(i)]++] = i;
+        order.swap(other);
+    }
+}
+
+// Sorts values in place; work is scratch space.
+inline void sortValues(std::vector<uint32_t>& values, std::vector<uint32_t>& work) {
+    if (values.size() < 64) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    stableOrderByKey(values, work);
+    for (uint32_t& i : work) i = values[i];
+    values.swap(work);
+}
+
+}  // namespace lumrask
