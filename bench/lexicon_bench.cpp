@@ -126,20 +126,12 @@ BENCHMARK(BM_ExtractProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMilli
 void BM_ExtractLarge(benchmark::State& state) {
     extract(state, article(static_cast<size_t>(state.range(0))));
 }
-BENCHMARK(BM_ExtractLarge)
-    ->Arg(10'000'000)
-    ->Arg(50'000'000)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractLarge)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExtractLargeOneCore(benchmark::State& state) {
     extract(state, article(static_cast<size_t>(state.range(0))), SIZE_MAX);
 }
-BENCHMARK(BM_ExtractLargeOneCore)
-    ->Arg(10'000'000)
-    ->Arg(50'000'000)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
 // the view ranked. Its time over BM_Extract's at the same size is what the view adds.

@@ -62,6 +62,10 @@ def main():
     ]:
         if name in core and baseline in core:
             row(label, core[name], "ms", ">= 5x Hyperscan", "Hyperscan literals", core[baseline])
+    large, one_core = "BM_ExtractLarge/10000000/real_time", "BM_ExtractLargeOneCore/10000000/real_time"
+    if large in core and one_core in core:
+        row("extract 10 MB synthetic, all cores (wall)", core[large], "ms", ">= 1.7x one core",
+            "one core", core[one_core])
     row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
         "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
     for label, name in [
