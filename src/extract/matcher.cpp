@@ -150,18 +150,7 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
     hits.keys.clear();
     hits.counts.clear();
     matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        list.trie().walk(
-            article, counts, touched,
-            [&](uint64_t first, std::span<const uint16_t>, std::span<const EntryTrie::Hit> found) {
-                if (!found.empty() &&
-                    first + found.back().start > std::numeric_limits<uint32_t>::max()) {
-                    throwTooLarge("The article");
-                }
-                for (const EntryTrie::Hit& h : found) {
-                    hits.hits.push_back({static_cast<uint32_t>(first + h.start), h.length, h.key});
-                }
-            },
-            window);
+        list.trie().walk(article, counts, touched, hits.hits, window);
         hits.keys = touched;
         hits.counts.reserve(touched.size());
         for (uint32_t k : touched) hits.counts.push_back(counts[k]);

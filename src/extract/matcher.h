@@ -26,8 +26,9 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
 // segments the article with.
 struct LexiconHits {
     const LexiconList* list = nullptr;
-    // Starts count characters from the article's first one; by start, then length. Keys of more
-    // than EntryTrie::kLongestWalk characters have none (see EntryTrie::walk).
+    // Starts count characters from the article's first one; by start, then length; `found`
+    // is the place of the hit's key in keys. Keys of more than EntryTrie::kLongestWalk
+    // characters have none, and come first in keys (see EntryTrie::walk).
     std::vector<EntryTrie::Hit> hits;
     std::vector<uint32_t> keys;    // the keys found, each once
     std::vector<uint32_t> counts;  // per found key, how often it occurs

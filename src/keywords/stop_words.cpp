@@ -47,6 +47,14 @@ std::string foldCase(std::string_view word) {
     return folded;
 }
 
+uint64_t filterHash(std::string_view s) {
+    uint64_t h = 0xCBF29CE484222325ull ^ s.size();
+    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ h >> 29;
+}
+
 std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!path.empty() && path.back() != '/') path += '/';
@@ -109,15 +117,39 @@ const StopWords& StopWords::builtIn() {
 
 void StopWords::add(std::string_view word) {
     if (word.empty()) return;
-    if (hasCapital(word)) {
-        words_.insert(foldCase(word));
-    } else {
-        words_.emplace(word);
-    }
+    insert(hasCapital(word) ? foldCase(word) : std::string(word));
 }
 
 void StopWords::add(const StopWords& other) {
-    words_.insert(other.words_.begin(), other.words_.end());
+    for (const std::string& w : other.words_) insert(w);
+}
+
+void StopWords::insert(std::string folded) {
+    const auto [word, added] = words_.insert(std::move(folded));
+    if (!added) return;
+    // The filter is made again, larger, whenever it holds fewer than 16 bits a word.
+    if (filter_.size() * 64 < words_.size() * 16) {
+        size_t bits = 1024;
+        while (bits < words_.size() * 32) bits *= 2;
+        filter_.assign(bits / 64, 0);
+        filterMask_ = bits - 1;
+        for (const std::string& w : words_) mark(w);
+    } else {
+        mark(*word);
+    }
+}
+
+void StopWords::mark(std::string_view folded) {
+    const uint64_t h = filterHash(folded);
+    for (const uint64_t bit : {h >> 32 & filterMask_, h & filterMask_})
+        filter_[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool StopWords::maybe(std::string_view folded) const {
+    if (filter_.empty()) return false;
+    const uint64_t h = filterHash(folded);
+    const uint64_t a = h >> 32 & filterMask_, b = h & filterMask_;
+    return (filter_[a / 64] >> (a % 64) & filter_[b / 64] >> (b % 64) & 1) != 0;
 }
 
 void StopWords::addList(const LexiconList& list) {
@@ -134,8 +166,11 @@ UserLexiconLoad StopWords::addText(std::string bytes) {
 }
 
 bool StopWords::contains(std::string_view word) const {
-    if (hasCapital(word)) return words_.contains(foldCase(word));
-    return words_.find(word) != words_.end();
+    if (hasCapital(word)) {
+        const std::string folded = foldCase(word);
+        return maybe(folded) && words_.contains(folded);
+    }
+    return maybe(word) && words_.find(word) != words_.end();
 }
 
 std::string defaultStopListPath(std::string_view programFolder, std::string_view userDataFolder,

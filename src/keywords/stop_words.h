@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "lexicon/user_lexicon_file.h"
 
@@ -32,11 +34,18 @@ class StopWords {
 
   private:
     void addList(const LexiconList& list);
+    void insert(std::string folded);
+    void mark(std::string_view folded);
+    bool maybe(std::string_view folded) const;
     struct Hash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
     };
     std::unordered_set<std::string, Hash, std::equal_to<>> words_;
+    // A Bloom filter of the words, two bits a word of at least 16, so that most keywords, which
+    // are not stop words, are turned away without hashing them into the set.
+    std::vector<uint64_t> filter_;
+    uint64_t filterMask_ = 0;
 };
 
 // The name of the user stop list.

@@ -36,6 +36,9 @@ class WordStatistics {
     uint32_t entryFrequency(uint32_t entry) const { return frequency_[entry]; }
     float entryIdf(uint32_t entry) const { return idf_[entry]; }
     std::span<const float> entryIdfs() const { return idf_; }
+    // weightOf(entryFrequency(entry)) as a float, worked out once when the table is made: the
+    // segmentation reads one per keyword found.
+    float entryWeight(uint32_t entry) const { return entryWeight_[entry]; }
     // log(frequency / total) of a single character; characters of unknown frequency count once.
     double characterWeight(uint16_t code) const { return characterWeight_[code]; }
     // log(frequency / total) of a word that occurs `frequency` times (at least once).
@@ -44,13 +47,14 @@ class WordStatistics {
 
   private:
     WordStatistics() = default;
-    void weighCharacters(std::span<const uint32_t> characterFrequency);
+    void weigh(std::span<const uint32_t> characterFrequency);
 
     std::vector<uint32_t> ownFrequency_;
     std::vector<float> ownIdf_;
     std::span<const uint32_t> frequency_;
     std::span<const float> idf_;
     std::vector<float> characterWeight_;  // float: the segmentation reads one per character
+    std::vector<float> entryWeight_;
     uint64_t total_ = 1;
     double logTotal_ = 0;
 };

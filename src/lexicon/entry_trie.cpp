@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/error.h"
+
 namespace lumrask {
 
 namespace {
@@ -417,32 +419,48 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
 }
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
-                     std::vector<uint32_t>& touched, const HitSink& sink, size_t window) const {
+                     std::vector<uint32_t>& touched, std::vector<Hit>& hits, size_t window) const {
+    if (keyCount_ == 0) return;
     if (longKeys_) longKeys_->count(article, counts, touched);
+    const size_t unwalked = touched.size();
+    // Per key found, its count, by its place in touched; the keys' own slots hold that place
+    // + 1 meanwhile, so that a hit costs one lookup by key.
+    thread_local std::vector<uint32_t> found;
+    found.assign(unwalked, 0);
     window = std::max<size_t>(window, 1);
-    std::vector<uint16_t> codes(window + longestKey_ + 1);
-    std::vector<Hit> hits;
+    thread_local std::vector<uint16_t> codes;
+    codes.resize(window + longestKey_ + 1);
     uint64_t first = 0;
     for (size_t windowStart = 0; windowStart < article.size();) {
         size_t nextWindow;
         const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
         const size_t starts = std::min(n, window);
-        hits.clear();
-        if (keyCount_ != 0) walkWindow(codes.data(), n, starts, counts, touched, hits);
-        sink(first, {codes.data(), n}, hits);
+        if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
+        walkWindow(codes.data(), n, starts, static_cast<uint32_t>(first), counts, touched, found,
+                   hits);
         first += starts;
         windowStart = nextWindow;
     }
+    for (size_t i = unwalked; i < touched.size(); ++i) counts[touched[i]] = found[i];
 }
 
-// countWindow's walk, which also reports what it counts.
-void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
-                           std::vector<uint32_t>& touched, std::vector<Hit>& hits) const {
+void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, uint32_t offset,
+                           std::span<uint32_t> slots, std::vector<uint32_t>& touched,
+                           std::vector<uint32_t>& found, std::vector<Hit>& hits) const {
+    auto place = [&](int32_t k) {
+        uint32_t& slot = slots[static_cast<uint32_t>(k)];
+        if (slot == 0) {
+            touched.push_back(static_cast<uint32_t>(k));
+            found.push_back(0);
+            slot = static_cast<uint32_t>(touched.size());
+        }
+        ++found[slot - 1];
+        return slot - 1;
+    };
     auto hit = [&](int32_t k, size_t start, size_t end) {
         if (k < 0) return;
-        if (counts[static_cast<uint32_t>(k)]++ == 0) touched.push_back(static_cast<uint32_t>(k));
-        hits.push_back({static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
-                        static_cast<uint32_t>(k)});
+        hits.push_back(
+            {offset + static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), place(k)});
     };
     auto halfStep = [&](uint32_t node, uint32_t code) {
         if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
@@ -450,8 +468,7 @@ void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, std::span
                 node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
             if (halfChild == kNone) return;
             const int32_t k = nodes_[halfChild].key;
-            if (k >= 0 && counts[static_cast<uint32_t>(k)]++ == 0)
-                touched.push_back(static_cast<uint32_t>(k));
+            if (k >= 0) place(k);
         }
     };
     constexpr size_t kAhead = 16;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -48,24 +47,21 @@ class EntryTrie {
     // The first character start of the article at or after byte pos.
     static size_t characterStartFrom(std::string_view article, size_t pos);
 
-    // A key found by walk(): its bytes stand `start` characters past the window's first
-    // character and span `length` characters.
+    // A key found by walk(): its bytes stand `start` characters past the article's first
+    // character and span `length` characters; `found` is the key's place in touched, so that
+    // what is kept per key found can sit in a small dense table.
     struct Hit {
         uint32_t start;
         uint32_t length;
-        uint32_t key;
+        uint32_t found;
     };
-    // Receives one window of walk(): the index of its first character in the article, the codes
-    // of the characters from there on (the window's and as many after it as the longest walked
-    // key reaches; lead << 8 | trail for a double-byte character, byte << 8 for any other), and
-    // the hits that start in the window, by start, shorter first.
-    using HitSink = std::function<void(uint64_t first, std::span<const uint16_t> codes,
-                                       std::span<const Hit> hits)>;
-    // Counts as count() does, and also reports the keys at every character start, a window at a
-    // time. Not reported are keys longer than kLongestWalk characters (they are not walked) and
-    // hits that end inside a double-byte character (of a key ending in a lone lead byte).
+    // Counts as count() does, into counts that must be all zero, and appends to hits every key
+    // at every character start, by start, shorter first. The keys longer than kLongestWalk
+    // characters come first in touched and have no hits (they are not walked), nor have hits
+    // that end inside a double-byte character (of a key ending in a lone lead byte). Fails with
+    // "The article is too large" past 2^32 characters.
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-              const HitSink& sink, size_t window = kWindow) const;
+              std::vector<Hit>& hits, size_t window = kWindow) const;
 
     uint32_t keyCount() const { return keyCount_; }
     // The entry indices that hold key k, in list order; the span may point at k itself.
@@ -107,8 +103,11 @@ class EntryTrie {
     // Walks the starts [from, to) of n decoded characters; returns how many went two deep.
     template <bool kDeep>
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
-    void walkWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
-                    std::vector<uint32_t>& touched, std::vector<Hit>& hits) const;
+    // The same, and appends the hits, numbering the keys it finds in `found` (in touched) and
+    // holding found + 1 in their counts slots meanwhile.
+    void walkWindow(const uint16_t* codes, size_t n, size_t starts, uint32_t offset,
+                    std::span<uint32_t> slots, std::vector<uint32_t>& touched,
+                    std::vector<uint32_t>& found, std::vector<Hit>& hits) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }

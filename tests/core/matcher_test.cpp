@@ -364,7 +364,7 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
             ASSERT_EQ(hitsOf(keeping), hitsOf(plain)) << "round " << round;
             Walked walked;
             for (const EntryTrie::Hit& h : hits.hits) {
-                const uint32_t e = list.trie().entriesOfKey(h.key)[0];
+                const uint32_t e = list.trie().entriesOfKey(hits.keys.at(h.found))[0];
                 walked.emplace_back(h.start, h.length,
                                     std::string(list.entry(static_cast<int32_t>(e))));
             }
