@@ -150,7 +150,7 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
     hits.keys.clear();
     hits.counts.clear();
     matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        list.trie().walk(article, counts, touched, hits.hits, window);
+        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window);
         hits.keys = touched;
         hits.counts.reserve(touched.size());
         for (uint32_t k : touched) hits.counts.push_back(counts[k]);

@@ -32,6 +32,9 @@ struct LexiconHits {
     std::vector<EntryTrie::Hit> hits;
     std::vector<uint32_t> keys;    // the keys found, each once
     std::vector<uint32_t> counts;  // per found key, how often it occurs
+    // The article's characters as the walk decoded them (see EntryTrie::walk); none when the
+    // list has no entries.
+    LargeVector<uint16_t> codes;
 };
 
 // The same, and keeps the hits (replacing what hits held). Fails with "The article is too

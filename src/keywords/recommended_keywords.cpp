@@ -7,37 +7,34 @@
 #include <unordered_set>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace lumrask {
 
 namespace {
 
 inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-inline bool isLetter(unsigned char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-inline bool isAlnum(unsigned char b) { return isLetter(b) || (b >= '0' && b <= '9'); }
-inline bool isJoiner(unsigned char b) { return b == '+' || b == '-' || b == '_' || b == '.'; }
-inline bool isLatin(unsigned char b) { return isAlnum(b) || isJoiner(b); }
-inline bool isBlankByte(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
+
+// What a single byte is to Latin terms, ASCII runs and density, looked up rather than compared.
+enum : uint8_t { kLetter = 1, kDigit = 2, kJoiner = 4, kBlank = 8 };
+constexpr std::array<uint8_t, 256> kByteClass = [] {
+    std::array<uint8_t, 256> c{};
+    for (int b = 'a'; b <= 'z'; ++b) c[b] = c[b - 'a' + 'A'] = kLetter;
+    for (int b = '0'; b <= '9'; ++b) c[b] = kDigit;
+    for (const char b : {'+', '-', '_', '.'}) c[static_cast<unsigned char>(b)] = kJoiner;
+    for (const char b : {' ', '\t', '\n', '\v', '\f', '\r'}) c[static_cast<unsigned char>(b)] = kBlank;
+    return c;
+}();
+inline bool isLetter(unsigned char b) { return kByteClass[b] & kLetter; }
+inline bool isAlnum(unsigned char b) { return kByteClass[b] & (kLetter | kDigit); }
+inline bool isJoiner(unsigned char b) { return kByteClass[b] & kJoiner; }
+inline bool isLatin(unsigned char b) { return kByteClass[b] & (kLetter | kDigit | kJoiner); }
+inline bool isBlankByte(unsigned char b) { return kByteClass[b] & kBlank; }
 inline char foldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr uint32_t kIdeographicSpace = 0xA1A1;
-
-// The run of Latin bytes from pos, and the term in it: the run without its joiners at either
-// end, when that starts with a letter and has two characters or more.
-struct LatinRun {
-    size_t end;
-    std::string_view term;
-};
-
-LatinRun latinRunAt(std::string_view article, size_t pos) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    size_t end = pos;
-    while (end < article.size() && isLatin(bytes[end])) ++end;
-    size_t first = pos, stop = end;
-    while (first < stop && isJoiner(bytes[first])) ++first;
-    while (stop > first && isJoiner(bytes[stop - 1])) --stop;
-    if (stop - first < 2 || !isLetter(bytes[first])) return {end, {}};
-    return {end, article.substr(first, stop - first)};
-}
 
 // Counts Latin terms by their case-folded text, in an open-addressing table: an article of
 // program documentation holds tens of thousands of them.
@@ -121,46 +118,67 @@ class LatinTermCounter {
     std::vector<uint32_t> slots_;  // term + 1, 0 for none
 };
 
-// Sorts items by their keys of `bytes` bytes (digit(item, b) is byte b, least significant
-// first), keeping the order of equal ones: a pass per byte, less the bytes that are the same in
-// every item. Tens of thousands of keywords sort so in a fraction of a comparison sort's time.
+// Sorts items by keys of `digits` digits of 11 bits (digit(item, d) is digit d, least
+// significant first), keeping the order of equal ones: a pass per digit, less the digits that
+// are the same in every item. Tens of thousands of keywords sort so in a fraction of a
+// comparison sort's time.
 template <typename T, typename Digit>
-void radixSort(std::vector<T>& items, unsigned bytes, Digit digit) {
+void radixSort(std::vector<T>& items, unsigned digits, Digit digit) {
+    constexpr size_t kValues = 1 << 11;
     if (items.size() < 2) return;
-    std::vector<std::array<uint32_t, 256>> histogram(bytes);
+    std::vector<std::array<uint32_t, kValues>> histogram(digits);
     for (const T& item : items) {
-        for (unsigned b = 0; b < bytes; ++b) ++histogram[b][digit(item, b)];
+        for (unsigned d = 0; d < digits; ++d) ++histogram[d][digit(item, d)];
     }
-    std::vector<T> sorted(items.size());
-    for (unsigned b = 0; b < bytes; ++b) {
-        auto& count = histogram[b];
-        if (std::find(count.begin(), count.end(), items.size()) != count.end()) continue;
+    thread_local std::vector<T> sorted;
+    sorted.resize(items.size());
+    for (unsigned d = 0; d < digits; ++d) {
+        auto& count = histogram[d];
+        if (count[digit(items[0], d)] == items.size()) continue;
         uint32_t at = 0;
         for (uint32_t& c : count) at += std::exchange(c, at);
-        for (const T& item : items) sorted[count[digit(item, b)]++] = item;
+        for (const T& item : items) sorted[count[digit(item, d)]++] = item;
         items.swap(sorted);
     }
 }
 
-// What the segmentation keeps per key found, by the key's place in LexiconHits::keys.
-struct FoundKeys {
-    std::vector<uint64_t> byEntry;  // entry << 32 | place, by entry
-    std::vector<float> weight;      // log probability
-    std::vector<uint32_t> standalone;
-    std::vector<uint8_t> length;  // in characters, once it was a word
-    std::vector<uint8_t> ascii;   // its text is ASCII
-    std::vector<int32_t> twin;    // user keys: the system's key of the same text, or -1
-
-    void reset(size_t keys, bool user) {
-        weight.resize(keys);
-        standalone.assign(keys, 0);
-        length.assign(keys, 0);
-        ascii.assign(keys, 0);
-        if (user) twin.assign(keys, -1);
+// Digit d of 11 bits of a number of 128 bits, high << 64 | low.
+inline uint32_t digitOf(uint64_t high, uint64_t low, unsigned d) {
+    const unsigned shift = 11 * d;
+    uint64_t bits;
+    if (shift >= 64) {
+        bits = high >> (shift - 64);
+    } else {
+        bits = low >> shift;
+        if (shift > 64 - 11) bits |= high << (64 - shift);
     }
+    return static_cast<uint32_t>(bits) & 0x7FF;
+}
+
+// What the segmentation keeps per key found, together: the hits of tens of thousands of keys
+// reach all over the table.
+struct KeyState {
+    float weight = 0;  // log probability
+    uint32_t standalone = 0;
+    uint32_t count = 0;  // occurrences
+    // Not bytes: stores of bytes may alias anything, and would have the segmentation read its
+    // tables' addresses again after each.
+    uint16_t length = 0;  // in characters, once it was seen
+    uint16_t ascii = 0;   // its text is ASCII
+    uint16_t alone = 0;   // as a lone word: 0 not yet seen, 1 it loses, 2 it wins
 };
 
-static_assert(EntryTrie::kLongestWalk <= std::numeric_limits<uint8_t>::max());
+// Per key found, by the key's place in LexiconHits::keys.
+struct FoundKeys {
+    std::vector<KeyState> keys;
+    std::vector<uint64_t> byEntry;  // entry << 32 | place, by entry
+    std::vector<int32_t> twin;      // user keys: the system's key of the same text, or -1
+
+    void reset(size_t count, bool user) {
+        keys.assign(count, {});
+        if (user) twin.assign(count, -1);
+    }
+};
 
 // The last edge of a cell's best path: 0 for a character or an ASCII run, else the lexicon
 // (kSystemEdge, kUserEdge) with the key's place among the keys found.
@@ -169,30 +187,96 @@ constexpr uint32_t kSystemEdge = 1u << kEdgeShift;
 constexpr uint32_t kUserEdge = 2u << kEdgeShift;
 constexpr uint32_t kPlaceMask = kSystemEdge - 1;
 
-// One lexicon's hits, as the scan consumes them.
+// One lexicon's hits, as the segmentation consumes them.
 struct HitStream {
     const EntryTrie::Hit* next = nullptr;
     const EntryTrie::Hit* end = nullptr;
     FoundKeys* found = nullptr;
     uint32_t edge = 0;
 
-    uint64_t nextStart() const {
-        return next != end ? next->start : std::numeric_limits<uint64_t>::max();
-    }
+    uint64_t nextStart() const { return next != end ? next->start : kNever; }
+    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 };
 
-// The best path through the graph of the article, and what the scan of its characters gives
-// besides: the characters that are not blank, the Latin terms.
+// A run of ASCII letters and digits, two characters or more: a word of its own to the
+// segmentation, which no lexicon word may start inside of without paying for it.
+struct AsciiRun {
+    uint32_t start;
+    uint32_t end;
+};
+
+// What the characters give besides the hits: the Latin terms and the ASCII runs. Returns the
+// number of characters that are not blank.
+uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin,
+                        std::vector<AsciiRun>& runs) {
+    auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
+    auto isAsciiLatin = [&](size_t p) { return codes[p] < 0x8000 && isLatin(byteOf(p)); };
+    uint64_t blanks = 0;
+    std::string spelling;
+    const size_t n = codes.size();
+    for (size_t p = 0; p < n;) {
+        // Double-byte characters (and single bytes past ASCII) first: most of the article.
+#if defined(__SSE2__)
+        for (; p + 8 <= n; p += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + p));
+            const auto ascii = static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpgt_epi16(v, _mm_set1_epi16(-1))));
+            auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(
+                _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<int16_t>(kIdeographicSpace)))));
+            if (ascii != 0) spaces &= (ascii & (0u - ascii)) - 1;  // those before the first ASCII
+            if (spaces != 0) [[unlikely]]
+                blanks += static_cast<uint64_t>(std::popcount(spaces)) / 2;
+            if (ascii != 0) {
+                p += static_cast<size_t>(std::countr_zero(ascii)) / 2;
+                break;
+            }
+        }
+#endif
+        while (p < n && codes[p] >= 0x8000) blanks += codes[p++] == kIdeographicSpace;
+        if (p == n) break;
+        if (!isLatin(byteOf(p))) {
+            blanks += isBlankByte(byteOf(p));
+            ++p;
+            continue;
+        }
+        size_t end = p + 1;
+        while (end < n && isAsciiLatin(end)) ++end;
+        for (size_t q = p; q < end;) {
+            if (!isAlnum(byteOf(q))) {
+                ++q;
+                continue;
+            }
+            size_t r = q + 1;
+            while (r < end && isAlnum(byteOf(r))) ++r;
+            if (r - q > 1) runs.push_back({static_cast<uint32_t>(q), static_cast<uint32_t>(r)});
+            q = r;
+        }
+        size_t first = p, stop = end;
+        while (first < stop && isJoiner(byteOf(first))) ++first;
+        while (stop > first && isJoiner(byteOf(stop - 1))) --stop;
+        if (stop - first >= 2 && isLetter(byteOf(first))) {
+            spelling.clear();
+            for (size_t q = first; q < stop; ++q) spelling += static_cast<char>(byteOf(q));
+            latin.add(spelling);
+        }
+        p = end;
+    }
+    return n - blanks;
+}
+
+// The best path through the graph of the article: the words of the lexicons on it counted as
+// standalone.
 //
-// Only hits and ASCII runs give a character a choice: a stretch of characters that no such
-// edge crosses is single characters whatever the path. So the path is found a cluster at a
-// time, a cluster being a run of edges that overlap, and between clusters the scan only reads
-// characters. Each cluster's best path starts from a score of 0, so what it comes to depends on
-// that cluster alone. Where the next character would go each way depends on the text, the
-// steps choose by arithmetic rather than by branches. Returns the number of characters that
-// are not blank.
-uint64_t segment(std::string_view article, const WordStatistics& statistics,
-                 HitStream (&streams)[2], LatinTermCounter& latin) {
+// Only hits and ASCII runs give a character a choice: characters that no such edge crosses are
+// single characters whatever the path. So the path is found a cluster at a time, a cluster
+// being edges that overlap, and the characters between clusters are never looked at. Each
+// cluster's best path starts from a score of 0, so what it comes to depends on that cluster
+// alone. A cluster of one hit, the commonest kind, is its word when the word is at least as
+// probable as its characters one by one: that holds wherever the word stands alone, so it is
+// worked out once per key. Other clusters go character by character, choosing by arithmetic
+// rather than by branches, which the text would make unpredictable.
+void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
+             HitStream (&streams)[2], std::span<const AsciiRun> runs) {
     // The best path to a cell, back to its last word of a lexicon: link << 32 | edge. When the
     // path ends in such a word, edge says which and link is the cell where it starts; when it
     // ends in a fall-back, edge is 0 and link is the cell where its last word of a lexicon ends
@@ -213,7 +297,7 @@ uint64_t segment(std::string_view article, const WordStatistics& statistics,
     if (buffer.size() < 1024) buffer.assign(1024, {kNone, 0});
     Cell* cells = buffer.data();
     size_t capacity = buffer.size();
-    // Cells take the next `room` characters of any edge without a check.
+    // Cells take the next kRoom characters of any hit without a check.
     constexpr size_t kRoom = EntryTrie::kLongestWalk + 1;
     auto makeRoom = [&](size_t at) {
         if (at + kRoom < capacity) [[likely]]
@@ -222,178 +306,109 @@ uint64_t segment(std::string_view article, const WordStatistics& statistics,
         cells = buffer.data();
         capacity = buffer.size();
     };
-    // Per lexicon, by edge, the standalone counts and lengths.
-    uint32_t* standalone[3] = {};
-    uint8_t* lengthOf[3] = {};
+    KeyState* keysOf[3] = {};  // by edge
     for (HitStream& stream : streams) {
-        if (!stream.found) continue;
-        standalone[stream.edge >> kEdgeShift] = stream.found->standalone.data();
-        lengthOf[stream.edge >> kEdgeShift] = stream.found->length.data();
+        if (stream.found) keysOf[stream.edge >> kEdgeShift] = stream.found->keys.data();
     }
-
-    bool open = false;   // a cluster is open, from base to reach
-    uint64_t base = 0;   // its first character
-    uint64_t reach = 0;  // the farthest end of its edges so far
-    double score = 0;    // of the best path to the character, in an open cluster
-
-    auto relax = [&](uint64_t to, double candidate, uint32_t link, uint32_t edge) {
-        choose(cells[to - base], candidate, back(link, edge));
-        reach = std::max(reach, to);
-    };
-    // The cell of the last word of a lexicon on the best path to the final cell `at`.
-    auto lastWord = [&](size_t at) {
-        const uint64_t b = cells[at].back;
-        return static_cast<uint32_t>(b) != 0 ? at : static_cast<size_t>(b >> 32);
-    };
-    auto settle = [&] {
-        const auto end = static_cast<size_t>(reach - base);
-        for (size_t at = lastWord(end); at > 0;) {
-            const uint64_t b = cells[at].back;
-            const auto from = static_cast<size_t>(b >> 32);
-            const auto edge = static_cast<uint32_t>(b);
-            const uint32_t lexicon = edge >> kEdgeShift, place = edge & kPlaceMask;
-            ++standalone[lexicon][place];
-            lengthOf[lexicon][place] = static_cast<uint8_t>(at - from);
-            at = lastWord(from);
-        }
-        for (size_t at = 0; at <= end; ++at) cells[at].best = kNone;
-        open = false;
-    };
-
     const double unknown = statistics.weightOf(1);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    const size_t size = article.size();
-    uint64_t nextHit = std::min(streams[0].nextStart(), streams[1].nextStart());
-    uint64_t runEnd = 0;  // of the ASCII run the character is in
-    size_t termEnd = 0;   // of the Latin run the byte is in
-    uint64_t nonBlank = 0;
-    uint64_t p = 0;
-
-    // Most clusters are one hit of double-byte characters: its word wins unless the characters
-    // are more probable, added up as the steps below would. Takes such a cluster whole from pos
-    // and moves past it, or says it is not one.
-    auto loneWord = [&](size_t& pos) {
-        HitStream& stream = streams[0].nextStart() == p ? streams[0] : streams[1];
-        const HitStream& other = &stream == &streams[0] ? streams[1] : streams[0];
-        const EntryTrie::Hit& h = *stream.next;
-        const uint64_t following =
-            std::min(stream.next + 1 != stream.end ? uint64_t{stream.next[1].start}
-                                                   : std::numeric_limits<uint64_t>::max(),
-                     other.nextStart());
-        if (following < p + h.length || pos + 2 * size_t{h.length} > size) return false;
-        double characters = 0;
-        uint32_t blanks = 0;
-        for (size_t q = pos; q < pos + 2 * size_t{h.length}; q += 2) {
-            if (!isLeadByte(bytes[q])) return false;
-            const uint32_t code = uint32_t{bytes[q]} << 8 | bytes[q + 1];
-            characters += statistics.characterWeight(static_cast<uint16_t>(code));
-            blanks += code == kIdeographicSpace;
+    auto characterWeight = [&](size_t p) {
+        return statistics.characterWeight(static_cast<uint16_t>(codes[p]));
+    };
+    // Marks a found key whose text is ASCII, from one of its hits.
+    auto markAscii = [&](KeyState& key, const EntryTrie::Hit& h) {
+        if (codes[h.start] < 0x8000 && !key.ascii) {
+            key.ascii = std::all_of(codes.begin() + h.start,
+                                               codes.begin() + h.start + h.length,
+                                               [](uint16_t c) { return c < 0x8000; });
         }
-        if (!(characters > stream.found->weight[h.found])) {
-            ++stream.found->standalone[h.found];
-            stream.found->length[h.found] = static_cast<uint8_t>(h.length);
-        }
-        nonBlank += h.length - blanks;
-        pos += 2 * size_t{h.length};
-        p += h.length - 1;
-        ++stream.next;
-        nextHit = following;
-        return true;
     };
 
-    for (size_t pos = 0; pos < size; ++p) {
-        if (open && p == reach) settle();
-        if (!open) {
-            // Between clusters, the double-byte characters before the next hit only count.
-            while (p < nextHit && pos + 1 < size && isLeadByte(bytes[pos])) {
-                nonBlank += bytes[pos] != 0xA1 || bytes[pos + 1] != 0xA1;
-                pos += 2;
-                ++p;
+    const AsciiRun* run = runs.data();
+    const AsciiRun* const runsEnd = runs.data() + runs.size();
+    auto nextRun = [&] { return run != runsEnd ? uint64_t{run->start} : HitStream::kNever; };
+    for (;;) {
+        const uint64_t at = std::min({streams[0].nextStart(), streams[1].nextStart(), nextRun()});
+        if (at == HitStream::kNever) break;
+
+        // A lone hit: nothing else starts before it ends.
+        if (nextRun() != at) {
+            HitStream& stream = streams[0].nextStart() == at ? streams[0] : streams[1];
+            const HitStream& other = &stream == &streams[0] ? streams[1] : streams[0];
+            const EntryTrie::Hit& h = *stream.next;
+            const uint64_t following =
+                std::min({stream.next + 1 != stream.end ? uint64_t{stream.next[1].start}
+                                                        : HitStream::kNever,
+                          other.nextStart(), nextRun()});
+            if (following >= at + h.length) {
+                KeyState& key = stream.found->keys[h.found];
+                if (key.alone == 0) {
+                    double characters = 0;
+                    for (size_t p = at; p < at + h.length; ++p) characters += characterWeight(p);
+                    key.alone = characters > key.weight ? 1 : 2;
+                }
+                key.standalone += key.alone - 1u;
+                key.length = static_cast<uint16_t>(h.length);
+                markAscii(key, h);
+                ++stream.next;
+                continue;
             }
-            if (pos == size) break;
-            if (p == nextHit && loneWord(pos)) continue;
-        }
-        const unsigned char b = bytes[pos];
-        uint32_t code;
-        size_t length;
-        uint64_t runTo = 0;  // where the ASCII run starting here ends, or 0
-        if (isLeadByte(b) && pos + 1 < size) [[likely]] {
-            code = uint32_t{b} << 8 | bytes[pos + 1];
-            length = 2;
-            nonBlank += code != kIdeographicSpace;
-        } else {
-            code = uint32_t{b} << 8;
-            length = 1;
-            if (isLatin(b)) {
-                if (pos >= termEnd) {
-                    const LatinRun run = latinRunAt(article, pos);
-                    termEnd = run.end;
-                    if (!run.term.empty()) latin.add(run.term);
-                    // A run of single bytes, none blank: when no hit starts in it and no
-                    // cluster reaches into it, its words are not the lexicons'.
-                    const size_t n = run.end - pos;
-                    if (!open && nextHit >= p + n) {
-                        nonBlank += n;
-                        p += n - 1;
-                        pos = run.end;
-                        continue;
-                    }
-                }
-                ++nonBlank;
-                if (isAlnum(b) && p >= runEnd) {
-                    size_t end = pos + 1;
-                    while (end < size && isAlnum(bytes[end])) ++end;
-                    runEnd = p + (end - pos);
-                    if (end > pos + 1) runTo = runEnd;
-                }
-            } else {
-                nonBlank += !isBlankByte(b);
+        } else if (run + 1 == runsEnd || run[1].start >= run->end) {
+            // A lone ASCII run holds no word of the lexicons.
+            if (std::min(streams[0].nextStart(), streams[1].nextStart()) >= run->end) {
+                ++run;
+                continue;
             }
         }
 
-        if (!open && p != nextHit && runTo == 0) {
-            pos += length;
-            continue;
-        }
-        if (!open) {
-            open = true;
-            base = reach = p;
-            score = 0;
-            cells[0] = {0, 0};
-        }
-        const auto from = static_cast<uint32_t>(p - base);
-        makeRoom(from);
-        if (p == nextHit) {
+        // A cluster, from `at` to where no edge crosses.
+        const uint64_t base = at;
+        uint64_t reach = at;
+        double score = 0;  // of the best path to the character
+        cells[0] = {0, 0};
+        for (uint64_t p = at; p == at || p < reach; ++p) {
+            const auto from = static_cast<uint32_t>(p - base);
+            makeRoom(from);
             for (HitStream& stream : streams) {
                 for (; stream.next != stream.end && stream.next->start == p; ++stream.next) {
                     const EntryTrie::Hit& h = *stream.next;
-                    relax(p + h.length, score + stream.found->weight[h.found], from,
-                          stream.edge | h.found);
-                    if (b < 0x80 && !stream.found->ascii[h.found]) {
-                        stream.found->ascii[h.found] =
-                            std::all_of(bytes + pos, bytes + pos + h.length,
-                                        [](unsigned char c) { return c < 0x80; });
-                    }
+                    KeyState& key = stream.found->keys[h.found];
+                    choose(cells[from + h.length], score + key.weight,
+                           back(from, stream.edge | h.found));
+                    reach = std::max(reach, p + h.length);
+                    key.length = static_cast<uint16_t>(h.length);
+                    markAscii(key, h);
                 }
             }
-            nextHit = std::min(streams[0].nextStart(), streams[1].nextStart());
+            // The cell of the last word of a lexicon on the best path to here.
+            const uint64_t here = cells[from].back;
+            const uint32_t lastWord =
+                static_cast<uint32_t>(here) != 0 ? from : static_cast<uint32_t>(here >> 32);
+            for (; run != runsEnd && run->start == p; ++run) {
+                makeRoom(run->end - base);
+                choose(cells[run->end - base], score + unknown, back(lastWord, 0));
+                reach = std::max<uint64_t>(reach, run->end);
+            }
+            // The character itself is the last edge into the next cell, whose best score is
+            // then known: it is carried on in a register rather than read back.
+            Cell& next = cells[from + 1];
+            choose(next, score + characterWeight(p), back(lastWord, 0));
+            score = next.best;
+            reach = std::max(reach, p + 1);
         }
-        const auto lastOfPath = static_cast<uint32_t>(lastWord(from));
-        if (runTo != 0) {
-            makeRoom(static_cast<size_t>(runTo - base));
-            relax(runTo, score + unknown, lastOfPath, 0);
+        const auto end = static_cast<size_t>(reach - base);
+        auto lastWordOf = [&](size_t cell) {
+            const uint64_t b = cells[cell].back;
+            return static_cast<uint32_t>(b) != 0 ? cell : static_cast<size_t>(b >> 32);
+        };
+        for (size_t cell = lastWordOf(end); cell > 0;) {
+            const uint64_t b = cells[cell].back;
+            const auto from = static_cast<size_t>(b >> 32);
+            const auto edge = static_cast<uint32_t>(b);
+            ++keysOf[edge >> kEdgeShift][edge & kPlaceMask].standalone;
+            cell = lastWordOf(from);
         }
-        // The character itself is the last edge into the next cell, whose best score is then
-        // known: it is carried on in a register rather than read back.
-        const double candidate = score + statistics.characterWeight(static_cast<uint16_t>(code));
-        Cell& next = cells[from + 1];
-        choose(next, candidate, back(lastOfPath, 0));
-        score = next.best;
-        reach = std::max(reach, p + 1);
-        pos += length;
+        for (size_t cell = 0; cell <= end; ++cell) cells[cell].best = kNone;
     }
-    if (open) settle();
-    return nonBlank;
 }
 
 // Folds ASCII capitals (the text has no double-byte characters).
@@ -417,22 +432,22 @@ uint64_t characterCount(std::string_view s) {
 }
 
 // A row's place in the ranking as two numbers that sort ascending: the weight, largest first,
-// then the count, largest first, then the extraction's order (lexicon, then entry).
+// then the count, largest first, then the row (rows are made in the extraction's order).
 struct RankKey {
     uint64_t weight;
-    uint64_t countAndOrder;
-    uint32_t row;
+    uint64_t countAndRow;
 
     bool operator<(const RankKey& o) const {
-        return weight != o.weight ? weight < o.weight : countAndOrder < o.countAndOrder;
+        return weight != o.weight ? weight < o.weight : countAndRow < o.countAndRow;
     }
+    uint32_t row() const { return static_cast<uint32_t>(countAndRow); }
 };
 
-RankKey rankKey(const RecommendedKeyword& r, uint32_t lexicon, uint32_t entry, uint32_t row) {
+RankKey rankKey(const RecommendedKeyword& r, size_t row) {
     // Non-negative doubles order as their bit patterns do (+ 0.0 makes -0 into 0).
     const auto weight = std::bit_cast<uint64_t>(r.weight + 0.0);
     const auto count = static_cast<uint64_t>(INT32_MAX - r.count);
-    return {~weight, count << 33 | uint64_t{lexicon} << 31 | entry, row};
+    return {~weight, count << 32 | row};
 }
 
 }  // namespace
@@ -442,17 +457,11 @@ KeywordModel KeywordModel::builtIn() {
 }
 
 std::vector<LatinTerm> findLatinTerms(std::string_view article) {
+    LargeVector<uint16_t> codes;
+    decodeCharacters(article, codes);
     LatinTermCounter counter;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    for (size_t pos = 0; pos < article.size();) {
-        if (!isLatin(bytes[pos])) {
-            pos += isLeadByte(bytes[pos]) && pos + 1 < article.size() ? 2 : 1;
-            continue;
-        }
-        const LatinRun run = latinRunAt(article, pos);
-        if (!run.term.empty()) counter.add(run.term);
-        pos = run.end;
-    }
+    std::vector<AsciiRun> runs;
+    scanCharacters(codes, counter, runs);
     return std::move(counter).terms();
 }
 
@@ -471,23 +480,23 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         if (!hits) continue;
         FoundKeys& found = foundOf[i];
         found.reset(hits->keys.size(), i == 1);
+        for (size_t n = 0; n < hits->keys.size(); ++n) found.keys[n].count = hits->counts[n];
         // The keys in the order of their entries, so that what is looked up per entry is read
         // from front to back.
         const EntryTrie& trie = hits->list->trie();
         found.byEntry.resize(hits->keys.size());
         for (size_t n = 0; n < hits->keys.size(); ++n)
             found.byEntry[n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | n;
-        radixSort(found.byEntry, 4,
-                  [](uint64_t x, unsigned b) { return (x >> (32 + 8 * b)) & 0xFF; });
+        radixSort(found.byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
         if (i == 0) {
             for (const uint64_t x : found.byEntry) {
                 const auto e = static_cast<uint32_t>(x >> 32);
-                found.weight[static_cast<uint32_t>(x)] =
+                found.keys[static_cast<uint32_t>(x)].weight =
                     e < statistics.entryCount() ? statistics.entryWeight(e)
                                                 : static_cast<float>(statistics.weightOf(0));
             }
         } else {
-            std::fill(found.weight.begin(), found.weight.end(), userWeight);
+            for (KeyState& key : found.keys) key.weight = userWeight;
         }
         streams[i] = {hits->hits.data(), hits->hits.data() + hits->hits.size(), &found,
                       i == 0 ? kSystemEdge : kUserEdge};
@@ -508,17 +517,31 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             }
             if (userFound.twin[u[j].found] < 0) {
                 userFound.twin[u[j].found] = static_cast<int32_t>(s[i].found);
-                userFound.weight[u[j].found] =
-                    std::max(userFound.weight[u[j].found], foundOf[0].weight[s[i].found]);
+                float& weight = userFound.keys[u[j].found].weight;
+                weight = std::max(weight, foundOf[0].keys[s[i].found].weight);
             }
             ++i;
             ++j;
         }
     }
 
+    // The article's characters as the walks decoded them, or decoded here when no lexicon was
+    // walked.
+    const LargeVector<uint16_t>* codes = nullptr;
+    for (const LexiconHits* hits : hitsOf) {
+        if (!codes && hits && !hits->codes.empty()) codes = &hits->codes;
+    }
+    thread_local LargeVector<uint16_t> decoded;
+    if (!codes) {
+        decodeCharacters(article, decoded);
+        codes = &decoded;
+    }
     LatinTermCounter latin;
+    thread_local std::vector<AsciiRun> runs;
+    runs.clear();
     const double characters =
-        static_cast<double>(std::max<uint64_t>(segment(article, statistics, streams, latin), 1));
+        static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, latin, runs), 1));
+    segment(*codes, statistics, streams, runs);
 
     if (system && user) {
         FoundKeys& userFound = foundOf[1];
@@ -526,16 +549,18 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         for (size_t n = 0; n < userFound.twin.size(); ++n) {
             const int32_t t = userFound.twin[n];
             if (t < 0) continue;
-            uint32_t& merged = systemFound.standalone[static_cast<size_t>(t)];
-            merged = static_cast<uint32_t>(std::min<uint64_t>(
-                uint64_t{merged} + userFound.standalone[n], uint32_t{INT32_MAX}));
-            systemFound.length[static_cast<size_t>(t)] =
-                std::max(systemFound.length[static_cast<size_t>(t)], userFound.length[n]);
+            KeyState& merged = systemFound.keys[static_cast<size_t>(t)];
+            merged.standalone = static_cast<uint32_t>(std::min<uint64_t>(
+                uint64_t{merged.standalone} + userFound.keys[n].standalone, uint32_t{INT32_MAX}));
         }
     }
 
     std::vector<RecommendedKeyword> rows;
     std::vector<RankKey> ranked;
+    const size_t keysFound =
+        (system ? system->keys.size() : 0) + (user ? user->keys.size() : 0);
+    rows.reserve(keysFound);
+    ranked.reserve(keysFound);
     std::unordered_set<std::string> asciiKeywords;  // folded, so that Latin terms repeat none
     for (uint32_t i = 0; i < 2; ++i) {
         const LexiconHits* hits = hitsOf[i];
@@ -554,8 +579,10 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         // The keys that make rows, then their texts: reading texts from all over the lexicon
         // goes faster a few at a time, in a loop that does nothing else.
         struct Candidate {
-            uint32_t found;
             uint32_t entry;
+            uint32_t count;
+            uint32_t standalone;
+            uint32_t length;
             std::string_view text;
         };
         thread_local std::vector<Candidate> candidates;
@@ -565,38 +592,38 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             if (i == 1 && system && found.twin[n] >= 0) continue;  // in the system's row
             const bool walked = n >= unwalked;
             const auto e = static_cast<uint32_t>(x >> 32);
-            if (walked ? found.ascii[n] != 0 : isAscii(list.entry(static_cast<int32_t>(e))))
+            const KeyState& key = found.keys[n];
+            if (walked ? key.ascii != 0 : isAscii(list.entry(static_cast<int32_t>(e))))
                 asciiKeywords.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
-            if (walked && found.standalone[n] == 0) continue;
-            candidates.push_back({n, e, {}});
+            if (walked && key.standalone == 0) continue;
+            candidates.push_back({e, key.count, walked ? key.standalone : key.count,
+                                  walked ? key.length : 0u, {}});
         }
-        for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
+        for (Candidate& c : candidates) {
+            c.text = list.entry(static_cast<int32_t>(c.entry));
+            if (c.length == 0) c.length = static_cast<uint32_t>(characterCount(c.text));
+        }
         constexpr size_t kAhead = 8;
         for (size_t j = 0; j < candidates.size(); ++j) {
             if (j + kAhead < candidates.size())
                 __builtin_prefetch(candidates[j + kAhead].text.data());
-            const auto [n, e, text] = candidates[j];
-            if (model.stopWords.contains(text)) continue;
-            const bool walked = n >= unwalked;
-            const auto count = static_cast<int32_t>(std::min<uint32_t>(hits->counts[n], INT32_MAX));
-            const uint32_t standalone = walked ? found.standalone[n] : static_cast<uint32_t>(count);
-            const uint64_t length = walked ? found.length[n] : characterCount(text);
+            const Candidate& c = candidates[j];
+            if (model.stopWords.contains(c.text)) continue;
+            const auto count = static_cast<int32_t>(std::min<uint32_t>(c.count, INT32_MAX));
             RecommendedKeyword& row = rows.emplace_back();
-            row.keyword.assign(text);
+            row.keyword.assign(c.text);
             row.count = count;
-            row.standalone = static_cast<int32_t>(std::min<uint32_t>(standalone, INT32_MAX));
-            row.density = 100.0 * count * static_cast<double>(length) / characters;
-            row.weight = model.idf.idf(text, i == 0 ? int64_t{e} : -1) * row.standalone;
-            ranked.push_back(rankKey(row, i, e, static_cast<uint32_t>(rows.size() - 1)));
+            row.standalone = static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
+            row.density = 100.0 * count * static_cast<double>(c.length) / characters;
+            row.weight = model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1) * row.standalone;
+            ranked.push_back(rankKey(row, rows.size() - 1));
         }
     }
 
-    uint32_t latinOrder = 0;
     for (LatinTerm& term : std::move(latin).terms()) {
         if (term.count < 2) continue;
         const std::string folded = lowerAscii(term.spelling);
         if (asciiKeywords.contains(folded)) continue;
-        const uint32_t order = latinOrder++;
         if (model.stopWords.contains(term.spelling)) continue;
         RecommendedKeyword& row = rows.emplace_back();
         row.density = 100.0 * term.count * static_cast<double>(term.spelling.size()) / characters;
@@ -604,7 +631,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         row.keyword = std::move(term.spelling);
         row.count = term.count;
         row.standalone = term.count;
-        ranked.push_back(rankKey(row, 2, order, static_cast<uint32_t>(rows.size() - 1)));
+        ranked.push_back(rankKey(row, rows.size() - 1));
     }
 
     if (top != 0 && top < ranked.size()) {
@@ -612,11 +639,13 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                           ranked.end());
         ranked.resize(top);
     } else {
-        std::sort(ranked.begin(), ranked.end());
+        radixSort(ranked, 12, [](const RankKey& k, unsigned d) {
+            return digitOf(k.weight, k.countAndRow, d);
+        });
     }
     std::vector<RecommendedKeyword> result;
     result.reserve(ranked.size());
-    for (const RankKey& r : ranked) result.push_back(std::move(rows[r.row]));
+    for (const RankKey& r : ranked) result.push_back(std::move(rows[r.row()]));
     return result;
 }
 

@@ -26,7 +26,7 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
 // Decodes the characters from windowStart into codes: the window's starts and as many after
 // them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
 inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t window,
-                           std::vector<uint16_t>& codes, size_t& nextWindow) {
+                           std::span<uint16_t> codes, size_t& nextWindow) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     size_t n = 0;
     nextWindow = article.size();
@@ -39,6 +39,12 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
 }
 
 }  // namespace
+
+void decodeCharacters(std::string_view article, LargeVector<uint16_t>& codes) {
+    codes.resize(article.size());
+    size_t ignored;
+    codes.resize(decodeWindow(article, 0, article.size(), codes, ignored));
+}
 
 EntryTrie::EntryTrie() { build({}, {}); }
 
@@ -419,7 +425,9 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
 }
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
-                     std::vector<uint32_t>& touched, std::vector<Hit>& hits, size_t window) const {
+                     std::vector<uint32_t>& touched, std::vector<Hit>& hits,
+                     LargeVector<uint16_t>& codes, size_t window) const {
+    codes.clear();
     if (keyCount_ == 0) return;
     if (longKeys_) longKeys_->count(article, counts, touched);
     const size_t unwalked = touched.size();
@@ -428,19 +436,23 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     thread_local std::vector<uint32_t> found;
     found.assign(unwalked, 0);
     window = std::max<size_t>(window, 1);
-    thread_local std::vector<uint16_t> codes;
-    codes.resize(window + longestKey_ + 1);
+    // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
+    codes.resize(article.size() + longestKey_ + 1);
     uint64_t first = 0;
     for (size_t windowStart = 0; windowStart < article.size();) {
         size_t nextWindow;
-        const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
+        const std::span<uint16_t> room =
+            std::span(codes).subspan(first, std::min<size_t>(window + longestKey_ + 1,
+                                                             codes.size() - first));
+        const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
         const size_t starts = std::min(n, window);
         if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
-        walkWindow(codes.data(), n, starts, static_cast<uint32_t>(first), counts, touched, found,
+        walkWindow(room.data(), n, starts, static_cast<uint32_t>(first), counts, touched, found,
                    hits);
         first += starts;
         windowStart = nextWindow;
     }
+    codes.resize(first);
     for (size_t i = unwalked; i < touched.size(); ++i) counts[touched[i]] = found[i];
 }
 

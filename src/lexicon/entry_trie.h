@@ -58,10 +58,11 @@ class EntryTrie {
     // Counts as count() does, into counts that must be all zero, and appends to hits every key
     // at every character start, by start, shorter first. The keys longer than kLongestWalk
     // characters come first in touched and have no hits (they are not walked), nor have hits
-    // that end inside a double-byte character (of a key ending in a lone lead byte). Fails with
-    // "The article is too large" past 2^32 characters.
+    // that end inside a double-byte character (of a key ending in a lone lead byte). codes
+    // receives the codes of all the article's characters (none when there are no keys). Fails
+    // with "The article is too large" past 2^32 characters.
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-              std::vector<Hit>& hits, size_t window = kWindow) const;
+              std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow) const;
 
     uint32_t keyCount() const { return keyCount_; }
     // The entry indices that hold key k, in list order; the span may point at k itself.
@@ -141,5 +142,9 @@ class EntryTrie {
     std::vector<uint32_t> keyFirst_;    // key k holds entryOrder_[keyFirst_[k] .. keyFirst_[k+1])
     std::vector<int32_t> keyOfEntry_;
 };
+
+// The codes of the article's characters, as the walk decodes them: lead << 8 | trail for a
+// double-byte character, byte << 8 for any other.
+void decodeCharacters(std::string_view article, LargeVector<uint16_t>& codes);
 
 }  // namespace lumrask
