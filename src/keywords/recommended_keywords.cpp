@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 #include <utility>
@@ -37,85 +38,103 @@ inline char foldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c
 constexpr uint32_t kIdeographicSpace = 0xA1A1;
 
 // Counts Latin terms by their case-folded text, in an open-addressing table: an article of
-// program documentation holds tens of thousands of them.
+// program documentation holds tens of thousands of them. A slot holds a term's hash beside its
+// number, so that a probe reads a term only when the hashes agree; the first spelling of a term
+// is kept with it, the rare others in a list of their own.
 class LatinTermCounter {
   public:
-    void add(std::string_view spelling) {
+    // The spelling, and the same case-folded.
+    void add(std::string_view spelling, std::string_view folded) {
         if (terms_.size() * 2 >= slots_.size()) grow();
+        const uint64_t hash = hashOf(folded);
         const uint64_t mask = slots_.size() - 1;
-        for (uint64_t at = hashFolded(spelling) & mask;; at = (at + 1) & mask) {
-            const uint32_t slot = slots_[at];
+        for (uint64_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint64_t slot = slots_[at];
             if (slot == 0) {
-                slots_[at] = static_cast<uint32_t>(terms_.size() + 1);
-                Term& t = terms_.emplace_back();
-                t.folded.resize(spelling.size());
-                std::transform(spelling.begin(), spelling.end(), t.folded.begin(), foldByte);
-                t.spellings.push_back({std::string(spelling), 1});
-                t.count = 1;
+                slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (terms_.size() + 1);
+                terms_.push_back({std::string(folded), std::string(spelling), 1, 1, kNone});
                 return;
             }
-            Term& t = terms_[slot - 1];
-            if (!sameFolded(t.folded, spelling)) continue;
+            if ((slot ^ hash) >> 32 != 0) continue;
+            Term& t = terms_[(slot & 0xFFFFFFFF) - 1];
+            if (t.folded != folded) continue;
             ++t.count;
-            auto same = std::find_if(t.spellings.begin(), t.spellings.end(),
-                                     [&](const Spelling& s) { return s.text == spelling; });
-            if (same == t.spellings.end()) {
-                t.spellings.push_back({std::string(spelling), 1});
-            } else {
-                ++same->count;
+            if (t.spelling == spelling) {
+                ++t.spellingCount;
+                return;
             }
+            uint32_t* link = &t.others;
+            for (; *link != kNone; link = &others_[*link].next) {
+                if (others_[*link].text == spelling) {
+                    ++others_[*link].count;
+                    return;
+                }
+            }
+            *link = static_cast<uint32_t>(others_.size());
+            others_.push_back({std::string(spelling), 1, kNone});
             return;
         }
     }
 
-    // In the order first seen, each in its most frequent spelling.
+    // In the order first seen, each in its most frequent spelling, the first seen of equally
+    // frequent ones.
     std::vector<LatinTerm> terms() && {
         std::vector<LatinTerm> result;
         result.reserve(terms_.size());
         for (Term& t : terms_) {
-            auto best = std::max_element(
-                t.spellings.begin(), t.spellings.end(),
-                [](const Spelling& a, const Spelling& b) { return a.count < b.count; });
-            result.push_back({std::move(best->text), t.count});
+            std::string* best = &t.spelling;
+            int32_t bestCount = t.spellingCount;
+            for (uint32_t o = t.others; o != kNone; o = others_[o].next) {
+                if (others_[o].count > bestCount) {
+                    best = &others_[o].text;
+                    bestCount = others_[o].count;
+                }
+            }
+            result.push_back({std::move(*best), t.count});
         }
         return result;
     }
 
   private:
+    static constexpr uint32_t kNone = 0xFFFFFFFF;
+    struct Term {
+        std::string folded;
+        std::string spelling;  // the first seen
+        int32_t count;         // of every spelling
+        int32_t spellingCount;
+        uint32_t others;  // the first other spelling, in the order seen
+    };
     struct Spelling {
         std::string text;
         int32_t count;
-    };
-    struct Term {
-        std::string folded;
-        std::vector<Spelling> spellings;  // in the order seen
-        int32_t count = 0;
+        uint32_t next;
     };
 
-    static uint64_t hashFolded(std::string_view s) {
-        uint64_t h = 0xCBF29CE484222325ull;
-        for (const char c : s) h = (h ^ static_cast<unsigned char>(foldByte(c))) * 0x100000001B3ull;
-        return h ^ h >> 32;
-    }
-    static bool sameFolded(const std::string& folded, std::string_view s) {
-        if (folded.size() != s.size()) return false;
-        for (size_t i = 0; i < s.size(); ++i) {
-            if (folded[i] != foldByte(s[i])) return false;
+    // Eight bytes at a time.
+    static uint64_t hashOf(std::string_view s) {
+        uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < s.size(); i += 8) {
+            uint64_t w = 0;
+            std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
+            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+            h ^= h >> 31;
         }
-        return true;
+        return h;
     }
     void grow() {
         slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
         const uint64_t mask = slots_.size() - 1;
         for (uint32_t i = 0; i < terms_.size(); ++i) {
-            uint64_t at = hashFolded(terms_[i].folded) & mask;
+            const uint64_t hash = hashOf(terms_[i].folded);
+            uint64_t at = hash & mask;
             while (slots_[at] != 0) at = (at + 1) & mask;
-            slots_[at] = i + 1;
+            slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);
         }
     }
 
     std::vector<Term> terms_;
-    std::vector<uint32_t> slots_;  // term + 1, 0 for none
+    std::vector<Spelling> others_;
+    std::vector<uint64_t> slots_;  // hash >> 32 << 32 | term + 1, 0 for none
 };
 
 // Sorts items by keys of `digits` digits of 11 bits (digit(item, d) is digit d, least
@@ -156,47 +175,18 @@ inline uint32_t digitOf(uint64_t high, uint64_t low, unsigned d) {
 }
 
 // What the segmentation keeps per key found, together: the hits of tens of thousands of keys
-// reach all over the table.
+// reach all over the table. The keys of both lexicons are in one table, the system's first.
 struct KeyState {
     float weight = 0;  // log probability
     uint32_t standalone = 0;
     uint32_t count = 0;  // occurrences
     // Not bytes: stores of bytes may alias anything, and would have the segmentation read its
     // tables' addresses again after each.
-    uint16_t length = 0;  // in characters, once it was seen
-    uint16_t ascii = 0;   // its text is ASCII
-    uint16_t alone = 0;   // as a lone word: 0 not yet seen, 1 it loses, 2 it wins
+    uint16_t ascii = 0;  // its text is ASCII
+    uint16_t alone = 0;  // as a lone word: 0 not yet seen, 1 it loses, 2 it wins
 };
 
-// Per key found, by the key's place in LexiconHits::keys.
-struct FoundKeys {
-    std::vector<KeyState> keys;
-    std::vector<uint64_t> byEntry;  // entry << 32 | place, by entry
-    std::vector<int32_t> twin;      // user keys: the system's key of the same text, or -1
-
-    void reset(size_t count, bool user) {
-        keys.assign(count, {});
-        if (user) twin.assign(count, -1);
-    }
-};
-
-// The last edge of a cell's best path: 0 for a character or an ASCII run, else the lexicon
-// (kSystemEdge, kUserEdge) with the key's place among the keys found.
-constexpr uint32_t kEdgeShift = 30;
-constexpr uint32_t kSystemEdge = 1u << kEdgeShift;
-constexpr uint32_t kUserEdge = 2u << kEdgeShift;
-constexpr uint32_t kPlaceMask = kSystemEdge - 1;
-
-// One lexicon's hits, as the segmentation consumes them.
-struct HitStream {
-    const EntryTrie::Hit* next = nullptr;
-    const EntryTrie::Hit* end = nullptr;
-    FoundKeys* found = nullptr;
-    uint32_t edge = 0;
-
-    uint64_t nextStart() const { return next != end ? next->start : kNever; }
-    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
-};
+constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
 // A run of ASCII letters and digits, two characters or more: a word of its own to the
 // segmentation, which no lexicon word may start inside of without paying for it.
@@ -205,42 +195,55 @@ struct AsciiRun {
     uint32_t end;
 };
 
+#if defined(__SSE2__)
+// Of 16 codes from `at`: which are blank, and which are Latin characters (ASCII letters,
+// digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, which as
+// signed numbers no other code is below.
+struct CharacterMasks {
+    uint32_t blank;
+    uint32_t latin;
+};
+
+inline CharacterMasks charactersAt(const uint16_t* at) {
+    auto is = [](__m128i v, int16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(c)); };
+    auto within = [](__m128i v, int16_t low, int16_t high) {
+        return _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(low)),
+                                             _mm_cmpgt_epi16(v, _mm_set1_epi16(high))),
+                                _mm_set1_epi16(-1));
+    };
+    auto masks = [&](__m128i v) {
+        const __m128i blank =
+            _mm_or_si128(_mm_or_si128(within(v, 0x0900, 0x0D00), is(v, 0x2000)),
+                         is(v, static_cast<int16_t>(kIdeographicSpace)));
+        const __m128i latin = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(within(v, 0x3000, 0x3900), within(v, 0x4100, 0x5A00)),
+                         _mm_or_si128(within(v, 0x6100, 0x7A00), is(v, 0x5F00))),
+            _mm_or_si128(within(v, 0x2D00, 0x2E00), is(v, 0x2B00)));
+        return std::pair{blank, latin};
+    };
+    const auto [blank0, latin0] =
+        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const auto [blank1, latin1] =
+        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8)));
+    return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(blank0, blank1))),
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(latin0, latin1)))};
+}
+#endif
+
 // What the characters give besides the hits: the Latin terms and the ASCII runs. Returns the
 // number of characters that are not blank.
 uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin,
                         std::vector<AsciiRun>& runs) {
     auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
     auto isAsciiLatin = [&](size_t p) { return codes[p] < 0x8000 && isLatin(byteOf(p)); };
-    uint64_t blanks = 0;
-    std::string spelling;
-    const size_t n = codes.size();
-    for (size_t p = 0; p < n;) {
-        // Double-byte characters (and single bytes past ASCII) first: most of the article.
-#if defined(__SSE2__)
-        for (; p + 8 <= n; p += 8) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + p));
-            const auto ascii = static_cast<uint32_t>(
-                _mm_movemask_epi8(_mm_cmpgt_epi16(v, _mm_set1_epi16(-1))));
-            auto spaces = static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<int16_t>(kIdeographicSpace)))));
-            if (ascii != 0) spaces &= (ascii & (0u - ascii)) - 1;  // those before the first ASCII
-            if (spaces != 0) [[unlikely]]
-                blanks += static_cast<uint64_t>(std::popcount(spaces)) / 2;
-            if (ascii != 0) {
-                p += static_cast<size_t>(std::countr_zero(ascii)) / 2;
-                break;
-            }
-        }
-#endif
-        while (p < n && codes[p] >= 0x8000) blanks += codes[p++] == kIdeographicSpace;
-        if (p == n) break;
-        if (!isLatin(byteOf(p))) {
-            blanks += isBlankByte(byteOf(p));
-            ++p;
-            continue;
-        }
+    auto isBlank = [&](size_t p) {
+        return codes[p] < 0x8000 ? isBlankByte(byteOf(p)) : codes[p] == kIdeographicSpace;
+    };
+    std::string spelling, folded;
+    // The run of Latin characters from p: its ASCII runs and its term. Returns its end.
+    auto latinRun = [&](size_t p) {
         size_t end = p + 1;
-        while (end < n && isAsciiLatin(end)) ++end;
+        while (end < codes.size() && isAsciiLatin(end)) ++end;
         for (size_t q = p; q < end;) {
             if (!isAlnum(byteOf(q))) {
                 ++q;
@@ -255,11 +258,40 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
         while (first < stop && isJoiner(byteOf(first))) ++first;
         while (stop > first && isJoiner(byteOf(stop - 1))) --stop;
         if (stop - first >= 2 && isLetter(byteOf(first))) {
-            spelling.clear();
-            for (size_t q = first; q < stop; ++q) spelling += static_cast<char>(byteOf(q));
-            latin.add(spelling);
+            spelling.resize(stop - first);
+            folded.resize(stop - first);
+            for (size_t q = first; q < stop; ++q) {
+                spelling[q - first] = static_cast<char>(byteOf(q));
+                folded[q - first] = foldByte(spelling[q - first]);
+            }
+            latin.add(spelling, folded);
         }
-        p = end;
+        return end;
+    };
+
+    uint64_t blanks = 0;
+    const size_t n = codes.size();
+    size_t p = 0;
+#if defined(__SSE2__)
+    // Sixteen characters at a time, but for the Latin runs.
+    while (p + 16 <= n) {
+        const CharacterMasks m = charactersAt(codes.data() + p);
+        const uint32_t before = m.latin == 0 ? 0xFFFF : (m.latin & (0u - m.latin)) - 1;
+        if (const uint32_t b = m.blank & before; b != 0) blanks += std::popcount(b);
+        if (m.latin == 0) {
+            p += 16;
+        } else {
+            p = latinRun(p + static_cast<size_t>(std::countr_zero(m.latin)));
+        }
+    }
+#endif
+    while (p < n) {
+        if (isAsciiLatin(p)) {
+            p = latinRun(p);
+        } else {
+            blanks += isBlank(p);
+            ++p;
+        }
     }
     return n - blanks;
 }
@@ -276,11 +308,12 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
 // worked out once per key. Other clusters go character by character, choosing by arithmetic
 // rather than by branches, which the text would make unpredictable.
 void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
-             HitStream (&streams)[2], std::span<const AsciiRun> runs) {
+             std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
+             std::span<const AsciiRun> runs) {
     // The best path to a cell, back to its last word of a lexicon: link << 32 | edge. When the
-    // path ends in such a word, edge says which and link is the cell where it starts; when it
-    // ends in a fall-back, edge is 0 and link is the cell where its last word of a lexicon ends
-    // (0: none). So going back along the path takes a step per word of the lexicons only.
+    // path ends in such a word, edge is its key + 1 and link the cell where it starts; when it
+    // ends in a fall-back, edge is 0 and link the cell where its last word of a lexicon ends (0:
+    // none). So going back along the path takes a step per word of the lexicons only.
     struct Cell {
         double best;  // -infinity outside the open cluster
         uint64_t back;
@@ -306,10 +339,6 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         cells = buffer.data();
         capacity = buffer.size();
     };
-    KeyState* keysOf[3] = {};  // by edge
-    for (HitStream& stream : streams) {
-        if (stream.found) keysOf[stream.edge >> kEdgeShift] = stream.found->keys.data();
-    }
     const double unknown = statistics.weightOf(1);
     auto characterWeight = [&](size_t p) {
         return statistics.characterWeight(static_cast<uint16_t>(codes[p]));
@@ -317,47 +346,42 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     // Marks a found key whose text is ASCII, from one of its hits.
     auto markAscii = [&](KeyState& key, const EntryTrie::Hit& h) {
         if (codes[h.start] < 0x8000 && !key.ascii) {
-            key.ascii = std::all_of(codes.begin() + h.start,
-                                               codes.begin() + h.start + h.length,
-                                               [](uint16_t c) { return c < 0x8000; });
+            key.ascii = std::all_of(codes.begin() + h.start, codes.begin() + h.start + h.length,
+                                    [](uint16_t c) { return c < 0x8000; });
         }
     };
 
+    const EntryTrie::Hit* hit = hits.data();
+    const EntryTrie::Hit* const hitsEnd = hits.data() + hits.size();
     const AsciiRun* run = runs.data();
     const AsciiRun* const runsEnd = runs.data() + runs.size();
-    auto nextRun = [&] { return run != runsEnd ? uint64_t{run->start} : HitStream::kNever; };
+    auto nextHit = [&] { return hit != hitsEnd ? uint64_t{hit->start} : kNever; };
+    auto nextRun = [&] { return run != runsEnd ? uint64_t{run->start} : kNever; };
     for (;;) {
-        const uint64_t at = std::min({streams[0].nextStart(), streams[1].nextStart(), nextRun()});
-        if (at == HitStream::kNever) break;
+        const uint64_t at = std::min(nextHit(), nextRun());
+        if (at == kNever) break;
 
-        // A lone hit: nothing else starts before it ends.
         if (nextRun() != at) {
-            HitStream& stream = streams[0].nextStart() == at ? streams[0] : streams[1];
-            const HitStream& other = &stream == &streams[0] ? streams[1] : streams[0];
-            const EntryTrie::Hit& h = *stream.next;
+            // A lone hit: nothing else starts before it ends.
+            const EntryTrie::Hit& h = *hit;
             const uint64_t following =
-                std::min({stream.next + 1 != stream.end ? uint64_t{stream.next[1].start}
-                                                        : HitStream::kNever,
-                          other.nextStart(), nextRun()});
+                std::min(hit + 1 != hitsEnd ? uint64_t{hit[1].start} : kNever, nextRun());
             if (following >= at + h.length) {
-                KeyState& key = stream.found->keys[h.found];
+                KeyState& key = keys[h.found];
                 if (key.alone == 0) {
                     double characters = 0;
                     for (size_t p = at; p < at + h.length; ++p) characters += characterWeight(p);
                     key.alone = characters > key.weight ? 1 : 2;
                 }
                 key.standalone += key.alone - 1u;
-                key.length = static_cast<uint16_t>(h.length);
                 markAscii(key, h);
-                ++stream.next;
+                ++hit;
                 continue;
             }
-        } else if (run + 1 == runsEnd || run[1].start >= run->end) {
-            // A lone ASCII run holds no word of the lexicons.
-            if (std::min(streams[0].nextStart(), streams[1].nextStart()) >= run->end) {
-                ++run;
-                continue;
-            }
+        } else if (nextHit() >= run->end) {
+            // A lone ASCII run holds no word of the lexicons (runs never overlap).
+            ++run;
+            continue;
         }
 
         // A cluster, from `at` to where no edge crosses.
@@ -368,16 +392,11 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         for (uint64_t p = at; p == at || p < reach; ++p) {
             const auto from = static_cast<uint32_t>(p - base);
             makeRoom(from);
-            for (HitStream& stream : streams) {
-                for (; stream.next != stream.end && stream.next->start == p; ++stream.next) {
-                    const EntryTrie::Hit& h = *stream.next;
-                    KeyState& key = stream.found->keys[h.found];
-                    choose(cells[from + h.length], score + key.weight,
-                           back(from, stream.edge | h.found));
-                    reach = std::max(reach, p + h.length);
-                    key.length = static_cast<uint16_t>(h.length);
-                    markAscii(key, h);
-                }
+            for (; hit != hitsEnd && hit->start == p; ++hit) {
+                KeyState& key = keys[hit->found];
+                choose(cells[from + hit->length], score + key.weight, back(from, hit->found + 1));
+                reach = std::max(reach, p + hit->length);
+                markAscii(key, *hit);
             }
             // The cell of the last word of a lexicon on the best path to here.
             const uint64_t here = cells[from].back;
@@ -402,10 +421,8 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         };
         for (size_t cell = lastWordOf(end); cell > 0;) {
             const uint64_t b = cells[cell].back;
-            const auto from = static_cast<size_t>(b >> 32);
-            const auto edge = static_cast<uint32_t>(b);
-            ++keysOf[edge >> kEdgeShift][edge & kPlaceMask].standalone;
-            cell = lastWordOf(from);
+            ++keys[static_cast<uint32_t>(b) - 1].standalone;
+            cell = lastWordOf(static_cast<size_t>(b >> 32));
         }
         for (size_t cell = 0; cell <= end; ++cell) cells[cell].best = kNone;
     }
@@ -470,66 +487,74 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* user,
                                                   const KeywordModel& model, size_t top) {
     const WordStatistics& statistics = model.statistics;
-    thread_local FoundKeys foundOf[2];
     const LexiconHits* hitsOf[2] = {system, user};
+    // Both lexicons' keys found, in one table: the system's, then the user's from `offset`.
+    const size_t offset = system ? system->keys.size() : 0;
+    thread_local std::vector<KeyState> keys;
+    keys.assign(offset + (user ? user->keys.size() : 0), {});
+    // Per lexicon, its keys in the order of their entries (entry << 32 | key in the table), so
+    // that what is looked up per entry is read from front to back.
+    thread_local std::vector<uint64_t> byEntry[2];
     const auto userWeight = static_cast<float>(statistics.weightOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
-    HitStream streams[2];
     for (int i = 0; i < 2; ++i) {
         const LexiconHits* hits = hitsOf[i];
         if (!hits) continue;
-        FoundKeys& found = foundOf[i];
-        found.reset(hits->keys.size(), i == 1);
-        for (size_t n = 0; n < hits->keys.size(); ++n) found.keys[n].count = hits->counts[n];
-        // The keys in the order of their entries, so that what is looked up per entry is read
-        // from front to back.
+        const size_t first = i == 0 ? 0 : offset;
         const EntryTrie& trie = hits->list->trie();
-        found.byEntry.resize(hits->keys.size());
-        for (size_t n = 0; n < hits->keys.size(); ++n)
-            found.byEntry[n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | n;
-        radixSort(found.byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
-        if (i == 0) {
-            for (const uint64_t x : found.byEntry) {
-                const auto e = static_cast<uint32_t>(x >> 32);
-                found.keys[static_cast<uint32_t>(x)].weight =
-                    e < statistics.entryCount() ? statistics.entryWeight(e)
-                                                : static_cast<float>(statistics.weightOf(0));
-            }
-        } else {
-            for (KeyState& key : found.keys) key.weight = userWeight;
+        byEntry[i].resize(hits->keys.size());
+        for (size_t n = 0; n < hits->keys.size(); ++n) {
+            keys[first + n].count = hits->counts[n];
+            byEntry[i][n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | (first + n);
         }
-        streams[i] = {hits->hits.data(), hits->hits.data() + hits->hits.size(), &found,
-                      i == 0 ? kSystemEdge : kUserEdge};
+        radixSort(byEntry[i], 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
+        for (const uint64_t x : byEntry[i]) {
+            const auto e = static_cast<uint32_t>(x >> 32);
+            keys[static_cast<uint32_t>(x)].weight =
+                i == 1 ? userWeight
+                : e < statistics.entryCount() ? statistics.entryWeight(e)
+                                              : static_cast<float>(statistics.weightOf(0));
+        }
     }
 
     // A user key of the same text as a system key hits wherever that one does: it is the same
-    // keyword, and weighs as the more probable of the two.
-    if (system && user) {
+    // keyword, and weighs as the more probable of the two. Its hits are the segmentation's
+    // after the system's at the same place.
+    thread_local std::vector<int32_t> twin;  // per user key, the system's key of its text or -1
+    thread_local std::vector<EntryTrie::Hit> merged;
+    std::span<const EntryTrie::Hit> hits;
+    if (system && user && !user->hits.empty()) {
+        twin.assign(user->keys.size(), -1);
         const auto& s = system->hits;
         const auto& u = user->hits;
-        FoundKeys& userFound = foundOf[1];
-        for (size_t i = 0, j = 0; i < s.size() && j < u.size();) {
-            if (s[i].start != u[j].start || s[i].length != u[j].length) {
-                (s[i].start < u[j].start || (s[i].start == u[j].start && s[i].length < u[j].length))
-                    ? ++i
-                    : ++j;
-                continue;
+        merged.clear();
+        merged.reserve(s.size() + u.size());
+        for (size_t i = 0, j = 0; i < s.size() || j < u.size();) {
+            if (j == u.size() || (i < s.size() && s[i].start <= u[j].start)) {
+                if (j < u.size() && s[i].start == u[j].start && s[i].length == u[j].length &&
+                    twin[u[j].found] < 0) {
+                    twin[u[j].found] = static_cast<int32_t>(s[i].found);
+                    float& weight = keys[offset + u[j].found].weight;
+                    weight = std::max(weight, keys[s[i].found].weight);
+                }
+                merged.push_back(s[i++]);
+            } else {
+                merged.push_back({u[j].start, u[j].length, static_cast<uint32_t>(offset) + u[j].found});
+                ++j;
             }
-            if (userFound.twin[u[j].found] < 0) {
-                userFound.twin[u[j].found] = static_cast<int32_t>(s[i].found);
-                float& weight = userFound.keys[u[j].found].weight;
-                weight = std::max(weight, foundOf[0].keys[s[i].found].weight);
-            }
-            ++i;
-            ++j;
         }
+        hits = merged;
+    } else if (system && !system->hits.empty()) {
+        hits = system->hits;
+    } else if (user) {
+        hits = user->hits;  // the table holds the user's keys alone
     }
 
     // The article's characters as the walks decoded them, or decoded here when no lexicon was
     // walked.
     const LargeVector<uint16_t>* codes = nullptr;
-    for (const LexiconHits* hits : hitsOf) {
-        if (!codes && hits && !hits->codes.empty()) codes = &hits->codes;
+    for (const LexiconHits* h : hitsOf) {
+        if (!codes && h && !h->codes.empty()) codes = &h->codes;
     }
     thread_local LargeVector<uint16_t> decoded;
     if (!codes) {
@@ -541,68 +566,58 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     runs.clear();
     const double characters =
         static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, latin, runs), 1));
-    segment(*codes, statistics, streams, runs);
+    segment(*codes, statistics, hits, keys, runs);
 
-    if (system && user) {
-        FoundKeys& userFound = foundOf[1];
-        FoundKeys& systemFound = foundOf[0];
-        for (size_t n = 0; n < userFound.twin.size(); ++n) {
-            const int32_t t = userFound.twin[n];
-            if (t < 0) continue;
-            KeyState& merged = systemFound.keys[static_cast<size_t>(t)];
-            merged.standalone = static_cast<uint32_t>(std::min<uint64_t>(
-                uint64_t{merged.standalone} + userFound.keys[n].standalone, uint32_t{INT32_MAX}));
+    if (system && user && !user->hits.empty()) {
+        for (size_t n = 0; n < twin.size(); ++n) {
+            if (twin[n] < 0) continue;
+            uint32_t& standalone = keys[static_cast<size_t>(twin[n])].standalone;
+            standalone = static_cast<uint32_t>(std::min<uint64_t>(
+                uint64_t{standalone} + keys[offset + n].standalone, uint32_t{INT32_MAX}));
         }
     }
 
     std::vector<RecommendedKeyword> rows;
     std::vector<RankKey> ranked;
-    const size_t keysFound =
-        (system ? system->keys.size() : 0) + (user ? user->keys.size() : 0);
-    rows.reserve(keysFound);
-    ranked.reserve(keysFound);
+    rows.reserve(keys.size());
+    ranked.reserve(keys.size());
     std::unordered_set<std::string> asciiKeywords;  // folded, so that Latin terms repeat none
     for (uint32_t i = 0; i < 2; ++i) {
-        const LexiconHits* hits = hitsOf[i];
-        if (!hits) continue;
-        const FoundKeys& found = foundOf[i];
-        const LexiconList& list = *hits->list;
+        const LexiconHits* lexiconHits = hitsOf[i];
+        if (!lexiconHits) continue;
+        const size_t first = i == 0 ? 0 : offset;
+        const LexiconList& list = *lexiconHits->list;
         const EntryTrie& trie = list.trie();
-        auto entryOf = [&](size_t n) { return trie.entriesOfKey(hits->keys[n])[0]; };
         // The keys too long to be walked come first, without hits: words wherever they occur.
         size_t unwalked = 0;
-        while (unwalked < hits->keys.size() &&
-               characterCount(list.entry(static_cast<int32_t>(entryOf(unwalked)))) >
-                   EntryTrie::kLongestWalk) {
+        while (unwalked < lexiconHits->keys.size() &&
+               characterCount(list.entry(static_cast<int32_t>(
+                   trie.entriesOfKey(lexiconHits->keys[unwalked])[0]))) > EntryTrie::kLongestWalk) {
             ++unwalked;
         }
+        const bool twins = i == 1 && system && !lexiconHits->hits.empty();
         // The keys that make rows, then their texts: reading texts from all over the lexicon
         // goes faster a few at a time, in a loop that does nothing else.
         struct Candidate {
             uint32_t entry;
             uint32_t count;
             uint32_t standalone;
-            uint32_t length;
             std::string_view text;
         };
         thread_local std::vector<Candidate> candidates;
         candidates.clear();
-        for (const uint64_t x : found.byEntry) {
-            const auto n = static_cast<uint32_t>(x);
-            if (i == 1 && system && found.twin[n] >= 0) continue;  // in the system's row
-            const bool walked = n >= unwalked;
+        for (const uint64_t x : byEntry[i]) {
+            const auto k = static_cast<uint32_t>(x);
+            if (twins && twin[k - first] >= 0) continue;  // in the system's row
+            const bool walked = k - first >= unwalked;
             const auto e = static_cast<uint32_t>(x >> 32);
-            const KeyState& key = found.keys[n];
+            const KeyState& key = keys[k];
             if (walked ? key.ascii != 0 : isAscii(list.entry(static_cast<int32_t>(e))))
                 asciiKeywords.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
             if (walked && key.standalone == 0) continue;
-            candidates.push_back({e, key.count, walked ? key.standalone : key.count,
-                                  walked ? key.length : 0u, {}});
+            candidates.push_back({e, key.count, walked ? key.standalone : key.count, {}});
         }
-        for (Candidate& c : candidates) {
-            c.text = list.entry(static_cast<int32_t>(c.entry));
-            if (c.length == 0) c.length = static_cast<uint32_t>(characterCount(c.text));
-        }
+        for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
         constexpr size_t kAhead = 8;
         for (size_t j = 0; j < candidates.size(); ++j) {
             if (j + kAhead < candidates.size())
@@ -614,7 +629,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             row.keyword.assign(c.text);
             row.count = count;
             row.standalone = static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
-            row.density = 100.0 * count * static_cast<double>(c.length) / characters;
+            row.density =
+                100.0 * count * static_cast<double>(characterCount(c.text)) / characters;
             row.weight = model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1) * row.standalone;
             ranked.push_back(rankKey(row, rows.size() - 1));
         }
@@ -623,8 +639,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     for (LatinTerm& term : std::move(latin).terms()) {
         if (term.count < 2) continue;
         const std::string folded = lowerAscii(term.spelling);
-        if (asciiKeywords.contains(folded)) continue;
-        if (model.stopWords.contains(term.spelling)) continue;
+        if (asciiKeywords.contains(folded) || model.stopWords.contains(term.spelling)) continue;
         RecommendedKeyword& row = rows.emplace_back();
         row.density = 100.0 * term.count * static_cast<double>(term.spelling.size()) / characters;
         row.weight = term.count * model.idf.idf(folded, -1);
@@ -639,9 +654,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                           ranked.end());
         ranked.resize(top);
     } else {
-        radixSort(ranked, 12, [](const RankKey& k, unsigned d) {
-            return digitOf(k.weight, k.countAndRow, d);
-        });
+        radixSort(ranked, 12,
+                  [](const RankKey& k, unsigned d) { return digitOf(k.weight, k.countAndRow, d); });
     }
     std::vector<RecommendedKeyword> result;
     result.reserve(ranked.size());
