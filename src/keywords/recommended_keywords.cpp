@@ -424,7 +424,11 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             ++keys[static_cast<uint32_t>(b) - 1].standalone;
             cell = lastWordOf(static_cast<size_t>(b >> 32));
         }
-        for (size_t cell = 0; cell <= end; ++cell) cells[cell].best = kNone;
+        // Most clusters are a few cells: those are cleared without a loop to mispredict (the
+        // cells past the end are clear already, and there are kRoom of them).
+        static_assert(kRoom >= 8);
+        for (size_t cell = 0; cell < 8; ++cell) cells[cell].best = kNone;
+        for (size_t cell = 8; cell <= end; ++cell) cells[cell].best = kNone;
     }
 }
 
@@ -577,8 +581,11 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
     }
 
-    std::vector<RecommendedKeyword> rows;
-    std::vector<RankKey> ranked;
+    // Kept from call to call: fresh memory of this size costs a page fault per 4 KiB.
+    thread_local std::vector<RecommendedKeyword> rows;
+    thread_local std::vector<RankKey> ranked;
+    rows.clear();
+    ranked.clear();
     rows.reserve(keys.size());
     ranked.reserve(keys.size());
     std::unordered_set<std::string> asciiKeywords;  // folded, so that Latin terms repeat none

@@ -1,6 +1,7 @@
 #include "lexicon/entry_trie.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/error.h"
 
@@ -431,10 +432,7 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     if (keyCount_ == 0) return;
     if (longKeys_) longKeys_->count(article, counts, touched);
     const size_t unwalked = touched.size();
-    // Per key found, its count, by its place in touched; the keys' own slots hold that place
-    // + 1 meanwhile, so that a hit costs one lookup by key.
-    thread_local std::vector<uint32_t> found;
-    found.assign(unwalked, 0);
+    const size_t firstHit = hits.size();
     window = std::max<size_t>(window, 1);
     // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
     codes.resize(article.size() + longestKey_ + 1);
@@ -447,32 +445,35 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
         const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
         const size_t starts = std::min(n, window);
         if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
-        walkWindow(room.data(), n, starts, static_cast<uint32_t>(first), counts, touched, found,
-                   hits);
+        walkWindow(room.data(), n, starts, static_cast<uint32_t>(first), counts, touched, hits);
         first += starts;
         windowStart = nextWindow;
     }
     codes.resize(first);
+
+    // The hits name their keys; now they name their keys' places in touched, each looked up in
+    // the counts, which hold the places meanwhile. (Numbering the places during the walk would
+    // put a second lookup behind every hit's first.)
+    thread_local std::vector<uint32_t> found;
+    found.resize(touched.size());
+    for (size_t i = unwalked; i < touched.size(); ++i) {
+        found[i] = std::exchange(counts[touched[i]], static_cast<uint32_t>(i));
+    }
+    for (size_t h = firstHit; h < hits.size(); ++h) hits[h].found = counts[hits[h].found];
     for (size_t i = unwalked; i < touched.size(); ++i) counts[touched[i]] = found[i];
 }
 
 void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, uint32_t offset,
-                           std::span<uint32_t> slots, std::vector<uint32_t>& touched,
-                           std::vector<uint32_t>& found, std::vector<Hit>& hits) const {
-    auto place = [&](int32_t k) {
-        uint32_t& slot = slots[static_cast<uint32_t>(k)];
-        if (slot == 0) {
-            touched.push_back(static_cast<uint32_t>(k));
-            found.push_back(0);
-            slot = static_cast<uint32_t>(touched.size());
-        }
-        ++found[slot - 1];
-        return slot - 1;
+                           std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+                           std::vector<Hit>& hits) const {
+    auto count = [&](int32_t k) {
+        if (counts[static_cast<uint32_t>(k)]++ == 0) touched.push_back(static_cast<uint32_t>(k));
     };
     auto hit = [&](int32_t k, size_t start, size_t end) {
         if (k < 0) return;
-        hits.push_back(
-            {offset + static_cast<uint32_t>(start), static_cast<uint32_t>(end - start), place(k)});
+        count(k);
+        hits.push_back({offset + static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
+                        static_cast<uint32_t>(k)});
     };
     auto halfStep = [&](uint32_t node, uint32_t code) {
         if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
@@ -480,7 +481,7 @@ void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, uint32_t 
                 node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
             if (halfChild == kNone) return;
             const int32_t k = nodes_[halfChild].key;
-            if (k >= 0) place(k);
+            if (k >= 0) count(k);
         }
     };
     constexpr size_t kAhead = 16;

@@ -104,11 +104,10 @@ class EntryTrie {
     // Walks the starts [from, to) of n decoded characters; returns how many went two deep.
     template <bool kDeep>
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
-    // The same, and appends the hits, numbering the keys it finds in `found` (in touched) and
-    // holding found + 1 in their counts slots meanwhile.
+    // The same, and appends the hits, with their keys.
     void walkWindow(const uint16_t* codes, size_t n, size_t starts, uint32_t offset,
-                    std::span<uint32_t> slots, std::vector<uint32_t>& touched,
-                    std::vector<uint32_t>& found, std::vector<Hit>& hits) const;
+                    std::span<uint32_t> counts, std::vector<uint32_t>& touched,
+                    std::vector<Hit>& hits) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
