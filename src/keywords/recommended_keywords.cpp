@@ -357,9 +357,16 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     const AsciiRun* const runsEnd = runs.data() + runs.size();
     auto nextHit = [&] { return hit != hitsEnd ? uint64_t{hit->start} : kNever; };
     auto nextRun = [&] { return run != runsEnd ? uint64_t{run->start} : kNever; };
+    // The keys of the hits ahead are fetched early: tens of thousands of them do not stay near.
+    constexpr size_t kAhead = 16;
+    auto fetchAhead = [&] {
+        if (hitsEnd - hit > static_cast<std::ptrdiff_t>(kAhead))
+            __builtin_prefetch(&keys[hit[kAhead].found]);
+    };
     for (;;) {
         const uint64_t at = std::min(nextHit(), nextRun());
         if (at == kNever) break;
+        fetchAhead();
 
         if (nextRun() != at) {
             // A lone hit: nothing else starts before it ends.
@@ -393,6 +400,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             const auto from = static_cast<uint32_t>(p - base);
             makeRoom(from);
             for (; hit != hitsEnd && hit->start == p; ++hit) {
+                fetchAhead();
                 KeyState& key = keys[hit->found];
                 choose(cells[from + hit->length], score + key.weight, back(from, hit->found + 1));
                 reach = std::max(reach, p + hit->length);
@@ -452,23 +460,29 @@ uint64_t characterCount(std::string_view s) {
     return n;
 }
 
-// A row's place in the ranking as two numbers that sort ascending: the weight, largest first,
-// then the count, largest first, then the row (rows are made in the extraction's order).
+// A row's place in the ranking: the weight, largest first, then the count, largest first,
+// then the row (rows are made in the extraction's order), as numbers that sort ascending.
 struct RankKey {
     uint64_t weight;
-    uint64_t countAndRow;
+    uint32_t count;
+    uint32_t row;
 
     bool operator<(const RankKey& o) const {
-        return weight != o.weight ? weight < o.weight : countAndRow < o.countAndRow;
+        if (weight != o.weight) return weight < o.weight;
+        return count != o.count ? count < o.count : row < o.row;
     }
-    uint32_t row() const { return static_cast<uint32_t>(countAndRow); }
+    // Digit d of weight and count, 96 bits: the row needs no digits of its own, as the ranks
+    // are made in the order of their rows and the sort keeps the order of equal keys.
+    static uint32_t digit(const RankKey& k, unsigned d) {
+        return digitOf(k.weight >> 32, k.weight << 32 | k.count, d);
+    }
+    static constexpr unsigned kDigits = 9;
 };
 
 RankKey rankKey(const RecommendedKeyword& r, size_t row) {
     // Non-negative doubles order as their bit patterns do (+ 0.0 makes -0 into 0).
     const auto weight = std::bit_cast<uint64_t>(r.weight + 0.0);
-    const auto count = static_cast<uint64_t>(INT32_MAX - r.count);
-    return {~weight, count << 32 | row};
+    return {~weight, static_cast<uint32_t>(INT32_MAX - r.count), static_cast<uint32_t>(row)};
 }
 
 }  // namespace
@@ -661,12 +675,11 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                           ranked.end());
         ranked.resize(top);
     } else {
-        radixSort(ranked, 12,
-                  [](const RankKey& k, unsigned d) { return digitOf(k.weight, k.countAndRow, d); });
+        radixSort(ranked, RankKey::kDigits, RankKey::digit);
     }
     std::vector<RecommendedKeyword> result;
     result.reserve(ranked.size());
-    for (const RankKey& r : ranked) result.push_back(std::move(rows[r.row()]));
+    for (const RankKey& r : ranked) result.push_back(std::move(rows[r.row]));
     return result;
 }
 

@@ -47,12 +47,16 @@ std::string foldCase(std::string_view word) {
     return folded;
 }
 
+// Eight bytes at a time: most words are a few characters.
 uint64_t filterHash(std::string_view s) {
-    uint64_t h = 0xCBF29CE484222325ull ^ s.size();
-    for (const char c : s) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ h >> 29;
+    uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < s.size(); i += 8) {
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    return h;
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
@@ -166,7 +170,11 @@ UserLexiconLoad StopWords::addText(std::string bytes) {
 }
 
 bool StopWords::contains(std::string_view word) const {
-    if (hasCapital(word)) {
+    if (filter_.empty()) return false;
+    // Most words have no byte that looks like a capital, not even a trail byte.
+    bool capitalLike = false;
+    for (const char c : word) capitalLike |= static_cast<unsigned char>(c - 'A') < 26;
+    if (capitalLike && hasCapital(word)) {
         const std::string folded = foldCase(word);
         return maybe(folded) && words_.contains(folded);
     }
