@@ -479,10 +479,10 @@ struct RankKey {
     static constexpr unsigned kDigits = 9;
 };
 
-RankKey rankKey(const RecommendedKeyword& r, size_t row) {
+RankKey rankKey(double weight, int32_t count, size_t row) {
     // Non-negative doubles order as their bit patterns do (+ 0.0 makes -0 into 0).
-    const auto weight = std::bit_cast<uint64_t>(r.weight + 0.0);
-    return {~weight, static_cast<uint32_t>(INT32_MAX - r.count), static_cast<uint32_t>(row)};
+    return {~std::bit_cast<uint64_t>(weight + 0.0), static_cast<uint32_t>(INT32_MAX - count),
+            static_cast<uint32_t>(row)};
 }
 
 }  // namespace
@@ -595,8 +595,17 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
     }
 
-    // Kept from call to call: fresh memory of this size costs a page fault per 4 KiB.
-    thread_local std::vector<RecommendedKeyword> rows;
+    // The rows, their texts still where they are (the lexicons, the Latin terms), so that only
+    // the view handed back copies them, and in its order. Kept from call to call: fresh memory
+    // of this size costs a page fault per 4 KiB.
+    struct Row {
+        std::string_view keyword;
+        int32_t count;
+        int32_t standalone;
+        double density;
+        double weight;
+    };
+    thread_local std::vector<Row> rows;
     thread_local std::vector<RankKey> ranked;
     rows.clear();
     ranked.clear();
@@ -646,28 +655,26 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             const Candidate& c = candidates[j];
             if (model.stopWords.contains(c.text)) continue;
             const auto count = static_cast<int32_t>(std::min<uint32_t>(c.count, INT32_MAX));
-            RecommendedKeyword& row = rows.emplace_back();
-            row.keyword.assign(c.text);
-            row.count = count;
-            row.standalone = static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
-            row.density =
-                100.0 * count * static_cast<double>(characterCount(c.text)) / characters;
-            row.weight = model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1) * row.standalone;
-            ranked.push_back(rankKey(row, rows.size() - 1));
+            const auto standalone =
+                static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
+            rows.push_back(
+                {c.text, count, standalone,
+                 100.0 * count * static_cast<double>(characterCount(c.text)) / characters,
+                 model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1) * standalone});
+            ranked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
         }
     }
 
-    for (LatinTerm& term : std::move(latin).terms()) {
+    const std::vector<LatinTerm> latinTerms = std::move(latin).terms();
+    for (const LatinTerm& term : latinTerms) {
         if (term.count < 2) continue;
         const std::string folded = lowerAscii(term.spelling);
         if (asciiKeywords.contains(folded) || model.stopWords.contains(term.spelling)) continue;
-        RecommendedKeyword& row = rows.emplace_back();
-        row.density = 100.0 * term.count * static_cast<double>(term.spelling.size()) / characters;
-        row.weight = term.count * model.idf.idf(folded, -1);
-        row.keyword = std::move(term.spelling);
-        row.count = term.count;
-        row.standalone = term.count;
-        ranked.push_back(rankKey(row, rows.size() - 1));
+        rows.push_back(
+            {term.spelling, term.count, term.count,
+             100.0 * term.count * static_cast<double>(term.spelling.size()) / characters,
+             term.count * model.idf.idf(folded, -1)});
+        ranked.push_back(rankKey(rows.back().weight, term.count, rows.size() - 1));
     }
 
     if (top != 0 && top < ranked.size()) {
@@ -679,7 +686,12 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     }
     std::vector<RecommendedKeyword> result;
     result.reserve(ranked.size());
-    for (const RankKey& r : ranked) result.push_back(std::move(rows[r.row]));
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < ranked.size(); ++j) {
+        if (j + kAhead < ranked.size()) __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
+        const Row& r = rows[ranked[j].row];
+        result.push_back({std::string(r.keyword), r.count, r.standalone, r.density, r.weight});
+    }
     return result;
 }
 
