@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "base/error.h"
@@ -17,6 +18,9 @@
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "extract/results_layout.h"
+#include "keywords/recommended_keywords.h"
+#include "keywords/recommended_layout.h"
+#include "keywords/stop_words.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
 #include "platform/file_system.h"
@@ -109,10 +113,51 @@ CellGrid resultsGrid(const ResultTable& table) {
     return grid;
 }
 
+// The recommended view's grid as the results window shows it.
+CellGrid recommendedGrid(std::span<const RecommendedKeyword> rows) {
+    CellGrid grid(kRecommendedColumns, recommendedRowCount(rows.size()));
+    writeRecommendedHeadings(grid);
+    writeRecommendedBody(grid, rows);
+    numberRows(grid, grid.RowCount(), kRowNumberSuffix, 0);
+    return grid;
+}
+
+// The stop words the options ask for: the built-in ones and the user's stop list, or none.
+// Fails as loading the list fails; lines GBK cannot hold are left out with a warning.
+StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
+    StopWords words;
+    if (options.noStopList) return words;
+    words.add(StopWords::builtIn());
+    const std::string path = options.stopList.value_or(
+        defaultStopListPath(folderOf(env.programPath), env.userDataFolder, fileExists));
+    if (!options.stopList && !fileExists(path)) return words;
+    const UserLexiconLoad load = words.addFile(path);
+    if (load.leftOut > 0) {
+        env.err << kProgram << ": " << path << ": left out " << load.leftOut
+                << (load.leftOut == 1 ? " line" : " lines")
+                << " holding characters that GBK cannot hold (the first is line "
+                << load.firstLeftOutLine << ")\n";
+    }
+    return words;
+}
+
+// The figures of each keyword of the table, by text: the same for a text each lexicon holds.
+std::vector<RecommendedKeyword> figuresOfTable(const ResultTable& table,
+                                               std::vector<RecommendedKeyword> figures) {
+    std::unordered_map<std::string_view, const RecommendedKeyword*> byText;
+    for (const RecommendedKeyword& f : figures) byText.emplace(f.keyword, &f);
+    std::vector<RecommendedKeyword> aligned;
+    aligned.reserve(static_cast<size_t>(table.used));
+    for (int32_t i = 0; i < table.used; ++i) {
+        aligned.push_back(*byText.at(table.hits[static_cast<size_t>(i)].KeyWord));
+    }
+    return aligned;
+}
+
 // The desktop program's export into the one file the options name, never opened. Results
 // that a sheet cannot take all are written only when the user accepted leaving rows out.
-void exportWorkbook(const CliOptions& options, const ResultTable& table, std::ostream& err) {
-    const CellGrid grid = resultsGrid(table);
+void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::string& title,
+                    std::ostream& err) {
     const std::string& file = *options.xlsx;
     const ExportExtent fits = ExportedExtent(grid, excel::kSheetRows, excel::kSheetColumns);
     if (fits.rows < grid.RowCount() && !options.truncate) {
@@ -123,7 +168,7 @@ void exportWorkbook(const CliOptions& options, const ResultTable& table, std::os
     server.replace = options.force;
     const excel::ExcelServerRegistration registration(server);
     ExportExtent written;
-    if (ExportGridToExcel(grid, resultsSheetTitle(), &written) != 0) {
+    if (ExportGridToExcel(grid, title, &written) != 0) {
         // The server's start check, again, for its reason.
         excel::checkFileTarget(file);
         throwCannotWriteWorkbook(file);
@@ -186,8 +231,24 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         lists.push_back(&userList);
     }
 
+    // The recommended view's figures are worked out for the weight ranking and for json, which
+    // always gives them; only the ranking needs the stop words.
+    const bool weight = options.rank == Ranking::Weight;
+    const bool figures = weight || (options.format == OutputFormat::Json && !options.xlsx);
+    StopWords stopWords;
+    if (weight) {
+        try {
+            stopWords = loadStopWords(options, env);
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
+        }
+    }
+
     std::unique_ptr<ResultWriter> writer;
-    if (!options.xlsx) writer = makeResultWriter(options.format, env.out, options.files.size() > 1);
+    if (!options.xlsx) {
+        writer = makeResultWriter(options.format, env.out, options.files.size() > 1, weight);
+    }
     // Each file's results go out as soon as they are done, so that a later failure, or the end
     // of the process, loses none of them.
     const auto writeOut = [&env](const auto& write) {
@@ -202,6 +263,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return false;
     };
     ResultTable table;
+    LexiconHits hits[2];  // of lists[0] and lists[1]
     for (const std::string& name : options.files) {
         const std::string shown = name == "-" ? "standard input" : name;
         try {
@@ -212,12 +274,42 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
             const std::string article = articleFileToGbk(std::move(bytes), reading);
             if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
             table.reset();
-            for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
+            if (!figures) {
+                for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
+                RankKeyWordResults(table);
+                if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
+                if (!writer) {
+                    exportWorkbook(options, resultsGrid(table), resultsSheetTitle(), env.err);
+                } else if (!writeOut([&] { writer->file(name, table, {}); })) {
+                    return 1;
+                }
+                continue;
+            }
+            for (size_t i = 0; i < lists.size(); ++i)
+                MatchKeyWords(*lists[i], article, table, hits[i]);
             RankKeyWordResults(table);
-            if (!writer) {
-                exportWorkbook(options, table, env.err);
-            } else if (!writeOut([&] { writer->file(name, table); })) {
-                return 1;
+            const LexiconHits* systemHits =
+                options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
+            const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
+                                          : options.lexicon == LexiconChoice::User ? &hits[0]
+                                                                                   : nullptr;
+            const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
+            if (weight) {
+                const std::vector<RecommendedKeyword> rows =
+                    recommendKeywords(article, systemHits, userHits, model, options.top);
+                if (!writer) {
+                    exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(),
+                                   env.err);
+                    continue;
+                }
+                table.reset();
+                for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
+                if (!writeOut([&] { writer->file(name, table, rows); })) return 1;
+            } else {
+                if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
+                const std::vector<RecommendedKeyword> aligned =
+                    figuresOfTable(table, keywordFigures(article, systemHits, userHits, model));
+                if (!writeOut([&] { writer->file(name, table, aligned); })) return 1;
             }
         } catch (...) {
             report(env.err, shown, std::current_exception());

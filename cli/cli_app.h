@@ -16,6 +16,8 @@ struct CliEnvironment {
     std::function<std::string()> readStandardInput;  // to its end
     std::ostream& out;
     std::ostream& err;
+    // Where the default user stop list is when none stands beside the program ("": nowhere).
+    std::string userDataFolder = {};
 };
 
 // Runs lumrask-cli on the arguments after the program name and returns its exit status.

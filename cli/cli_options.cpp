@@ -1,5 +1,6 @@
 #include "cli_options.h"
 
+#include <charconv>
 #include <string_view>
 
 namespace lumrask::cli {
@@ -29,6 +30,17 @@ const char* const kUsage =
     "      --truncate           with --xlsx, when the results take more rows than a sheet\n"
     "                           holds, write those that fit and leave out the rest\n"
     "                           (without it, nothing is written)\n"
+    "      --rank=RANKING       count (default: every keyword found, largest count first)\n"
+    "                           or weight: the recommended keywords, merged by text, with\n"
+    "                           Latin terms found twice or more, less the stop words and\n"
+    "                           what is never a word of the article, weightiest first;\n"
+    "                           the lines are then KEYWORD<TAB>COUNT<TAB>STANDALONE<TAB>\n"
+    "                           DENSITY<TAB>WEIGHT (density in percent)\n"
+    "      --stop-list=FILE     more stop words, one a line (default: lumrask.StopWords\n"
+    "                           beside the program, else in ~/.local/share/lumrask, when\n"
+    "                           it exists)\n"
+    "      --no-stop-list       keep the stop words in the ranking, the built-in ones too\n"
+    "      --top=N              only the first N keywords of the ranking\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -36,14 +48,15 @@ const char* const kUsage =
     "\\r, \\n or \\\\. csv opens in a spreadsheet (UTF-8 with a byte order mark); a field\n"
     "beginning with =, +, -, @, TAB or CR gets an apostrophe before it, inside its quotes,\n"
     "so that a spreadsheet shows it as text and never runs it as a formula. json gives\n"
-    "{\"files\": [{\"file\", \"total\", \"keywords\": [{\"keyword\", \"count\"}]}]}; a file\n"
-    "name that is not UTF-8 has U+FFFD for what is not, and its bytes, base64, in\n"
-    "\"file_bytes\".\n"
+    "{\"files\": [{\"file\", \"total\", \"keywords\": [{\"keyword\", \"count\", \"standalone\",\n"
+    "\"density\", \"weight\"}]}]}, a keyword's standalone count being how often it is a word\n"
+    "of the article, whichever the ranking; a file name that is not UTF-8 has U+FFFD for\n"
+    "what is not, and its bytes, base64, in \"file_bytes\".\n"
     "\n"
     "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
-    "file was read, 1 when a file or the user lexicon could not be read (the results of\n"
-    "the other files are written all the same), the results could not be written or the\n"
-    "workbook not written, 2 for a wrong command line.\n";
+    "file was read, 1 when a file, the user lexicon or the stop list could not be read (the\n"
+    "results of the other files are written all the same), the results could not be written\n"
+    "or the workbook not written, 2 for a wrong command line.\n";
 
 namespace {
 
@@ -57,6 +70,9 @@ constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
 constexpr ValueOption kEncoding{"encoding", 'e'};
 constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
+constexpr ValueOption kRank{"rank", '\0'};
+constexpr ValueOption kStopList{"stop-list", '\0'};
+constexpr ValueOption kTop{"top", '\0'};
 
 LexiconChoice parseLexicon(const std::string& v) {
     if (v == "all") return LexiconChoice::All;
@@ -78,6 +94,21 @@ EncodingChoice parseEncoding(const std::string& v) {
     if (v == "utf-8") return EncodingChoice::Utf8;
     if (v == "utf-16") return EncodingChoice::Utf16;
     throw UsageError("invalid encoding '" + v + "' (choose auto, gbk, utf-8 or utf-16)");
+}
+
+Ranking parseRanking(const std::string& v) {
+    if (v == "count") return Ranking::Count;
+    if (v == "weight") return Ranking::Weight;
+    throw UsageError("invalid ranking '" + v + "' (choose count or weight)");
+}
+
+size_t parseTop(const std::string& v) {
+    size_t n = 0;
+    const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (v.empty() || error != std::errc() || end != v.data() + v.size() || n == 0) {
+        throw UsageError("invalid number of keywords '" + v + "' (a whole number, 1 or more)");
+    }
+    return n;
 }
 
 }  // namespace
@@ -111,11 +142,15 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             options.truncate = true;
             continue;
         }
+        if (arg == "--no-stop-list") {
+            options.noStopList = true;
+            continue;
+        }
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
         for (const ValueOption* candidate :
-             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx}) {
+             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx, &kRank, &kStopList, &kTop}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {
@@ -137,6 +172,9 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         if (option == &kEncoding) options.encoding = parseEncoding(*value);
         if (option == &kUserLexicon) options.userLexicon = *value;
         if (option == &kXlsx) options.xlsx = *value;
+        if (option == &kRank) options.rank = parseRanking(*value);
+        if (option == &kStopList) options.stopList = *value;
+        if (option == &kTop) options.top = parseTop(*value);
     }
     if (options.files.empty()) options.files.push_back("-");
     if (options.xlsx && options.files.size() > 1) {
@@ -144,6 +182,9 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
     }
     if (options.force && !options.xlsx) throw UsageError("option '--force' needs '--xlsx'");
     if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");
+    if (options.stopList && options.noStopList) {
+        throw UsageError("options '--stop-list' and '--no-stop-list' exclude each other");
+    }
     return options;
 }
 

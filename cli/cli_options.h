@@ -12,6 +12,7 @@ namespace lumrask::cli {
 
 enum class LexiconChoice { All, System, User };
 enum class OutputFormat { Tsv, Csv, Json };
+enum class Ranking { Count, Weight };  // the spec'd ranking, or the recommended view
 
 struct CliOptions {
     LexiconChoice lexicon = LexiconChoice::All;
@@ -24,6 +25,10 @@ struct CliOptions {
     bool truncate = false;            // ... leaving out the rows a sheet cannot take
     bool help = false;
     bool version = false;
+    Ranking rank = Ranking::Count;
+    std::optional<std::string> stopList;  // none: the default user stop list, when it exists
+    bool noStopList = false;              // no stop words at all, not even the built-in ones
+    size_t top = 0;                       // the first this many keywords of a ranking; 0: all
 };
 
 // A command line that cannot be understood; the message says why.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli_app.h"
+#include "keywords/stop_words.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/file_system.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         lumrask::readStandardInput,
         std::cout,
         std::cerr,
+        lumrask::userDataFolder(),
     };
     return lumrask::cli::runCli(args, env);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "keywords/recommended_layout.h"
 #include "text/gbk.h"
 
 namespace lumrask::cli {
@@ -40,21 +41,31 @@ std::string tsvField(std::string_view text) {
 // KEYWORD<TAB>COUNT lines; with several files, a "==> NAME <==" line before each file's lines
 // and an empty line between files, as head(1) does. A keyword line always holds a tab, so the
 // heading lines cannot be mistaken for results.
+// With the figures: KEYWORD<TAB>COUNT<TAB>STANDALONE<TAB>DENSITY<TAB>WEIGHT.
 class TsvWriter : public ResultWriter {
   public:
-    TsvWriter(std::ostream& out, bool several) : out_(out), several_(several) {}
-    void file(const std::string& name, const ResultTable& table) override {
+    TsvWriter(std::ostream& out, bool several, bool figures)
+        : out_(out), several_(several), figures_(figures) {}
+    void file(const std::string& name, const ResultTable& table,
+              std::span<const RecommendedKeyword> figures) override {
         if (several_) out_ << (first_ ? "" : "\n") << "==> " << tsvField(name) << " <==\n";
         first_ = false;
         for (int32_t i = 0; i < table.used; ++i) {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
-            out_ << tsvField(gbkToUtf8(hit.KeyWord)) << '\t' << hit.Count << '\n';
+            out_ << tsvField(gbkToUtf8(hit.KeyWord)) << '\t' << hit.Count;
+            if (figures_) {
+                const RecommendedKeyword& f = figures[static_cast<size_t>(i)];
+                out_ << '\t' << f.standalone << '\t' << formatDensity(f.density) << '\t'
+                     << formatWeight(f.weight);
+            }
+            out_ << '\n';
         }
     }
 
   private:
     std::ostream& out_;
     bool several_;
+    bool figures_;
     bool first_ = true;
 };
 
@@ -63,14 +74,23 @@ class TsvWriter : public ResultWriter {
 // before it, inside the quotes, as OWASP advises against CSV injection: it shows as text.
 class CsvWriter : public ResultWriter {
   public:
-    CsvWriter(std::ostream& out, bool several) : out_(out), several_(several) {
-        out_ << "\xEF\xBB\xBF" << (several_ ? "文件," : "") << "关键词,数量\r\n";
+    CsvWriter(std::ostream& out, bool several, bool figures)
+        : out_(out), several_(several), figures_(figures) {
+        out_ << "\xEF\xBB\xBF" << (several_ ? "文件," : "") << "关键词,数量"
+             << (figures_ ? ",独立,密度,权重" : "") << "\r\n";
     }
-    void file(const std::string& name, const ResultTable& table) override {
+    void file(const std::string& name, const ResultTable& table,
+              std::span<const RecommendedKeyword> figures) override {
         for (int32_t i = 0; i < table.used; ++i) {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
             if (several_) out_ << field(name) << ',';
-            out_ << field(gbkToUtf8(hit.KeyWord)) << ',' << hit.Count << "\r\n";
+            out_ << field(gbkToUtf8(hit.KeyWord)) << ',' << hit.Count;
+            if (figures_) {
+                const RecommendedKeyword& f = figures[static_cast<size_t>(i)];
+                out_ << ',' << f.standalone << ',' << formatDensity(f.density) << ','
+                     << formatWeight(f.weight);
+            }
+            out_ << "\r\n";
         }
     }
 
@@ -89,15 +109,18 @@ class CsvWriter : public ResultWriter {
 
     std::ostream& out_;
     bool several_;
+    bool figures_;
 };
 
-// {"files": [{"file": NAME, "total": N, "keywords": [{"keyword": K, "count": C}, ...]}, ...]}
+// {"files": [{"file": NAME, "total": N, "keywords": [{"keyword": K, "count": C}, ...]}, ...]},
+// each keyword with "standalone", "density" and "weight" after its count when there are figures.
 // A file name that is not UTF-8 (names are bytes) is given with U+FFFD for what is not, and its
 // bytes, base64, follow in "file_bytes".
 class JsonWriter : public ResultWriter {
   public:
     explicit JsonWriter(std::ostream& out) : out_(out) { out_ << "{\"files\": ["; }
-    void file(const std::string& name, const ResultTable& table) override {
+    void file(const std::string& name, const ResultTable& table,
+              std::span<const RecommendedKeyword> figures) override {
         const QByteArray bytes = QByteArray::fromStdString(name);
         const std::string unicode = QString::fromUtf8(bytes).toStdString();
         out_ << (first_ ? "\n" : ",\n") << "  {\"file\": " << string(unicode);
@@ -108,7 +131,14 @@ class JsonWriter : public ResultWriter {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
             out_ << (i == 0 ? "\n" : ",\n")
                  << "    {\"keyword\": " << string(gbkToUtf8(hit.KeyWord))
-                 << ", \"count\": " << hit.Count << '}';
+                 << ", \"count\": " << hit.Count;
+            if (!figures.empty()) {
+                const RecommendedKeyword& f = figures[static_cast<size_t>(i)];
+                out_ << ", \"standalone\": " << f.standalone
+                     << ", \"density\": " << formatDensity(f.density)
+                     << ", \"weight\": " << formatWeight(f.weight);
+            }
+            out_ << '}';
         }
         out_ << (table.used > 0 ? "\n  ]}" : "]}");
         first_ = false;
@@ -160,16 +190,16 @@ class JsonWriter : public ResultWriter {
 }  // namespace
 
 std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, std::ostream& out,
-                                               bool severalFiles) {
+                                               bool severalFiles, bool figureColumns) {
     switch (format) {
         case OutputFormat::Csv:
-            return std::make_unique<CsvWriter>(out, severalFiles);
+            return std::make_unique<CsvWriter>(out, severalFiles, figureColumns);
         case OutputFormat::Json:
             return std::make_unique<JsonWriter>(out);
         case OutputFormat::Tsv:
             break;
     }
-    return std::make_unique<TsvWriter>(out, severalFiles);
+    return std::make_unique<TsvWriter>(out, severalFiles, figureColumns);
 }
 
 }  // namespace lumrask::cli

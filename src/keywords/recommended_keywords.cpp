@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -25,7 +26,8 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
     for (int b = 'a'; b <= 'z'; ++b) c[b] = c[b - 'a' + 'A'] = kLetter;
     for (int b = '0'; b <= '9'; ++b) c[b] = kDigit;
     for (const char b : {'+', '-', '_', '.'}) c[static_cast<unsigned char>(b)] = kJoiner;
-    for (const char b : {' ', '\t', '\n', '\v', '\f', '\r'}) c[static_cast<unsigned char>(b)] = kBlank;
+    for (const char b : {' ', '\t', '\n', '\v', '\f', '\r'})
+        c[static_cast<unsigned char>(b)] = kBlank;
     return c;
 }();
 inline bool isLetter(unsigned char b) { return kByteClass[b] & kLetter; }
@@ -212,19 +214,16 @@ inline CharacterMasks charactersAt(const uint16_t* at) {
                                 _mm_set1_epi16(-1));
     };
     auto masks = [&](__m128i v) {
-        const __m128i blank =
-            _mm_or_si128(_mm_or_si128(within(v, 0x0900, 0x0D00), is(v, 0x2000)),
-                         is(v, static_cast<int16_t>(kIdeographicSpace)));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(within(v, 0x0900, 0x0D00), is(v, 0x2000)),
+                                           is(v, static_cast<int16_t>(kIdeographicSpace)));
         const __m128i latin = _mm_or_si128(
             _mm_or_si128(_mm_or_si128(within(v, 0x3000, 0x3900), within(v, 0x4100, 0x5A00)),
                          _mm_or_si128(within(v, 0x6100, 0x7A00), is(v, 0x5F00))),
             _mm_or_si128(within(v, 0x2D00, 0x2E00), is(v, 0x2B00)));
         return std::pair{blank, latin};
     };
-    const auto [blank0, latin0] =
-        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    const auto [blank1, latin1] =
-        masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8)));
+    const auto [blank0, latin0] = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    const auto [blank1, latin1] = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8)));
     return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(blank0, blank1))),
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(latin0, latin1)))};
 }
@@ -500,36 +499,78 @@ std::vector<LatinTerm> findLatinTerms(std::string_view article) {
     return std::move(counter).terms();
 }
 
-std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
-                                                  const LexiconHits* system,
-                                                  const LexiconHits* user,
-                                                  const KeywordModel& model, size_t top) {
-    const WordStatistics& statistics = model.statistics;
-    const LexiconHits* hitsOf[2] = {system, user};
-    // Both lexicons' keys found, in one table: the system's, then the user's from `offset`.
-    const size_t offset = system ? system->keys.size() : 0;
-    thread_local std::vector<KeyState> keys;
-    keys.assign(offset + (user ? user->keys.size() : 0), {});
+// What the segmentation finds of an extraction, for its rows.
+struct Findings {
+    Findings(const LexiconHits* system, const LexiconHits* user, std::vector<KeyState>& keyTable,
+             std::vector<uint64_t>* byEntryTables, std::vector<int32_t>& twinTable)
+        : hits{system, user}, keys(keyTable), byEntry(byEntryTables), twin(twinTable) {}
+
+    const LexiconHits* hits[2];  // system, user; either may be null
+    // Both lexicons' keys found, in one table: the system's, then the user's from `offset`;
+    // a user key of a system key's text adds its standalone count to that one's.
+    std::vector<KeyState>& keys;
+    size_t offset = 0;
     // Per lexicon, its keys in the order of their entries (entry << 32 | key in the table), so
-    // that what is looked up per entry is read from front to back.
-    thread_local std::vector<uint64_t> byEntry[2];
+    // that what is looked up per entry is read from front to back; and how many of its first
+    // keys found are too long to be walked.
+    std::vector<uint64_t>* byEntry;
+    size_t unwalked[2] = {};
+    std::vector<int32_t>& twin;  // per user key, the system's key of its text, or -1; or none
+    double characters = 1;       // that are not blank, at least one
+    LatinTermCounter latin;
+
+    // Whether the key (in the table) of lexicon i is in another's row: a user key of a system
+    // key's text.
+    bool merged(size_t i, uint32_t key) const {
+        return i == 1 && !twin.empty() && twin[key - offset] >= 0;
+    }
+    // Its standalone count: the segmentation's, or for keys too long to walk, its count.
+    uint32_t standalone(size_t i, uint32_t key) const {
+        const size_t first = i == 0 ? 0 : offset;
+        return key - first < unwalked[i] ? keys[key].count : keys[key].standalone;
+    }
+};
+
+Findings& analyse(std::string_view article, const LexiconHits* systemHits,
+                  const LexiconHits* userHits, const WordStatistics& statistics) {
+    thread_local std::vector<KeyState> keyTable;
+    thread_local std::vector<uint64_t> byEntryTables[2];
+    thread_local std::vector<int32_t> twinTable;
+    thread_local std::optional<Findings> findings;
+    findings.emplace(systemHits, userHits, keyTable, byEntryTables, twinTable);
+    Findings& f = *findings;
+    const LexiconHits* system = f.hits[0];
+    const LexiconHits* user = f.hits[1];
+    const size_t offset = f.offset = system ? system->keys.size() : 0;
+    std::vector<KeyState>& keys = f.keys;
+    keys.assign(offset + (user ? user->keys.size() : 0), {});
     const auto userWeight = static_cast<float>(statistics.weightOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
     for (int i = 0; i < 2; ++i) {
-        const LexiconHits* hits = hitsOf[i];
+        const LexiconHits* hits = f.hits[i];
         if (!hits) continue;
         const size_t first = i == 0 ? 0 : offset;
-        const EntryTrie& trie = hits->list->trie();
-        byEntry[i].resize(hits->keys.size());
+        const LexiconList& list = *hits->list;
+        const EntryTrie& trie = list.trie();
+        std::vector<uint64_t>& byEntry = f.byEntry[i];
+        byEntry.resize(hits->keys.size());
         for (size_t n = 0; n < hits->keys.size(); ++n) {
             keys[first + n].count = hits->counts[n];
-            byEntry[i][n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | (first + n);
+            byEntry[n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | (first + n);
         }
-        radixSort(byEntry[i], 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
-        for (const uint64_t x : byEntry[i]) {
+        radixSort(byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
+        // The keys too long to be walked come first, without hits: words wherever they occur.
+        size_t& unwalked = f.unwalked[i];
+        unwalked = 0;
+        while (unwalked < hits->keys.size() &&
+               characterCount(list.entry(static_cast<int32_t>(
+                   trie.entriesOfKey(hits->keys[unwalked])[0]))) > EntryTrie::kLongestWalk) {
+            ++unwalked;
+        }
+        for (const uint64_t x : byEntry) {
             const auto e = static_cast<uint32_t>(x >> 32);
             keys[static_cast<uint32_t>(x)].weight =
-                i == 1 ? userWeight
+                i == 1                        ? userWeight
                 : e < statistics.entryCount() ? statistics.entryWeight(e)
                                               : static_cast<float>(statistics.weightOf(0));
         }
@@ -538,7 +579,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     // A user key of the same text as a system key hits wherever that one does: it is the same
     // keyword, and weighs as the more probable of the two. Its hits are the segmentation's
     // after the system's at the same place.
-    thread_local std::vector<int32_t> twin;  // per user key, the system's key of its text or -1
+    std::vector<int32_t>& twin = f.twin;
+    twin.clear();
     thread_local std::vector<EntryTrie::Hit> merged;
     std::span<const EntryTrie::Hit> hits;
     if (system && user && !user->hits.empty()) {
@@ -557,7 +599,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                 }
                 merged.push_back(s[i++]);
             } else {
-                merged.push_back({u[j].start, u[j].length, static_cast<uint32_t>(offset) + u[j].found});
+                merged.push_back(
+                    {u[j].start, u[j].length, static_cast<uint32_t>(offset) + u[j].found});
                 ++j;
             }
         }
@@ -571,7 +614,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     // The article's characters as the walks decoded them, or decoded here when no lexicon was
     // walked.
     const LargeVector<uint16_t>* codes = nullptr;
-    for (const LexiconHits* h : hitsOf) {
+    for (const LexiconHits* h : f.hits) {
         if (!codes && h && !h->codes.empty()) codes = &h->codes;
     }
     thread_local LargeVector<uint16_t> decoded;
@@ -579,14 +622,13 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         decodeCharacters(article, decoded);
         codes = &decoded;
     }
-    LatinTermCounter latin;
     thread_local std::vector<AsciiRun> runs;
     runs.clear();
-    const double characters =
-        static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, latin, runs), 1));
+    f.characters =
+        static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.latin, runs), 1));
     segment(*codes, statistics, hits, keys, runs);
 
-    if (system && user && !user->hits.empty()) {
+    if (!twin.empty()) {
         for (size_t n = 0; n < twin.size(); ++n) {
             if (twin[n] < 0) continue;
             uint32_t& standalone = keys[static_cast<size_t>(twin[n])].standalone;
@@ -595,6 +637,40 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
     }
 
+    return f;
+}
+
+std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
+                                               const LexiconHits* user, const KeywordModel& model) {
+    const Findings& f = analyse(article, system, user, model.statistics);
+    std::vector<RecommendedKeyword> figures;
+    for (size_t i = 0; i < 2; ++i) {
+        if (!f.hits[i]) continue;
+        const LexiconList& list = *f.hits[i]->list;
+        for (const uint64_t x : f.byEntry[i]) {
+            const auto k = static_cast<uint32_t>(x);
+            if (f.merged(i, k)) continue;
+            const auto e = static_cast<int32_t>(x >> 32);
+            const std::string_view text = list.entry(e);
+            const auto count = static_cast<int32_t>(std::min<uint32_t>(f.keys[k].count, INT32_MAX));
+            const auto standalone =
+                static_cast<int32_t>(std::min<uint32_t>(f.standalone(i, k), INT32_MAX));
+            figures.push_back(
+                {std::string(text), count, standalone,
+                 100.0 * count * static_cast<double>(characterCount(text)) / f.characters,
+                 model.idf.idf(text, i == 0 ? int64_t{e} : -1) * standalone});
+        }
+    }
+    return figures;
+}
+
+std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
+                                                  const LexiconHits* system,
+                                                  const LexiconHits* user,
+                                                  const KeywordModel& model, size_t top) {
+    Findings& f = analyse(article, system, user, model.statistics);
+    const std::vector<KeyState>& keys = f.keys;
+    const double characters = f.characters;
     // The rows, their texts still where they are (the lexicons, the Latin terms), so that only
     // the view handed back copies them, and in its order. Kept from call to call: fresh memory
     // of this size costs a page fault per 4 KiB.
@@ -613,19 +689,9 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     ranked.reserve(keys.size());
     std::unordered_set<std::string> asciiKeywords;  // folded, so that Latin terms repeat none
     for (uint32_t i = 0; i < 2; ++i) {
-        const LexiconHits* lexiconHits = hitsOf[i];
+        const LexiconHits* lexiconHits = f.hits[i];
         if (!lexiconHits) continue;
-        const size_t first = i == 0 ? 0 : offset;
         const LexiconList& list = *lexiconHits->list;
-        const EntryTrie& trie = list.trie();
-        // The keys too long to be walked come first, without hits: words wherever they occur.
-        size_t unwalked = 0;
-        while (unwalked < lexiconHits->keys.size() &&
-               characterCount(list.entry(static_cast<int32_t>(
-                   trie.entriesOfKey(lexiconHits->keys[unwalked])[0]))) > EntryTrie::kLongestWalk) {
-            ++unwalked;
-        }
-        const bool twins = i == 1 && system && !lexiconHits->hits.empty();
         // The keys that make rows, then their texts: reading texts from all over the lexicon
         // goes faster a few at a time, in a loop that does nothing else.
         struct Candidate {
@@ -636,16 +702,18 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         };
         thread_local std::vector<Candidate> candidates;
         candidates.clear();
-        for (const uint64_t x : byEntry[i]) {
+        const size_t first = i == 0 ? 0 : f.offset;
+        for (const uint64_t x : f.byEntry[i]) {
             const auto k = static_cast<uint32_t>(x);
-            if (twins && twin[k - first] >= 0) continue;  // in the system's row
-            const bool walked = k - first >= unwalked;
+            if (f.merged(i, k)) continue;  // in the system's row
             const auto e = static_cast<uint32_t>(x >> 32);
             const KeyState& key = keys[k];
-            if (walked ? key.ascii != 0 : isAscii(list.entry(static_cast<int32_t>(e))))
+            if (k - first < f.unwalked[i] ? isAscii(list.entry(static_cast<int32_t>(e)))
+                                          : key.ascii != 0) {
                 asciiKeywords.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
-            if (walked && key.standalone == 0) continue;
-            candidates.push_back({e, key.count, walked ? key.standalone : key.count, {}});
+            }
+            const uint32_t standalone = f.standalone(i, k);
+            if (standalone != 0) candidates.push_back({e, key.count, standalone, {}});
         }
         for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
         constexpr size_t kAhead = 8;
@@ -665,15 +733,14 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
     }
 
-    const std::vector<LatinTerm> latinTerms = std::move(latin).terms();
+    const std::vector<LatinTerm> latinTerms = std::move(f.latin).terms();
     for (const LatinTerm& term : latinTerms) {
         if (term.count < 2) continue;
         const std::string folded = lowerAscii(term.spelling);
         if (asciiKeywords.contains(folded) || model.stopWords.contains(term.spelling)) continue;
-        rows.push_back(
-            {term.spelling, term.count, term.count,
-             100.0 * term.count * static_cast<double>(term.spelling.size()) / characters,
-             term.count * model.idf.idf(folded, -1)});
+        rows.push_back({term.spelling, term.count, term.count,
+                        100.0 * term.count * static_cast<double>(term.spelling.size()) / characters,
+                        term.count * model.idf.idf(folded, -1)});
         ranked.push_back(rankKey(rows.back().weight, term.count, rows.size() - 1));
     }
 
@@ -688,7 +755,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     result.reserve(ranked.size());
     constexpr size_t kAhead = 8;
     for (size_t j = 0; j < ranked.size(); ++j) {
-        if (j + kAhead < ranked.size()) __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
+        if (j + kAhead < ranked.size())
+            __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
         const Row& r = rows[ranked[j].row];
         result.push_back({std::string(r.keyword), r.count, r.standalone, r.density, r.weight});
     }

@@ -52,6 +52,12 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* user,
                                                   const KeywordModel& model, size_t top = 0);
 
+// The figures of every keyword the extraction found, as the recommended view works them out
+// and merges them by text: the stop words and the keywords that are never a word included (the
+// latter with standalone count and weight 0), Latin terms not, in the extraction's order.
+std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
+                                               const LexiconHits* user, const KeywordModel& model);
+
 // A run of ASCII letters and digits at character starts, with the joiners + - _ . inside it,
 // that starts with a letter and has at least two characters; terms are the same without regard
 // to case.

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "extract/matcher.h"
+#include "keywords/recommended_keywords.h"
+#include "keywords/recommended_layout.h"
 #include "lexicon/system_lexicon.h"
 #include "process_support.h"
 #include "support/temp_dir_test.h"
@@ -49,6 +51,30 @@ TEST_F(CliProcess, FindsTheKeywordsOfTheSampleArticle) {
     const ProcessResult piped = runProcess("--lexicon system < '" + sample + "'", dir_);
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.out, run.out);
+}
+
+// The recommended view of the sample article, with the built-in data: as the core gives it.
+TEST_F(CliProcess, RecommendsTheKeywordsOfTheSampleArticle) {
+    const std::string sample = LUMRASK_SAMPLE_ARTICLE;
+    LexiconList system;
+    loadSystemLexicon(system);
+    const std::string article = articleFileToGbk(readFile(sample));
+    ResultTable table;
+    LexiconHits hits;
+    MatchKeyWords(system, article, table, hits);
+    std::ostringstream expected;
+    for (const RecommendedKeyword& r :
+         recommendKeywords(article, &hits, nullptr, KeywordModel::builtIn(), 10)) {
+        expected << gbkToUtf8(r.keyword) << '\t' << r.count << '\t' << r.standalone << '\t'
+                 << formatDensity(r.density) << '\t' << formatWeight(r.weight) << '\n';
+    }
+    // Empty data folders: no stop list of the user's.
+    const ProcessResult run = runProcess("--lexicon system --rank weight --top 10 '" + sample + "'",
+                                         dir_, "XDG_DATA_HOME='" + dir_.string() + "' ");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, expected.str());
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10);
 }
 
 TEST_F(CliProcess, LoadsTheDefaultUserLexiconBesideTheDesktopProgram) {

@@ -35,7 +35,10 @@ class Cli : public testing_support::TempDirTest {
         err_.str("");
         const CliEnvironment env{(dir_ / "lumrask-cli").string(),
                                  [this](LexiconList& list) { list.loadFromText(systemLexicon_); },
-                                 [&input] { return input; }, out_, err_};
+                                 [&input] { return input; },
+                                 out_,
+                                 err_,
+                                 userData_};
         return runCli(args, env);
     }
 
@@ -43,6 +46,7 @@ class Cli : public testing_support::TempDirTest {
     std::string err() const { return err_.str(); }
 
     std::string systemLexicon_ = "ab\r\n" + kBeijingGbk + "\r\nb\r\n";
+    std::string userData_;  // the per-user data folder
     std::ostringstream out_, err_;
 };
 
@@ -100,8 +104,10 @@ TEST_F(Cli, WritesJson) {
               "  {\"file\": \"" +
                   article +
                   "\", \"total\": 2, \"keywords\": [\n"
-                  "    {\"keyword\": \"b\", \"count\": 2},\n"
-                  "    {\"keyword\": \"a\\\"\\\\\", \"count\": 1}\n"
+                  "    {\"keyword\": \"b\", \"count\": 2, \"standalone\": 0, \"density\": "
+                  "40.000, \"weight\": 0.00},\n"
+                  "    {\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
+                  "\"density\": 60.000, \"weight\": 10.72}\n"
                   "  ]}\n]}\n");
 }
 
@@ -203,6 +209,131 @@ TEST_F(Cli, EscapesFileNamesForEachFormat) {
     EXPECT_EQ(out().find("file_bytes"), std::string::npos);
 }
 
+// The recommended view of a user lexicon's keywords: user entries weigh as common words and,
+// unknown to the built-in IDF, as its lower quartile (10.72). 可以 is a built-in stop word; 天
+// is never a word, less probable than the character; "Debian" is found once by the lexicon,
+// which keeps the Latin term Debian from repeating it; APT is a Latin term found twice.
+class CliRecommended : public Cli {
+  protected:
+    std::vector<std::string> args(std::vector<std::string> more) {
+        std::vector<std::string> all{"-l", "user", "-u", lexicon_, "--rank", "weight"};
+        all.insert(all.end(), more.begin(), more.end());
+        all.push_back(article_);
+        return all;
+    }
+
+    std::string lexicon_ = write("user.txt", "北京\n天\n天气\nDebian\n可以\n");
+    std::string article_ = write("a.txt", "北京天北京。Debian和debian，天气可以。北京APT apt\n");
+};
+
+TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{},
+              "北京\t3\t3\t18.182\t32.17\nAPT\t2\t2\t18.182\t21.45\n天气\t1\t1\t6.061\t10.72\n"
+              "Debian\t1\t1\t18.182\t10.72\n"},
+             {{"-f", "csv"},
+              "\xEF\xBB\xBF关键词,数量,独立,密度,权重\r\n北京,3,3,18.182,32.17\r\nAPT,2,2,18.182,"
+              "21.45\r\n天气,1,1,6.061,10.72\r\nDebian,1,1,18.182,10.72\r\n"},
+             {{"-f", "json", "--top", "2"},
+              "{\"files\": [\n  {\"file\": \"" + article_ +
+                  "\", \"total\": 2, \"keywords\": [\n"
+                  "    {\"keyword\": \"北京\", \"count\": 3, \"standalone\": 3, \"density\": "
+                  "18.182, \"weight\": 32.17},\n"
+                  "    {\"keyword\": \"APT\", \"count\": 2, \"standalone\": 2, \"density\": "
+                  "18.182, \"weight\": 21.45}\n  ]}\n]}\n"},
+             {{"--top=1"}, "北京\t3\t3\t18.182\t32.17\n"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(run(args(c.args)), 0) << err();
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+    }
+}
+
+// The count ranking is the spec'd list, stop words and fragments included; json adds the
+// figures, merged by text, and --top cuts it.
+TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
+    EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "--top", "2", article_}), 0) << err();
+    EXPECT_EQ(out(), "北京\t3\n天\t2\n");
+    EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "-f", "json", "--top", "3", article_}), 0);
+    EXPECT_EQ(out(), "{\"files\": [\n  {\"file\": \"" + article_ +
+                         "\", \"total\": 3, \"keywords\": [\n"
+                         "    {\"keyword\": \"北京\", \"count\": 3, \"standalone\": 3, "
+                         "\"density\": 18.182, \"weight\": 32.17},\n"
+                         "    {\"keyword\": \"天\", \"count\": 2, \"standalone\": 0, "
+                         "\"density\": 6.061, \"weight\": 0.00},\n"
+                         "    {\"keyword\": \"天气\", \"count\": 1, \"standalone\": 1, "
+                         "\"density\": 6.061, \"weight\": 10.72}\n  ]}\n]}\n");
+}
+
+TEST_F(CliRecommended, TakesTheStopListAskedFor) {
+    const std::string beijing = "北京\t3\t3\t18.182\t32.17\n", apt = "APT\t2\t2\t18.182\t21.45\n",
+                      weather = "天气\t1\t1\t6.061\t10.72\n",
+                      debian = "Debian\t1\t1\t18.182\t10.72\n";
+    const std::string utf16(
+        "\xFF\xFE"
+        "a\0p\0t\0\n\0",
+        10);  // "apt", UTF-16LE
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // path under the folder, text
+        std::vector<std::string> args;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"beside the program",
+              {{"lumrask.StopWords", "北京\r\n"}},
+              {},
+              apt + weather + debian},
+             {"in the data folder, GBK",
+              {{"data/lumrask.StopWords", kBeijingGbk}},
+              {},
+              apt + weather + debian},
+             {"beside the program first",
+              {{"lumrask.StopWords", "天气"}, {"data/lumrask.StopWords", "北京"}},
+              {},
+              beijing + apt + debian},
+             {"named, in another case, UTF-16",
+              {{"lumrask.StopWords", "北京"}, {"mine.txt", utf16}},
+              {"--stop-list", "mine.txt"},
+              beijing + weather + debian},
+             {"none, not even the built-in one",
+              {{"lumrask.StopWords", "北京"}},
+              {"--no-stop-list"},
+              beijing + apt + weather + debian + "可以\t1\t1\t6.061\t10.72\n"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / "data");
+        std::filesystem::remove(dir_ / "lumrask.StopWords");
+        std::filesystem::create_directories(dir_ / "data");
+        for (const auto& [name, text] : c.files) write(name, text);
+        userData_ = (dir_ / "data").string();
+        std::vector<std::string> more = c.args;
+        if (!more.empty() && more[0] == "--stop-list") more[1] = path(more[1]);
+        EXPECT_EQ(run(args(more)), 0) << err();
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+    }
+}
+
+TEST_F(CliRecommended, AStopListThatCannotBeReadStopsTheRun) {
+    const std::string missing = path("none.txt");
+    EXPECT_EQ(run(args({"--stop-list", missing})), 1);
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(err(), "lumrask-cli: Cannot open file " + missing + ": No such file or directory\n");
+
+    const std::string lossy = write("lossy.txt", "\xF0\x9F\x98\x80\nAPT\n");
+    EXPECT_EQ(run(args({"--stop-list", lossy, "--top", "2"})), 0);
+    EXPECT_EQ(out(), "北京\t3\t3\t18.182\t32.17\n天气\t1\t1\t6.061\t10.72\n");
+    EXPECT_EQ(err(), "lumrask-cli: " + lossy +
+                         ": left out 1 line holding characters that GBK cannot hold (the first "
+                         "is line 1)\n");
+}
+
 TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
     const std::string first = write("1.txt", "ab");
     const std::string second = write("2.txt", "zz");
@@ -221,8 +352,10 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
               "  {\"file\": \"" +
                   first +
                   "\", \"total\": 2, \"keywords\": [\n"
-                  "    {\"keyword\": \"ab\", \"count\": 1},\n"
-                  "    {\"keyword\": \"b\", \"count\": 1}\n"
+                  "    {\"keyword\": \"ab\", \"count\": 1, \"standalone\": 1, \"density\": "
+                  "100.000, \"weight\": 10.72},\n"
+                  "    {\"keyword\": \"b\", \"count\": 1, \"standalone\": 0, \"density\": "
+                  "50.000, \"weight\": 0.00}\n"
                   "  ]},\n"
                   "  {\"file\": \"" +
                   second + "\", \"total\": 0, \"keywords\": []}\n]}\n");
@@ -359,6 +492,13 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
              {{"-e", "latin1"}, "invalid encoding 'latin1' (choose auto, gbk, utf-8 or utf-16)"},
              {{"--user-lexicon"}, "option '--user-lexicon' needs a value"},
              {{"-x"}, "unknown option '-x'"},
+             {{"--rank", "size"}, "invalid ranking 'size' (choose count or weight)"},
+             {{"--top=0"}, "invalid number of keywords '0' (a whole number, 1 or more)"},
+             {{"--top", "-3"}, "invalid number of keywords '-3' (a whole number, 1 or more)"},
+             {{"--top", "2x"}, "invalid number of keywords '2x' (a whole number, 1 or more)"},
+             {{"--stop-list"}, "option '--stop-list' needs a value"},
+             {{"--no-stop-list", "--stop-list=s.txt"},
+              "options '--stop-list' and '--no-stop-list' exclude each other"},
          }) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
@@ -391,7 +531,8 @@ TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
 }
 
 // The results grid of the extraction, through the desktop program's export, as openpyxl reads it.
-QJsonArray workbookRows(const std::string& path) {
+QJsonArray workbookRows(const std::string& path,
+                        const QString& sheet = QStringLiteral("文件明细")) {
     const std::string command =
         std::string("/usr/bin/python3 ") + LUMRASK_READ_WORKBOOK + " '" + path + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -401,7 +542,7 @@ QJsonArray workbookRows(const std::string& path) {
     while (pipe && (got = fread(chunk, 1, sizeof chunk, pipe)) > 0) json.append(chunk, got);
     if (pipe) ::pclose(pipe);
     const QJsonObject book = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{QStringLiteral("文件明细")});
+    EXPECT_EQ(book["sheets"].toArray(), QJsonArray{sheet});
     QJsonArray rows;
     for (const QJsonValue row : book["cells"].toArray()) {
         QJsonArray values;
@@ -434,6 +575,19 @@ TEST_F(Cli, WritesTheResultsGridIntoAWorkbook) {
                       .toStdString(),
                   QJsonDocument(c.rows).toJson(QJsonDocument::Compact).toStdString());
     }
+}
+
+// The recommended view goes into its own sheet, as the results window exports it.
+TEST_F(CliRecommended, WritesTheRecommendedViewIntoAWorkbook) {
+    EXPECT_EQ(run(args({"--top", "2", "--xlsx", path("out.xlsx")})), 0) << err();
+    EXPECT_EQ(out(), "");
+    const QJsonArray rows{QJsonArray{"编号", "关键词", "数量", "独立", "密度", "权重"},
+                          QJsonArray{"1.", "北京", "3", "3", "18.182%", "32.17"},
+                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.45"}};
+    EXPECT_EQ(QJsonDocument(workbookRows(path("out.xlsx"), QStringLiteral("推荐关键词")))
+                  .toJson(QJsonDocument::Compact)
+                  .toStdString(),
+              QJsonDocument(rows).toJson(QJsonDocument::Compact).toStdString());
 }
 
 TEST_F(Cli, AnExistingWorkbookIsReplacedOnlyWithForce) {

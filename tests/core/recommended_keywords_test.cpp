@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/error.h"
@@ -237,6 +238,25 @@ TEST(Recommended, UnknownWordsWeighAsTheLowerQuartileOfKnownOnes) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_DOUBLE_EQ(rows[0].weight, 4.0);  // Debian: 2 x 2
     EXPECT_DOUBLE_EQ(rows[1].weight, 2.0);
+}
+
+// Every keyword found, in the extraction's order, merged by text, stop words and fragments too.
+TEST(KeywordFigures, AreThoseOfEveryKeywordFound) {
+    Fixture f({"软件", "软件包", "可以", "文档"}, {"软件包"});
+    f.stopWords.add(gbk("可以"));
+    const std::string article = gbk("可以用软件包");
+    ResultTable table;
+    LexiconHits systemHits, userHits;
+    MatchKeyWords(f.system, article, table, systemHits);
+    MatchKeyWords(f.user, article, table, userHits);
+    std::vector<std::tuple<std::string, int, int, double>> figures;
+    for (const RecommendedKeyword& r :
+         keywordFigures(article, &systemHits, &userHits, {*f.statistics, *f.idfTable, f.stopWords}))
+        figures.emplace_back(gbkToUtf8(r.keyword), r.count, r.standalone, r.density);
+    EXPECT_EQ(figures, (std::vector<std::tuple<std::string, int, int, double>>{
+                           {"软件", 1, 0, 100.0 * 2 / 6},
+                           {"软件包", 1, 1, 100.0 * 3 / 6},
+                           {"可以", 1, 1, 100.0 * 2 / 6}}));
 }
 
 TEST(Recommended, UserLexiconAlone) {
