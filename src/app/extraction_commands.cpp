@@ -1,4 +1,3 @@
-#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -7,6 +6,7 @@
 #include "extract/result_table.h"
 #include "extract/results_layout.h"
 #include "lexicon/lexicon_store.h"
+#include "platform/file_system.h"
 #include "results/results_form.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
@@ -16,15 +16,18 @@ namespace lumrask {
 
 namespace {
 
-// One extraction over the editor's article with the given lexicons, in order, shown in a new
-// results window until the user closes it.
-void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lexicons) {
+// One extraction over the editor's article with the given lexicons, the system's first (either
+// may be none), shown in a new results window until the user closes it. The hits are kept for
+// the window's recommended view.
+void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList* user,
+                     const std::string& programPath) {
+    auto extraction = std::make_unique<ExtractionHits>();
+    extraction->article = form.Memo1->TextBytes();
+    extraction->programFolder = folderOf(programPath);
     ResultTable& table = iKeyWordResultTable;
     table.reset();
-    std::string article = form.Memo1->TextBytes();
-    for (const LexiconList* lexicon : lexicons) {
-        MatchKeyWords(*lexicon, article, table);
-    }
+    if (system) MatchKeyWords(*system, extraction->article, table, extraction->system.emplace());
+    if (user) MatchKeyWords(*user, extraction->article, table, extraction->user.emplace());
     RankKeyWordResults(table);
 
     const auto results = std::make_unique<TForm2>(&form);
@@ -33,7 +36,8 @@ void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lex
     writeResultsBody(grid, table);
     grid.setRowCount(resultsRowCount(table));
     results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(table.used));
-    results->setArticle(std::move(article), form.Memo1);
+    results->setArticle(extraction->article, form.Memo1);
+    results->setExtraction(std::move(extraction));
     results->ShowModal();
 }
 
@@ -42,17 +46,17 @@ void extractKeyWords(TForm1& form, std::initializer_list<const LexiconList*> lex
 // The lists are missing only when a damaged program stopped start-up before making them.
 void TForm1::ToolButton1Click() {
     if (!iSysKeyWordsList || !iUseKeyWordsList) return;
-    extractKeyWords(*this, {iSysKeyWordsList.get(), iUseKeyWordsList.get()});
+    extractKeyWords(*this, iSysKeyWordsList.get(), iUseKeyWordsList.get(), programPath_);
 }
 
 void TForm1::ToolButton2Click() {
     if (!iSysKeyWordsList) return;
-    extractKeyWords(*this, {iSysKeyWordsList.get()});
+    extractKeyWords(*this, iSysKeyWordsList.get(), nullptr, programPath_);
 }
 
 void TForm1::ToolButton3Click() {
     if (!iUseKeyWordsList) return;
-    extractKeyWords(*this, {iUseKeyWordsList.get()});
+    extractKeyWords(*this, nullptr, iUseKeyWordsList.get(), programPath_);
 }
 
 }  // namespace lumrask

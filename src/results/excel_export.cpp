@@ -6,6 +6,7 @@
 #include "export/excel_server.h"
 #include "export/workbook_file.h"
 #include "extract/results_layout.h"
+#include "keywords/recommended_layout.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
 #include "widgets/desktop.h"
@@ -51,9 +52,11 @@ void TForm2::ToolButton1Click() {
     };
     const excel::ExcelServerRegistration excel(std::move(server));
 
-    const StringGridExportView grid(*StringGrid1);
+    const StringGridExportView grid(ShownGrid());
+    const std::string title =
+        &ShownGrid() == StringGrid2 ? recommendedSheetTitle() : resultsSheetTitle();
     ExportExtent written;
-    const int32_t result = ExportGridToExcel(grid, resultsSheetTitle(), &written);
+    const int32_t result = ExportGridToExcel(grid, title, &written);
     QString text = ExportResultText(result, grid, written);
     if (result == 0 && notOpened) text += workbookNotOpenedText();
     // Where the workbook is, for when no spreadsheet program could open it.

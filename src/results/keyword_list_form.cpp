@@ -1,16 +1,21 @@
 #include "results/keyword_list_form.h"
 
 #include <QHBoxLayout>
+#include <QTextCursor>
+#include <QVBoxLayout>
 
+#include "results/keyword_lists.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
+#include "widgets/tool_bar.h"
 
 namespace lumrask {
 
 namespace {
 constexpr int kFontPixels = 12;
 constexpr int kMargin = 8;
-constexpr int kMemoHeight = 433;
+constexpr int kMemoHeight = 433;  // the boxes as designed, without the toolbar above them
+constexpr int kMemoGap = 4;       // under the toolbar
 }  // namespace
 
 TForm3::TForm3(QWidget* owner) : TForm(owner) {
@@ -20,26 +25,66 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
     setClientSize(kClientWidth, kClientHeight);
     setDialogFrame();
 
+    ToolBar1 = new widgets::TToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolButton1 = ToolBar1->addButton(QStringLiteral("ToolButton1"),
+                                      widgets::TToolButtonStyle::tbsCheck, QStringLiteral("全部"));
+    ToolButton2 = ToolBar1->addButton(QStringLiteral("ToolButton2"),
+                                      widgets::TToolButtonStyle::tbsCheck, QStringLiteral("前10"));
+    ToolButton3 = ToolBar1->addButton(QStringLiteral("ToolButton3"),
+                                      widgets::TToolButtonStyle::tbsCheck, QStringLiteral("前20"));
+    ToolButton4 = ToolBar1->addButton(QStringLiteral("ToolButton4"),
+                                      widgets::TToolButtonStyle::tbsCheck, QStringLiteral("前50"));
+
     Memo1 = new widgets::TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo2 = new widgets::TMemo(this);
     Memo2->setObjectName(QStringLiteral("Memo2"));
 
-    // At the designed size the two boxes stand at (8, 8) and (216, 8), 200 x 433 each; the
-    // window's growth goes to them in halves.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(kMargin, kMargin, kMargin, kClientHeight - kMargin - kMemoHeight);
-    layout->setSpacing(kMargin);
-    layout->addWidget(Memo1);
-    layout->addWidget(Memo2);
+    // The toolbar on top, and under it the two boxes side by side, 200 wide each at the
+    // designed size; the window's growth goes to them in halves.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    auto* boxes = new QHBoxLayout;
+    boxes->setContentsMargins(kMargin, kMemoGap, kMargin, kClientHeight - kMargin - kMemoHeight);
+    boxes->setSpacing(kMargin);
+    boxes->addWidget(Memo1);
+    boxes->addWidget(Memo2);
+    layout->addLayout(boxes, 1);
     rememberSize();
     layout->activate();
+
+    connect(ToolButton1, &QToolButton::clicked, this, [this] { showKeywords(0, ToolButton1); });
+    widgets::TToolButton* const limited[] = {ToolButton2, ToolButton3, ToolButton4};
+    for (size_t i = 0; i < std::size(limited); ++i) {
+        connect(limited[i], &QToolButton::clicked, this,
+                [this, i, button = limited[i]] { showKeywords(kKeywordListLimits[i], button); });
+    }
 
     DoCreate();
 }
 
 TForm3::~TForm3() = default;
 
-void TForm3::FormCreate() { centreOnScreen(); }
+void TForm3::FormCreate() {
+    ToolButton1->setChecked(true);
+    centreOnScreen();
+}
+
+void TForm3::setKeywords(std::vector<std::string> keywords) {
+    keywords_ = std::move(keywords);
+    showKeywords(0, ToolButton1);
+}
+
+void TForm3::showKeywords(size_t limit, widgets::TToolButton* button) {
+    for (widgets::TToolButton* b : {ToolButton1, ToolButton2, ToolButton3, ToolButton4})
+        b->setChecked(b == button);
+    const KeywordLists lists = buildKeywordLists(keywords_, limit);
+    Memo1->setTextBytes(lists.lines);
+    Memo2->setTextBytes(lists.commaList);
+    Memo2->moveCursor(QTextCursor::End);
+}
 
 }  // namespace lumrask

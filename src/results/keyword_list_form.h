@@ -1,15 +1,21 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "widgets/form.h"
 
 namespace lumrask {
 
 namespace widgets {
 class TMemo;
-}
+class TToolBar;
+class TToolButton;
+}  // namespace widgets
 
 // The keyword list window: the results grid's keywords as text to copy, one a line on the
-// left, run together with commas on the right.
+// left, run together with commas on the right; all of them, or the first 10, 20 or 50, as
+// tags are pasted.
 class TForm3 : public widgets::TForm {
     Q_OBJECT
 
@@ -20,11 +26,25 @@ class TForm3 : public widgets::TForm {
     explicit TForm3(QWidget* owner);
     ~TForm3() override;
 
+    // The keywords (GBK) the lists are made of, in order; the lists show all of them.
+    void setKeywords(std::vector<std::string> keywords);
+
+    widgets::TToolBar* ToolBar1;
+    widgets::TToolButton* ToolButton1;  // "全部", a check button, pressed at first
+    widgets::TToolButton* ToolButton2;  // "前10", a check button
+    widgets::TToolButton* ToolButton3;  // "前20", a check button
+    widgets::TToolButton* ToolButton4;  // "前50", a check button
     widgets::TMemo* Memo1;
     widgets::TMemo* Memo2;
 
   protected:
     void FormCreate() override;
+
+  private:
+    // Fills both lists with the first `limit` keywords (0: all) and presses that button alone.
+    void showKeywords(size_t limit, widgets::TToolButton* button);
+
+    std::vector<std::string> keywords_;
 };
 
 }  // namespace lumrask

@@ -4,14 +4,14 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "extract/results_layout.h"
 #include "results/keyword_context_pane.h"
+#include "keywords/recommended_layout.h"
 #include "results/keyword_list_form.h"
-#include "results/keyword_lists.h"
 #include "widgets/desktop.h"
-#include "widgets/memo.h"
 #include "widgets/status_bar.h"
 #include "widgets/string_grid.h"
 #include "widgets/tool_bar.h"
@@ -50,20 +50,37 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
                                       widgets::TToolButtonStyle::tbsButton, "整理文本");
     ToolButton1->setHint(QStringLiteral("把表格写成一个新的Excel工作簿，并用桌面的程序打开它"));
     ToolButton2->setHint(QStringLiteral("把关键词排成每行一个和用逗号连起来的两种文本，供复制"));
+    ToolButton3 = ToolBar1->addButton(QStringLiteral("ToolButton3"),
+                                      widgets::TToolButtonStyle::tbsCheck, "推荐");
+    ToolButton4 = ToolBar1->addButton(QStringLiteral("ToolButton4"),
+                                      widgets::TToolButtonStyle::tbsButton, "不再推荐");
+    ToolButton3->setHint(QStringLiteral("在全部关键词和值得选用的推荐关键词之间切换"));
+    ToolButton4->setHint(QStringLiteral("把选中的关键词写进停用词表，从此不再推荐它们"));
 
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setColCount(kResultsColumns);
     StringGrid1->setRowCount(kDesignedRows);
-    StringGrid1->setDefaultRowHeight(kRowHeight);
-    StringGrid1->OnDrawCell = [this](QPainter& canvas, int col, int row, const QRect& rect,
-                                     widgets::TGridDrawState) {
-        StringGrid1DrawCell(canvas, col, row, rect);
-    };
+    StringGrid2 = new widgets::TStringGrid(this);
+    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->setColCount(kRecommendedColumns);
+    StringGrid2->setRowCount(recommendedRowCount(0));
+    StringGrid2->hide();
+    StringGrid2->installEventFilter(this);
+    for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        grid->setDefaultRowHeight(kRowHeight);
+        grid->OnDrawCell = [this, grid](QPainter& canvas, int col, int row, const QRect& rect,
+                                        widgets::TGridDrawState) {
+            StringGridDrawCell(*grid, canvas, col, row, rect);
+        };
+    }
 
     ListBox1 = new KeywordContextPane(this, *StringGrid1, 1);  // the keywords' column
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->hide();
+    ListBox2 = new KeywordContextPane(this, *StringGrid2, 1);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->hide();
 
     StatusBar1 = new widgets::TStatusBar(this, kStatusPanels, kStatusPanelWidth);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -78,12 +95,16 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     layout->addWidget(ToolBar1);
     layout->addWidget(StringGrid1, kGridStretch);
     layout->addWidget(ListBox1, kContextStretch);
+    layout->addWidget(StringGrid2, kGridStretch);
+    layout->addWidget(ListBox2, kContextStretch);
     layout->addWidget(StatusBar1);
     rememberSize();
     layout->activate();
 
     connect(ToolButton1, &QToolButton::clicked, this, &TForm2::ToolButton1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm2::ToolButton3Click);
+    connect(ToolButton4, &QToolButton::clicked, this, &TForm2::ToolButton4Click);
 
     DoCreate();
 }
@@ -95,35 +116,48 @@ void TForm2::FormCreate() {
     StringGrid1->setColWidths(0, 35);
     StringGrid1->setColWidths(1, 200);
     StringGrid1->setColWidths(2, 35);
+    writeRecommendedHeadings(*StringGrid2);
+    for (const auto& [col, width] : {std::pair{0, 35}, {1, 76}, {2, 35}, {3, 35}, {4, 50}, {5, 45}})
+        StringGrid2->setColWidths(col, width);
+    ToolButton4->setEnabled(false);
 
     centreOnScreen();
 }
 
-void TForm2::FormActivate() { NumberGridRows(*StringGrid1, kRowNumberSuffix, 0); }
+void TForm2::FormActivate() { NumberGridRows(ShownGrid(), kRowNumberSuffix, 0); }
 
 void TForm2::setArticle(std::string article, widgets::TMemo* editor) {
     ListBox1->setArticle(std::move(article), editor);
-    ListBox1->show();
+    contextEditor_ = editor;
+    hasContext_ = true;
+    ListBox1->setVisible(!StringGrid2->isVisibleTo(this));
+    if (recommendedFilled_ && extraction_) ListBox2->setArticle(extraction_->article, editor);
+    ListBox2->setVisible(StringGrid2->isVisibleTo(this));
 }
 
-// Activation may come only after the first paint; the numbers must be there before it.
+widgets::TStringGrid& TForm2::ShownGrid() const {
+    return StringGrid2->isVisibleTo(this) ? *StringGrid2 : *StringGrid1;
+}
+
+// Activation may come only after the first paint; the numbers must be there before it. The
+// first time, the window takes the view the user left the last one in.
 void TForm2::showEvent(QShowEvent* event) {
     FormActivate();
-    fitNumberColumn();
+    fitNumberColumn(*StringGrid1);
     TForm::showEvent(event);
+    if (std::exchange(firstShow_, false) && recommendedViewRemembered()) showRecommended(true);
 }
 
 // The user cannot add rows, so the last number is the widest there will be.
-void TForm2::fitNumberColumn() {
-    const int last = StringGrid1->RowCount() - 1;
-    const int needed =
-        StringGrid1->fontMetrics().horizontalAdvance(StringGrid1->CellText(0, last)) +
-        kNumberMargin;
-    if (needed > StringGrid1->ColWidths(0)) StringGrid1->setColWidths(0, needed);
+void TForm2::fitNumberColumn(widgets::TStringGrid& grid) {
+    const int last = grid.RowCount() - 1;
+    const int needed = grid.fontMetrics().horizontalAdvance(grid.CellText(0, last)) + kNumberMargin;
+    if (needed > grid.ColWidths(0)) grid.setColWidths(0, needed);
 }
 
-void TForm2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect) {
-    const QString text = StringGrid1->CellText(col, row);
+void TForm2::StringGridDrawCell(const widgets::TStringGrid& grid, QPainter& canvas, int col,
+                                int row, const QRect& rect) {
+    const QString text = grid.CellText(col, row);
     if (col == 0) {
         canvas.fillRect(rect, canvas.background());
         canvas.drawText(rect, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignRight, text);
@@ -135,19 +169,15 @@ void TForm2::StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect
     }
 }
 
-// Only column 1 counts, as it stands now, user edits included.
+// Only column 1 of the grid shown counts, as it stands now, user edits included.
 void TForm2::ToolButton2Click() {
+    const widgets::TStringGrid& grid = ShownGrid();
     std::vector<std::string> keywords;
-    keywords.reserve(StringGrid1->RowCount());
-    for (int row = 1; row < StringGrid1->RowCount(); ++row) {
-        keywords.push_back(StringGrid1->Cells(1, row));
-    }
-    const KeywordLists lists = buildKeywordLists(keywords);
+    keywords.reserve(grid.RowCount());
+    for (int row = 1; row < grid.RowCount(); ++row) keywords.push_back(grid.Cells(1, row));
 
     const auto form3 = std::make_unique<TForm3>(this);
-    form3->Memo1->setTextBytes(lists.lines);
-    form3->Memo2->setTextBytes(lists.commaList);
-    form3->Memo2->moveCursor(QTextCursor::End);
+    form3->setKeywords(std::move(keywords));
     form3->ShowModal();
 }
 

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QPointer>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "keywords/recommended_keywords.h"
+#include "keywords/stop_words.h"
+#include "results/recommended_view.h"
 #include "widgets/form.h"
 
 namespace lumrask {
@@ -22,7 +29,9 @@ class KeywordContextPane;
 void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int column);
 
 // The results window: the ranked keywords of one extraction in a grid of number, keyword and
-// count, which the user may edit before laying the keywords out as text.
+// count, which the user may edit before laying the keywords out as text; and, a click away,
+// the recommended view of the same extraction in a grid of its own. It opens in the view the
+// user left the last one in.
 class TForm2 : public widgets::TForm {
     Q_OBJECT
 
@@ -34,31 +43,63 @@ class TForm2 : public widgets::TForm {
     explicit TForm2(QWidget* owner);
     ~TForm2() override;
 
+    // What the recommended view is made of; without it, that view is empty.
+    void setExtraction(std::unique_ptr<const ExtractionHits> extraction);
+
     widgets::TToolBar* ToolBar1;
     widgets::TToolButton* ToolButton1;  // "导出到Excel"
     widgets::TToolButton* ToolButton2;  // "整理文本"
+    widgets::TToolButton* ToolButton3;  // "推荐", a check button: the recommended view
+    widgets::TToolButton* ToolButton4;  // "不再推荐", in the recommended view only
     widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
     KeywordContextPane* ListBox1;       // the current keyword in context, under the grid
-    widgets::TStatusBar* StatusBar1;    // "总计找到N关键词"
+    // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重"; hidden until shown.
+    widgets::TStringGrid* StringGrid2;
+    KeywordContextPane* ListBox2;     // the current keyword in context, under StringGrid2
+    widgets::TStatusBar* StatusBar1;  // "总计找到N关键词", or "推荐N关键词"
+
+    // The grid the window shows.
+    widgets::TStringGrid& ShownGrid() const;
 
     // The article the results were found in (GBK, as matched) and the editor holding it, for
     // the keywords' context; until then the grid has the context pane's place too.
     void setArticle(std::string article, widgets::TMemo* editor);
 
   public slots:
-    // excel_export.cpp: writes the grid into a new workbook and says how it went.
+    // excel_export.cpp: writes the grid shown into a new workbook and says how it went.
     void ToolButton1Click();
-    // results_form.cpp: the keyword list window over column 1.
+    // results_form.cpp: the keyword list window over the column 1 of the grid shown.
     void ToolButton2Click();
+    // recommended_view.cpp: switches between the views, and remembers the one shown.
+    void ToolButton3Click();
+    // recommended_view.cpp: the keywords of the rows selected go into the user stop list and
+    // out of the view; the Delete key in the recommended grid does the same.
+    void ToolButton4Click();
 
   protected:
     void FormCreate() override;    // results_form.cpp: headings, widths, centring
     void FormActivate() override;  // results_form.cpp: numbering
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void StringGrid1DrawCell(QPainter& canvas, int col, int row, const QRect& rect);
-    void fitNumberColumn();
+    void StringGridDrawCell(const widgets::TStringGrid& grid, QPainter& canvas, int col, int row,
+                            const QRect& rect);
+    static void fitNumberColumn(widgets::TStringGrid& grid);
+    // recommended_form.cpp
+    void showRecommended(bool recommended);
+    void fillRecommended();
+    void setRecommendedStatus();
+
+    std::unique_ptr<const ExtractionHits> extraction_;
+    std::optional<StopWords> stopWords_;  // loaded when the view is first shown
+    bool recommendedFilled_ = false;
+    bool firstShow_ = true;
+    QString countStatus_;  // the count view's status text, while the other view is shown
+    // The editor holding the article, once there is one: the recommended view's context pane
+    // gets it when that view is first filled.
+    QPointer<widgets::TMemo> contextEditor_;
+    bool hasContext_ = false;
 };
 
 }  // namespace lumrask

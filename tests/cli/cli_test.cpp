@@ -222,8 +222,14 @@ class CliRecommended : public Cli {
         return all;
     }
 
-    std::string lexicon_ = write("user.txt", "北京\n天\n天气\nDebian\n可以\n");
-    std::string article_ = write("a.txt", "北京天北京。Debian和debian，天气可以。北京APT apt\n");
+    void SetUp() override {
+        Cli::SetUp();
+        lexicon_ = write("user.txt", "北京\n天\n天气\nDebian\n可以\n");
+        article_ = write("a.txt", "北京天北京。Debian和debian，天气可以。北京APT apt\n");
+    }
+
+    std::string lexicon_;
+    std::string article_;
 };
 
 TEST_F(CliRecommended, RanksByWeightInEveryFormat) {

@@ -160,13 +160,22 @@ class ResultsWindowTest : public QObject {
         const widgets::WindowPosition centred = widgets::centredPosition(
             widgets::ScreenWidth(), widgets::ScreenHeight(), 424 + 8, 446 + 34);
         QCOMPARE(lists.pos(), QPoint(centred.left, centred.top));
-        for (const auto& [name, place] : {std::pair{"Memo1", QRect(8, 8, 200, 433)},
-                                          std::pair{"Memo2", QRect(216, 8, 200, 433)}}) {
+        // The lists stand below the toolbar of how many keywords they hold, all at first.
+        for (const auto& [name, place] : {std::pair{"Memo1", QRect(8, 28, 200, 413)},
+                                          std::pair{"Memo2", QRect(216, 28, 200, 413)}}) {
             const auto* memo = lists.findChild<widgets::TMemo*>(name);
             QCOMPARE(memo->geometry(), place);
             QCOMPARE(memo->ScrollBars(), widgets::TScrollStyle::ssVertical);
             QVERIFY(memo->toPlainText().isEmpty());
         }
+        QStringList captions;
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
+            const auto* button = lists.findChild<widgets::TToolButton*>(name);
+            QCOMPARE(button->Style(), widgets::TToolButtonStyle::tbsCheck);
+            QCOMPARE(button->Down(), name == std::string("ToolButton1"));
+            captions.append(button->text());
+        }
+        QCOMPARE(captions, (QStringList{"全部", "前10", "前20", "前50"}));
     }
 
     // Edits go through the in-place editor and stay open when "整理文本" is clicked.

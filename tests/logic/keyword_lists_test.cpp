@@ -34,5 +34,31 @@ INSTANTIATE_TEST_SUITE_P(
                               "\xB9\xD8\xBC\xFC,"}),
     [](const auto& info) { return info.param.name; });
 
+struct LimitCase {
+    const char* name;
+    std::vector<std::string> keywords;
+    size_t limit;
+    std::string commaList;
+};
+
+class KeywordListLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(KeywordListLimit, KeepsTheFirstKeywordsThatAreNotEmpty) {
+    const KeywordLists lists = buildKeywordLists(GetParam().keywords, GetParam().limit);
+    EXPECT_EQ(lists.commaList, GetParam().commaList);
+    std::string lines = lists.commaList;
+    for (size_t at = lines.find(','); at != std::string::npos; at = lines.find(',', at + 2))
+        lines.replace(at, 1, "\r\n");
+    EXPECT_EQ(lists.lines, lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeywordListLimit,
+    testing::Values(LimitCase{"AllWithout", {"a", "b", "c"}, 0, "a,b,c,"},
+                    LimitCase{"FirstTwo", {"a", "b", "c"}, 2, "a,b,"},
+                    LimitCase{"EmptyOnesDoNotCount", {"", "a", "", "b", "c"}, 2, "a,b,"},
+                    LimitCase{"FewerThanTheLimit", {"a", "b"}, 10, "a,b,"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace lumrask

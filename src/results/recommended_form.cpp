@@ -1,0 +1,118 @@
+// The results window's recommended view: switching to it and back, and "不再推荐".
+#include <QKeyEvent>
+#include <string>
+#include <vector>
+
+#include "keywords/recommended_layout.h"
+#include "results/keyword_context_pane.h"
+#include "results/results_form.h"
+#include "widgets/status_bar.h"
+#include "widgets/string_grid.h"
+#include "widgets/tool_bar.h"
+
+namespace lumrask {
+
+void TForm2::setExtraction(std::unique_ptr<const ExtractionHits> extraction) {
+    extraction_ = std::move(extraction);
+    recommendedFilled_ = false;
+    if (StringGrid2->isVisibleTo(this)) fillRecommended();
+}
+
+void TForm2::ToolButton3Click() {
+    // The button has toggled already; it is set again below, to the view that is shown.
+    const bool recommended = ToolButton3->isChecked();
+    showRecommended(recommended);
+    rememberRecommendedView(recommended);
+}
+
+// The view is made the first time it is shown: the stop words read, the article segmented.
+// Should that fail, the count view stays, and the error goes to the report.
+void TForm2::showRecommended(bool recommended) {
+    ToolButton3->setChecked(!recommended);
+    if (recommended && !recommendedFilled_) fillRecommended();
+    if (recommended == StringGrid2->isVisibleTo(this)) {
+        ToolButton3->setChecked(recommended);
+        return;
+    }
+    if (recommended) {
+        countStatus_ = StatusBar1->PanelText(0);
+        setRecommendedStatus();
+    } else {
+        StatusBar1->setPanelText(0, countStatus_);
+    }
+    StringGrid1->setVisible(!recommended);
+    ListBox1->setVisible(!recommended && hasContext_);
+    StringGrid2->setVisible(recommended);
+    ListBox2->setVisible(recommended && hasContext_);
+    ToolButton3->setChecked(recommended);
+    ToolButton4->setEnabled(recommended);
+    ShownGrid().setFocus();
+}
+
+void TForm2::fillRecommended() {
+    std::vector<RecommendedKeyword> rows;
+    if (extraction_) {
+        if (!stopWords_) stopWords_ = loadStopWords(userStopListPath(extraction_->programFolder));
+        rows = recommendedView(*extraction_, *stopWords_);
+    }
+    writeRecommendedBody(*StringGrid2, rows);
+    StringGrid2->setRowCount(recommendedRowCount(rows.size()));
+    NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
+    fitNumberColumn(*StringGrid2);
+    if (hasContext_ && extraction_ && !recommendedFilled_) {
+        ListBox2->setArticle(extraction_->article, contextEditor_);
+    }
+    recommendedFilled_ = true;
+}
+
+// The rows of the view that hold a keyword, the headings' row left out.
+void TForm2::setRecommendedStatus() {
+    int keywords = 0;
+    for (int row = 1; row < StringGrid2->RowCount(); ++row)
+        keywords += !StringGrid2->Cells(1, row).empty();
+    StatusBar1->setPanelText(0, QStringLiteral("推荐%1关键词").arg(keywords));
+}
+
+// The words go into the stop list first: the view loses them only once they are there. The
+// rows below move up, as the user left them, edits included.
+void TForm2::ToolButton4Click() {
+    if (!StringGrid2->isVisibleTo(this)) return;
+    const widgets::TGridRect block = StringGrid2->Selection();
+    const int top = std::max(block.Top, 1);
+    const int bottom = std::min(block.Bottom, StringGrid2->RowCount() - 1);
+    std::vector<std::string> words;
+    for (int row = top; row <= bottom; ++row) {
+        std::string word = StringGrid2->Cells(1, row);
+        if (!word.empty()) words.push_back(std::move(word));
+    }
+    if (words.empty() || !extraction_) return;
+    appendStopWords(userStopListPath(extraction_->programFolder), words);
+    for (const std::string& word : words) stopWords_->add(word);
+
+    const int rowCount = StringGrid2->RowCount();
+    const int removed = bottom - top + 1;
+    for (int row = bottom + 1; row < rowCount; ++row) {
+        for (int col = 1; col < kRecommendedColumns; ++col)
+            StringGrid2->setCells(col, row - removed, StringGrid2->Cells(col, row));
+    }
+    for (int row = std::max(rowCount - removed, 1); row < rowCount; ++row) {
+        for (int col = 0; col < kRecommendedColumns; ++col) StringGrid2->setCells(col, row, {});
+    }
+    StringGrid2->setRowCount(std::max(rowCount - removed, 2));
+    NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
+    StringGrid2->setSelection({1, std::min(top, StringGrid2->RowCount() - 1), 1,
+                               std::min(top, StringGrid2->RowCount() - 1)});
+    setRecommendedStatus();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid2 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        ToolButton4Click();
+        return true;
+    }
+    return TForm::eventFilter(watched, event);
+}
+
+}  // namespace lumrask

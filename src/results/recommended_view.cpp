@@ -1,0 +1,39 @@
+#include "results/recommended_view.h"
+
+#include <QSettings>
+
+#include "keywords/idf_table.h"
+#include "keywords/word_statistics.h"
+#include "platform/file_system.h"
+
+namespace lumrask {
+
+namespace {
+
+const QString kViewKey = QStringLiteral("Results/RecommendedView");
+
+}  // namespace
+
+std::string userStopListPath(const std::string& programFolder) {
+    return defaultStopListPath(programFolder, userDataFolder(), fileExists);
+}
+
+StopWords loadStopWords(const std::string& path) {
+    StopWords words;
+    words.add(StopWords::builtIn());
+    if (fileExists(path)) words.addFile(path);
+    return words;
+}
+
+std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
+                                                const StopWords& stopWords) {
+    const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
+    return recommendKeywords(extraction.article, extraction.system ? &*extraction.system : nullptr,
+                             extraction.user ? &*extraction.user : nullptr, model);
+}
+
+bool recommendedViewRemembered() { return QSettings().value(kViewKey, false).toBool(); }
+
+void rememberRecommendedView(bool recommended) { QSettings().setValue(kViewKey, recommended); }
+
+}  // namespace lumrask

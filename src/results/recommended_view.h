@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extract/matcher.h"
+#include "keywords/recommended_keywords.h"
+#include "keywords/stop_words.h"
+
+namespace lumrask {
+
+// What the results window's recommended view is made of: an extraction's article and the hits
+// each of its lexicons gave (none for a lexicon it did not match), and the folder of the
+// program, beside which the user stop list may stand.
+struct ExtractionHits {
+    std::string article;  // GBK
+    std::optional<LexiconHits> system;
+    std::optional<LexiconHits> user;
+    std::string programFolder;
+};
+
+// The user stop list: beside the program, else in the per-user data folder (userDataFolder).
+std::string userStopListPath(const std::string& programFolder);
+
+// The built-in stop words and the words of the user stop list at `path`, when it exists.
+// Fails as StopWords::addFile does.
+StopWords loadStopWords(const std::string& path);
+
+// The recommended view of the extraction, with the built-in statistics and IDF.
+std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
+                                                const StopWords& stopWords);
+
+// Whether the results window opens in the recommended view: as the user left it last, kept in
+// the user's settings.
+bool recommendedViewRemembered();
+void rememberRecommendedView(bool recommended);
+
+}  // namespace lumrask

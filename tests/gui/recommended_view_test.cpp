@@ -1,0 +1,365 @@
+// The results window's recommended view through the real window: the switch to it and back,
+// the view remembered for the next window, "不再推荐" and the user stop list, the keyword
+// lists and the export of the view shown.
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "lexicon/lexicon_store.h"
+#include "results/keyword_list_form.h"
+#include "results_test_support.h"
+#include "text/gbk.h"
+#include "widgets/memo.h"
+
+namespace lumrask::test {
+
+namespace {
+
+using widgets::TStringGrid;
+
+TStringGrid* recommendedGridOf(QWidget* form) {
+    return form->findChild<TStringGrid*>(QStringLiteral("StringGrid2"));
+}
+
+// Each data row of the recommended grid as "number|keyword|count|standalone|density|weight".
+QStringList recommendedRows(const TStringGrid& grid) {
+    QStringList rows;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        QStringList cells;
+        for (int col = 0; col < grid.ColCount(); ++col) cells.append(grid.CellText(col, row));
+        rows.append(cells.join('|'));
+    }
+    return rows;
+}
+
+// What the window showed: which grid, its rows, the status text and the buttons' state.
+struct ViewSeen {
+    bool recommended = false;
+    QStringList rows;
+    QString status;
+    bool buttonDown = false;
+    bool notRecommendEnabled = false;
+};
+
+void look(TForm2* results, ViewSeen* into) {
+    ViewSeen& seen = *into;
+    seen.recommended = recommendedGridOf(results)->isVisible();
+    QVERIFY2(seen.recommended != gridOf(results)->isVisible(), "one grid at a time");
+    seen.rows = seen.recommended ? recommendedRows(*recommendedGridOf(results))
+                                 : gridRows(*gridOf(results));
+    seen.status =
+        results->findChild<widgets::TStatusBar*>(QStringLiteral("StatusBar1"))->PanelText(0);
+    seen.buttonDown =
+        results->findChild<widgets::TToolButton*>(QStringLiteral("ToolButton3"))->Down();
+    seen.notRecommendEnabled =
+        results->findChild<widgets::TToolButton*>(QStringLiteral("ToolButton4"))->isEnabled();
+}
+
+// The user lexicon's words and the article of most cases: 可以 is a built-in stop word, 天 is
+// never a word of its own; user words weigh alike, and none is known to the IDF.
+const char* const kLexicon = "北京\r\n上海\r\n天气\r\n天\r\n可以\r\n";
+const char* const kArticle = "北京天气很好。上海天气。北京可以。北京";
+const QStringList kCountRows{"1.|北京|3", "2.|天气|2", "3.|天|2", "4.|上海|1", "5.|可以|1"};
+const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|32.17", "2.|天气|2|2|21.053%|21.45",
+                                   "3.|上海|1|1|10.526%|10.72"};
+
+std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
+
+}  // namespace
+
+class RecommendedViewTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramDir> dir_;
+    std::unique_ptr<TForm1> form_;
+
+    // Extracts the article with the user lexicon and runs `during` while the window is shown.
+    void extract(std::function<void(TForm2*)> during, const char* lexicon = kLexicon,
+                 const char* article = kArticle) {
+        iUseKeyWordsList->loadFromText(gbk(lexicon));
+        form_->Memo1->setPlainText(QString::fromUtf8(article));
+        ResultsSeen seen;
+        answerResults(&seen, std::move(during));
+        clickButton(form_.get(), "ToolButton3");
+        QVERIFY(seen.shown);
+    }
+
+    static QString dataFolderList() {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               "/lumrask/lumrask.StopWords";
+    }
+
+  private slots:
+    void init() {
+        rememberRecommendedView(false);
+        QFile::remove(dataFolderList());
+        dir_ = std::make_unique<ProgramDir>();
+        form_ = startShownProgram(dir_->programPath());
+        QVERIFY(form_);
+    }
+    void cleanup() {
+        form_.reset();
+        dir_.reset();
+        rememberRecommendedView(false);
+        LUMRASK_CHECK_MODALS();
+    }
+
+    void theRecommendedViewsLayout() {
+        TForm2 results(form_.get());
+        results.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&results));
+        QStringList captions;
+        int left = 0;
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
+            const auto* button = results.findChild<widgets::TToolButton*>(name);
+            QCOMPARE(button->size(), QSize(73, 20));
+            QCOMPARE(button->mapTo(&results, QPoint()).x(), left);
+            left += 73;
+            captions.append(button->text());
+        }
+        QCOMPARE(captions, (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐"}));
+        QCOMPARE(results.findChild<widgets::TToolButton*>("ToolButton3")->Style(),
+                 widgets::TToolButtonStyle::tbsCheck);
+
+        const TStringGrid* grid = recommendedGridOf(&results);
+        QVERIFY(!grid->isVisible());
+        QCOMPARE(grid->geometry(), gridOf(&results)->geometry());
+        QCOMPARE(grid->DefaultRowHeight(), 19);
+        QStringList headings;
+        QList<int> widths;
+        for (int col = 0; col < grid->ColCount(); ++col) {
+            headings.append(grid->CellText(col, 0));
+            widths.append(grid->ColWidths(col));
+        }
+        QCOMPARE(headings, (QStringList{"编号", "关键词", "数量", "独立", "密度", "权重"}));
+        QCOMPARE(widths, (QList<int>{35, 76, 35, 35, 50, 45}));
+    }
+
+    // The count view opens as ever; "推荐" switches to the recommended view and back, each
+    // grid as the user left it.
+    void theButtonSwitchesBetweenTheViews() {
+        ViewSeen opened, recommended, back, again;
+        extract([&](TForm2* results) {
+            look(results, &opened);
+            gridOf(results)->setCellText(1, 1, QStringLiteral("改过"));
+            clickButton(results, "ToolButton3");
+            look(results, &recommended);
+            recommendedGridOf(results)->setCellText(1, 3, QStringLiteral("也改过"));
+            clickButton(results, "ToolButton3");
+            look(results, &back);
+            clickButton(results, "ToolButton3");
+            look(results, &again);
+        });
+        QVERIFY(!opened.recommended && !opened.buttonDown && !opened.notRecommendEnabled);
+        QCOMPARE(opened.rows, kCountRows);
+        QCOMPARE(opened.status, QStringLiteral("总计找到5关键词"));
+        QVERIFY(recommended.recommended && recommended.buttonDown &&
+                recommended.notRecommendEnabled);
+        QCOMPARE(recommended.rows, kRecommendedRows);
+        QCOMPARE(recommended.status, QStringLiteral("推荐3关键词"));
+        QVERIFY(!back.recommended && !back.buttonDown && !back.notRecommendEnabled);
+        QCOMPARE(back.rows.first(), QStringLiteral("1.|改过|3"));
+        QCOMPARE(back.status, QStringLiteral("总计找到5关键词"));
+        QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|10.72"));
+    }
+
+    void theBuiltInLexiconsKeywordsAreRecommendedToo() {
+        form_->Memo1->setPlainText(QStringLiteral("软件包管理。软件包和软件"));
+        ResultsSeen seen;
+        QStringList rows;
+        answerResults(&seen, [&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            rows = recommendedRows(*recommendedGridOf(results));
+        });
+        clickButton(form_.get(), "ToolButton2");
+        QVERIFY(seen.shown);
+        // 包管 is a fragment across two words and leaves; 软件 keeps its own occurrence.
+        QStringList keywords;
+        for (const QString& row : rows) keywords.append(row.section('|', 1, 1));
+        QCOMPARE(keywords, (QStringList{"软件包", "软件", "管理"}));
+        QVERIFY(!seen.rows.filter(QStringLiteral("|包管|")).isEmpty());
+    }
+
+    void theViewIsRememberedForTheNextWindow() {
+        ViewSeen first, second, third;
+        extract([&](TForm2* results) { clickButton(results, "ToolButton3"); });
+        QVERIFY(recommendedViewRemembered());
+        extract([&](TForm2* results) {
+            look(results, &second);
+            clickButton(results, "ToolButton3");
+        });
+        extract([&](TForm2* results) { look(results, &third); });
+        QVERIFY(second.recommended && second.buttonDown);
+        QCOMPARE(second.rows, kRecommendedRows);
+        QCOMPARE(second.status, QStringLiteral("推荐3关键词"));
+        QVERIFY(!third.recommended && !third.buttonDown);
+        QCOMPARE(third.rows, kCountRows);
+        QCOMPARE(third.status, QStringLiteral("总计找到5关键词"));
+    }
+
+    // By the button or by the Delete key; into the list beside the program when there is one,
+    // else into the per-user data folder, appended after what is there, in its encoding.
+    void notRecommendingPutsTheRowsIntoTheStopList_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<QByteArray>("before");  // the list's bytes; null: no list
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("button, new list in the data folder")
+            << false << false << QByteArray() << QByteArray("北京\r\n天气\r\n");
+        QTest::newRow("Delete key, list beside the program, GBK, no last line break")
+            << true << true << QByteArray("\xC4\xE3\xBA\xC3")
+            << QByteArray("\xC4\xE3\xBA\xC3\r\n\xB1\xB1\xBE\xA9\r\n\xCC\xEC\xC6\xF8\r\n");
+        QTest::newRow("button, list in the data folder, UTF-8")
+            << false << false << QByteArray("你好\n") << QByteArray("你好\n北京\r\n天气\r\n");
+    }
+    void notRecommendingPutsTheRowsIntoTheStopList() {
+        QFETCH(bool, byKey);
+        QFETCH(bool, beside);
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QString list =
+            beside ? QString::fromStdString(dir_->path("lumrask.StopWords")) : dataFolderList();
+        if (!before.isNull()) {
+            QDir().mkpath(QFileInfo(list).path());
+            QFile file(list);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        ViewSeen removed, next;
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            TStringGrid& grid = *recommendedGridOf(results);
+            grid.setSelection({1, 1, 2, 2});
+            if (byKey) {
+                grid.setFocus();
+                QTest::keyClick(&grid, Qt::Key_Delete);
+            } else {
+                clickButton(results, "ToolButton4");
+            }
+            look(results, &removed);
+        });
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+        QCOMPARE(removed.status, QStringLiteral("推荐1关键词"));
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        // The next window, in the view the last one was left in, reads them.
+        extract([&](TForm2* results) { look(results, &next); });
+        QVERIFY(next.recommended);
+        QCOMPARE(next.rows, removed.rows);
+    }
+
+    // The error goes to the report; the view keeps its rows until they are in the list.
+    void aStopListThatCannotBeWrittenKeepsTheRows() {
+        const QString folder = QFileInfo(dataFolderList()).path();
+        QDir(folder).removeRecursively();
+        QFile blocker(folder);  // a file where the folder would be
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        ViewSeen seen;
+        BoxSeen box;
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            recommendedGridOf(results)->setSelection({1, 1, 1, 1});
+            closeNextMessageBox(&box);
+            clickButton(results, "ToolButton4");
+            look(results, &seen);
+        });
+        QFile::remove(folder);
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, "Cannot write file " + dataFolderList() + ".");
+        QCOMPARE(seen.rows, kRecommendedRows);
+    }
+
+    void notRecommendingTheLastRowLeavesAnEmptyOne() {
+        ViewSeen seen;
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            recommendedGridOf(results)->setSelection({1, 1, 5, 3});
+            clickButton(results, "ToolButton4");
+            look(results, &seen);
+            clickButton(results, "ToolButton4");  // nothing left to take
+        });
+        QCOMPARE(seen.rows, QStringList{"1.|||||"});
+        QCOMPARE(seen.status, QStringLiteral("推荐0关键词"));
+        QFile file(dataFolderList());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("北京\r\n天气\r\n上海\r\n"));
+    }
+
+    // The keyword lists are those of the view shown, all of them or the first 10, 20 or 50.
+    void theKeywordListsHoldAsManyKeywordsAsChosen() {
+        QByteArray lexicon, article;
+        QStringList words;
+        for (int i = 0; i < 60; ++i) {
+            const QString word = QStringLiteral("词%1").arg(QChar(0x4E00 + 2 * i));
+            words.append(word);
+            lexicon += word.toUtf8() + "\r\n";
+            article += (word + QStringLiteral("。")).repeated(60 - i).toUtf8();
+        }
+        QMap<QString, QStringList> lists;  // the button clicked -> Memo1's lines
+        extract(
+            [&](TForm2* results) {
+                clickButton(results, "ToolButton3");
+                answerNextModal([&](QWidget* modal) {
+                    auto* form3 = qobject_cast<TForm3*>(modal);
+                    for (const char* button :
+                         {"ToolButton2", "ToolButton4", "ToolButton3", "ToolButton1"}) {
+                        clickButton(form3, button);
+                        const QString lines = form3->Memo1->toPlainText();
+                        lists[button] = lines.split('\n', Qt::SkipEmptyParts);
+                        QCOMPARE(form3->Memo2->toPlainText(), lists[button].join(',') + ',');
+                        QVERIFY(form3->findChild<widgets::TToolButton*>(button)->Down());
+                    }
+                    modal->close();
+                });
+                clickButton(results, "ToolButton2");
+            },
+            lexicon.constData(), article.constData());
+        QCOMPARE(lists["ToolButton1"], words);
+        QCOMPARE(lists["ToolButton2"], words.mid(0, 10));
+        QCOMPARE(lists["ToolButton3"], words.mid(0, 20));
+        QCOMPARE(lists["ToolButton4"], words.mid(0, 50));
+    }
+
+    void theExportWritesTheViewShown() {
+        const QTemporaryDir books;
+        qputenv("LUMRASK_WORKBOOK_DIR", books.path().toUtf8());
+        BoxSeen box;
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            closeNextMessageBox(&box);
+            clickButton(results, "ToolButton1");
+        });
+        qunsetenv("LUMRASK_WORKBOOK_DIR");
+        QCOMPARE(box.text, QStringLiteral("导出了4行6列数据到Excel，导出完毕！"));
+        const QStringList files = QDir(books.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files[0].startsWith(QStringLiteral("推荐关键词 ")), qPrintable(files[0]));
+        QProcess read;
+        read.start("/usr/bin/python3", {LUMRASK_READ_WORKBOOK, books.path() + "/" + files[0]});
+        QVERIFY(read.waitForFinished(30000));
+        const QJsonObject book = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
+        QCOMPARE(book["sheets"].toArray(), QJsonArray{QStringLiteral("推荐关键词")});
+        QStringList rows;
+        for (const QJsonValue row : book["cells"].toArray()) {
+            QStringList cells;
+            for (const QJsonValue cell : row.toArray())
+                cells.append(cell.toObject()["value"].toString());
+            rows.append(cells.join('|'));
+        }
+        QCOMPARE(rows, QStringList{"编号|关键词|数量|独立|密度|权重"} + kRecommendedRows);
+    }
+};
+
+LUMRASK_GUI_TEST(RecommendedViewTest);
+
+}  // namespace lumrask::test
+
+#include "recommended_view_test.moc"
