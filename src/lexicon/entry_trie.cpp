@@ -439,9 +439,8 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     uint64_t first = 0;
     for (size_t windowStart = 0; windowStart < article.size();) {
         size_t nextWindow;
-        const std::span<uint16_t> room =
-            std::span(codes).subspan(first, std::min<size_t>(window + longestKey_ + 1,
-                                                             codes.size() - first));
+        const std::span<uint16_t> room = std::span(codes).subspan(
+            first, std::min<size_t>(window + longestKey_ + 1, codes.size() - first));
         const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
         const size_t starts = std::min(n, window);
         if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
