@@ -1,10 +1,11 @@
 // The desktop program's extraction as the user sees it, under Qt's offscreen platform: from the
 // click on "全部词库" with an article of 1 MB or 100 KB in the editor until the results window
-// has painted its grid with every row filled (targets: 500 ms and 150 ms, median). Then a
-// results window of 200,000 rows scrolled from top to bottom a page at a time. Last, in a 1 MB
-// article, from choosing a keyword of 1,000 occurrences in the grid until its context and the
-// editor's marks have been painted (target 50 ms, median), beside a plain search of the
-// article for the same keyword.
+// has painted its grid with every row filled (targets: 500 ms and 150 ms, median), in the count
+// view and, remembered from the last window, in the recommended view. Then a results window of
+// 200,000 rows scrolled from top to bottom a page at a time. Last, in a 1 MB article, from
+// choosing a keyword of 1,000 occurrences in the grid until its context and the editor's marks
+// have been painted (target 50 ms, median), beside a plain search of the article for the same
+// keyword. Settings and data folder are the run's own.
 //
 //     lumrask_results_bench [RUNS]
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "extract/result_table.h"
 #include "lexicon/lexicon_store.h"
 #include "results/keyword_context_pane.h"
+#include "results/recommended_view.h"
 #include "results/results_form.h"
 #include "widgets/application.h"
 #include "widgets/memo.h"
@@ -52,32 +55,39 @@ class FirstPaint : public QObject {
         if (event->type() != QEvent::Paint || done_) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* results = widget ? qobject_cast<TForm2*>(widget->window()) : nullptr;
-        if (!results || widget != results->StringGrid1->viewport()) return false;
+        if (!results || widget != results->ShownGrid().viewport()) return false;
         done_ = true;
         // Runs once this paint, and the rest of the window's, are done.
         QTimer::singleShot(0, results, [this, results] {
             *ms_ = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
-            const TStringGrid& grid = *results->StringGrid1;
-            const int n = lumrask::iKeyWordResultCount;
+            const TStringGrid& grid = results->ShownGrid();
+            const int n =
+                &grid == results->StringGrid1 ? lumrask::iKeyWordResultCount : grid.RowCount() - 1;
             filled_ = grid.RowCount() == std::max(n + 1, 2) &&
                       (n == 0 || !grid.Cells(1, n).empty()) &&
                       grid.Cells(0, n) == std::to_string(n) + ".";
+            rows_ = n;
             results->close();
         });
         return false;
     }
     bool filled() const { return filled_; }
+    int rows() const { return rows_; }
 
   private:
     const QElapsedTimer& clock_;
     double* ms_;
     bool done_ = false;
     bool filled_ = false;
+    int rows_ = 0;
 };
 
-void clickToResults(lumrask::TForm1& form, size_t bytes, int runs, double target) {
+void clickToResults(lumrask::TForm1& form, size_t bytes, int runs, double target,
+                    bool recommended) {
     form.Memo1->setTextBytes(lumrask::bench::makeArticle(*lumrask::iSysKeyWordsList, bytes));
+    lumrask::rememberRecommendedView(recommended);
     std::vector<double> times;
+    int rows = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         double ms = 0;
@@ -88,11 +98,12 @@ void clickToResults(lumrask::TForm1& form, size_t bytes, int runs, double target
         qApp->removeEventFilter(&watch);
         if (!watch.filled()) std::printf("  run %d: the grid was not filled\n", run);
         times.push_back(ms);
+        rows = watch.rows();
     }
     std::printf(
-        "click to results shown, %zu KB article, %d hits: median %.1f ms, min %.1f, "
+        "click to results shown, %zu KB article, %s view, %d rows: median %.1f ms, min %.1f, "
         "max %.1f (target %.0f ms)\n",
-        bytes / 1024, lumrask::iKeyWordResultCount, median(times),
+        bytes / 1024, recommended ? "recommended" : "count", rows, median(times),
         *std::min_element(times.begin(), times.end()),
         *std::max_element(times.begin(), times.end()), target);
 }
@@ -264,8 +275,10 @@ int main(int argc, char** argv) {
     form.Show();
     QCoreApplication::processEvents();
 
-    clickToResults(form, 1 << 20, runs, 500);
-    clickToResults(form, 100 << 10, runs, 150);
+    for (const bool recommended : {false, true}) {
+        clickToResults(form, 1 << 20, runs, 500, recommended);
+        clickToResults(form, 100 << 10, runs, 150, recommended);
+    }
     scrollTopToBottom(form, 200000);
     chooseToContext(form, runs);
     return 0;
