@@ -29,6 +29,9 @@ class IdfTable {
     // The IDF of a word (GBK), which is entry systemEntry of the system lexicon or, with -1, none.
     double idf(std::string_view word, int64_t systemEntry) const;
     double fallback() const { return fallback_; }
+    // Whether the table is that of the statistics' entries, which then give the IDF of an
+    // entry (idf() with the entry gives the fallback for none).
+    bool isOf(const WordStatistics& statistics) const { return statistics_ == &statistics; }
 
   private:
     IdfTable() = default;

@@ -180,6 +180,7 @@ inline uint32_t digitOf(uint64_t high, uint64_t low, unsigned d) {
 // reach all over the table. The keys of both lexicons are in one table, the system's first.
 struct KeyState {
     float weight = 0;  // log probability
+    float idf = 0;     // of a system entry, 0 for unknown
     uint32_t standalone = 0;
     uint32_t count = 0;  // occurrences
     // Not bytes: stores of bytes may alias anything, and would have the segmentation read its
@@ -569,10 +570,16 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         }
         for (const uint64_t x : byEntry) {
             const auto e = static_cast<uint32_t>(x >> 32);
-            keys[static_cast<uint32_t>(x)].weight =
-                i == 1                        ? userWeight
-                : e < statistics.entryCount() ? statistics.entryWeight(e)
-                                              : static_cast<float>(statistics.weightOf(0));
+            KeyState& key = keys[static_cast<uint32_t>(x)];
+            if (i == 1) {
+                key.weight = userWeight;
+            } else if (e < statistics.entryCount()) {
+                const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
+                key.weight = figures.weight;
+                key.idf = figures.idf;
+            } else {
+                key.weight = static_cast<float>(statistics.weightOf(0));
+            }
         }
     }
 
@@ -698,11 +705,21 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             uint32_t entry;
             uint32_t count;
             uint32_t standalone;
+            float idf;
             std::string_view text;
         };
         thread_local std::vector<Candidate> candidates;
         candidates.clear();
         const size_t first = i == 0 ? 0 : f.offset;
+        // The built-in IDF of a system entry came with its weight; another table is asked.
+        const bool entryIdf = i == 0 && model.idf.isOf(model.statistics);
+        auto idfOf = [&](size_t lexicon, const Candidate& c) {
+            if (entryIdf) {
+                return c.entry < model.statistics.entryCount() && c.idf > 0 ? double{c.idf}
+                                                                            : model.idf.fallback();
+            }
+            return model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+        };
         for (const uint64_t x : f.byEntry[i]) {
             const auto k = static_cast<uint32_t>(x);
             if (f.merged(i, k)) continue;  // in the system's row
@@ -713,7 +730,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                 asciiKeywords.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
             }
             const uint32_t standalone = f.standalone(i, k);
-            if (standalone != 0) candidates.push_back({e, key.count, standalone, {}});
+            if (standalone != 0) candidates.push_back({e, key.count, standalone, key.idf, {}});
         }
         for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
         constexpr size_t kAhead = 8;
@@ -728,7 +745,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             rows.push_back(
                 {c.text, count, standalone,
                  100.0 * count * static_cast<double>(characterCount(c.text)) / characters,
-                 model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1) * standalone});
+                 idfOf(i, c) * standalone});
             ranked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
         }
     }

@@ -36,10 +36,10 @@ void WordStatistics::weigh(std::span<const uint32_t> characterFrequency) {
     constexpr uint32_t kSmall = 4096;
     std::vector<float> small(kSmall);
     for (uint32_t f = 0; f < kSmall; ++f) small[f] = static_cast<float>(weightOf(f));
-    entryWeight_.resize(frequency_.size());
+    entryFigures_.resize(frequency_.size());
     for (size_t e = 0; e < frequency_.size(); ++e) {
         const uint32_t f = frequency_[e];
-        entryWeight_[e] = f < kSmall ? small[f] : static_cast<float>(weightOf(f));
+        entryFigures_[e] = {f < kSmall ? small[f] : static_cast<float>(weightOf(f)), idf_[e]};
     }
 }
 

@@ -36,9 +36,14 @@ class WordStatistics {
     uint32_t entryFrequency(uint32_t entry) const { return frequency_[entry]; }
     float entryIdf(uint32_t entry) const { return idf_[entry]; }
     std::span<const float> entryIdfs() const { return idf_; }
-    // weightOf(entryFrequency(entry)) as a float, worked out once when the table is made: the
-    // segmentation reads one per keyword found.
-    float entryWeight(uint32_t entry) const { return entryWeight_[entry]; }
+    // weightOf(entryFrequency(entry)) as a float, worked out once when the table is made, and
+    // the entry's IDF, side by side: the recommended view reads both of every keyword found.
+    struct EntryFigures {
+        float weight;
+        float idf;
+    };
+    const EntryFigures& entryFigures(uint32_t entry) const { return entryFigures_[entry]; }
+    float entryWeight(uint32_t entry) const { return entryFigures_[entry].weight; }
     // log(frequency / total) of a single character; characters of unknown frequency count once.
     double characterWeight(uint16_t code) const { return characterWeight_[code]; }
     // log(frequency / total) of a word that occurs `frequency` times (at least once).
@@ -54,7 +59,7 @@ class WordStatistics {
     std::span<const uint32_t> frequency_;
     std::span<const float> idf_;
     std::vector<float> characterWeight_;  // float: the segmentation reads one per character
-    std::vector<float> entryWeight_;
+    std::vector<EntryFigures> entryFigures_;
     uint64_t total_ = 1;
     double logTotal_ = 0;
 };
