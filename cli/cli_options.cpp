@@ -37,7 +37,7 @@ const char* const kUsage =
     "                           the lines are then KEYWORD<TAB>COUNT<TAB>STANDALONE<TAB>\n"
     "                           DENSITY<TAB>WEIGHT (density in percent)\n"
     "      --stop-list=FILE     more stop words, one a line (default: lumrask.StopWords\n"
-    "                           beside the program, else in ~/.local/share/lumrask, when\n"
+    "                           beside the program, else in ~/.local/share/Lumrask, when\n"
     "                           it exists)\n"
     "      --no-stop-list       keep the stop words in the ranking, the built-in ones too\n"
     "      --top=N              only the first N keywords of the ranking\n"

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "cli_app.h"
-#include "keywords/stop_words.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/file_system.h"
+#include "platform/user_data_folder.h"
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);

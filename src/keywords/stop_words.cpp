@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QStandardPaths>
 #include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
@@ -180,11 +179,6 @@ bool StopWords::contains(std::string_view word) const {
         return maybe(folded) && words_.contains(folded);
     }
     return maybe(word) && words_.find(word) != words_.end();
-}
-
-std::string userDataFolder() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return data.isEmpty() ? std::string() : (data + QStringLiteral("/lumrask")).toStdString();
 }
 
 std::string defaultStopListPath(std::string_view programFolder, std::string_view userDataFolder,

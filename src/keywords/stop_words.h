@@ -51,11 +51,6 @@ class StopWords {
 // The name of the user stop list.
 inline constexpr std::string_view kStopListName = "lumrask.StopWords";
 
-// The per-user data folder: Qt's generic data location ($XDG_DATA_HOME, else ~/.local/share)
-// and "lumrask" in it, named so, not by the running program's name, so that the desktop
-// program and the command-line tool share it.
-std::string userDataFolder();
-
 // Where the user stop list is: beside the program when a file of that name is there, otherwise
 // in the per-user data folder, where "不再推荐" then creates it. Folders may end in "/" or not.
 std::string defaultStopListPath(std::string_view programFolder, std::string_view userDataFolder,

@@ -6,6 +6,7 @@
 #include "keywords/recommended_layout.h"
 #include "results/keyword_context_pane.h"
 #include "results/results_form.h"
+#include "widgets/memo.h"
 #include "widgets/status_bar.h"
 #include "widgets/string_grid.h"
 #include "widgets/tool_bar.h"

@@ -5,6 +5,7 @@
 #include "keywords/idf_table.h"
 #include "keywords/word_statistics.h"
 #include "platform/file_system.h"
+#include "platform/user_data_folder.h"
 
 namespace lumrask {
 

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "extract/results_layout.h"
-#include "results/keyword_context_pane.h"
 #include "keywords/recommended_layout.h"
+#include "results/keyword_context_pane.h"
 #include "results/keyword_list_form.h"
 #include "widgets/desktop.h"
+#include "widgets/memo.h"
 #include "widgets/status_bar.h"
 #include "widgets/string_grid.h"
 #include "widgets/tool_bar.h"

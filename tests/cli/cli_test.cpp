@@ -137,7 +137,7 @@ std::vector<std::string> excelStrings(const std::string& workbook, const std::st
     return strings;
 }
 
-QJsonArray workbookRows(const std::string& path);
+QJsonArray workbookRows(const std::string& path, const QString& sheet = QStringLiteral("文件明细"));
 
 // Keywords that a format could take for something else: formulas in a spreadsheet, field and
 // line ends in TSV, escapes in JSON and in the workbook's XML. Each comes back as it is.
@@ -171,7 +171,7 @@ TEST_F(Cli, EscapesEachKeywordForItsFormat) {
         EXPECT_EQ(run({"-l", "system", "-f", "csv", article}), 0);
         EXPECT_EQ(out().substr(out().find("\r\n") + 2), c.csv + ",1\r\n");
         EXPECT_EQ(run({"-l", "system", "-f", "json", article}), 0);
-        EXPECT_NE(out().find("{\"keyword\": " + c.json + ", \"count\": 1}"), std::string::npos)
+        EXPECT_NE(out().find("{\"keyword\": " + c.json + ", \"count\": 1, "), std::string::npos)
             << out();
         QJsonParseError error;
         QJsonDocument::fromJson(QByteArray::fromStdString(out()), &error);
@@ -537,8 +537,7 @@ TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
 }
 
 // The results grid of the extraction, through the desktop program's export, as openpyxl reads it.
-QJsonArray workbookRows(const std::string& path,
-                        const QString& sheet = QStringLiteral("文件明细")) {
+QJsonArray workbookRows(const std::string& path, const QString& sheet) {
     const std::string command =
         std::string("/usr/bin/python3 ") + LUMRASK_READ_WORKBOOK + " '" + path + "'";
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -47,7 +47,7 @@ TEST(DefaultStopListPath, BesideTheProgramWhenThereElseTheUserDataFolder) {
     auto exists = [](const std::string& present) {
         return [present](const std::string& p) { return p == present; };
     };
-    EXPECT_EQ(defaultStopListPath("/opt/l", "/home/u/.local/share/lumrask",
+    EXPECT_EQ(defaultStopListPath("/opt/l", "/home/u/.local/share/Lumrask",
                                   exists("/opt/l/lumrask.StopWords")),
               "/opt/l/lumrask.StopWords");
     EXPECT_EQ(defaultStopListPath("/opt/l/", "/home/u/data/", exists("")),

@@ -244,8 +244,8 @@ class KeywordContextTest : public QObject {
         QCOMPARE(pane, QRect(0, grid.bottom() + 1, 500, pane.height()));
         QVERIFY(grid.height() > 2 * pane.height() && pane.height() > 100);
         QCOMPARE(status, QRect(0, 540 - 19, 500, 19));
-        QCOMPARE(memo1, QRect(8, 8, 288, 487));
-        QCOMPARE(memo2, QRect(304, 8, 288, 487));
+        QCOMPARE(memo1, QRect(8, 28, 288, 467));  // under the toolbar
+        QCOMPARE(memo2, QRect(304, 28, 288, 467));
     }
 
     // Column 0 is as wide as the widest number: "100000." is wider than its designed 35 pixels.

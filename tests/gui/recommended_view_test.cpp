@@ -1,6 +1,7 @@
 // The results window's recommended view through the real window: the switch to it and back,
 // the view remembered for the next window, "不再推荐" and the user stop list, the keyword
 // lists and the export of the view shown.
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -8,10 +9,11 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include "lexicon/lexicon_store.h"
+#include "platform/user_data_folder.h"
+#include "results/keyword_context_pane.h"
 #include "results/keyword_list_form.h"
 #include "results_test_support.h"
 #include "text/gbk.h"
@@ -91,9 +93,11 @@ class RecommendedViewTest : public QObject {
     }
 
     static QString dataFolderList() {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-               "/lumrask/lumrask.StopWords";
+        return QString::fromStdString(userDataFolder()) + "/lumrask.StopWords";
     }
+
+  public slots:
+    void openFile(const QUrl&) {}
 
   private slots:
     void init() {
@@ -129,7 +133,10 @@ class RecommendedViewTest : public QObject {
 
         const TStringGrid* grid = recommendedGridOf(&results);
         QVERIFY(!grid->isVisible());
-        QCOMPARE(grid->geometry(), gridOf(&results)->geometry());
+        const QRect countGrid = gridOf(&results)->geometry();
+        results.ToolButton3->click();
+        QTRY_COMPARE(grid->geometry(), countGrid);
+        results.ToolButton3->click();
         QCOMPARE(grid->DefaultRowHeight(), 19);
         QStringList headings;
         QList<int> widths;
@@ -167,6 +174,32 @@ class RecommendedViewTest : public QObject {
         QCOMPARE(back.rows.first(), QStringLiteral("1.|改过|3"));
         QCOMPARE(back.status, QStringLiteral("总计找到5关键词"));
         QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|10.72"));
+    }
+
+    // Each view has its context pane under it, on the keyword of its own current row.
+    void theContextPaneFollowsTheViewShown() {
+        struct Panes {
+            bool countShown, recommendedShown;
+            QString keyword;
+        };
+        Panes count{}, recommended{};
+        extract([&](TForm2* results) {
+            const auto* countPane = results->findChild<KeywordContextPane*>("ListBox1");
+            const auto* recommendedPane = results->findChild<KeywordContextPane*>("ListBox2");
+            const auto look = [&](Panes* into, const KeywordContextPane* shown) {
+                *into = {countPane->isVisible(), recommendedPane->isVisible(),
+                         QString::fromStdString(gbkToUtf8(shown->keyword()))};
+            };
+            gridOf(results)->setSelection({1, 3, 1, 3});  // 天
+            look(&count, countPane);
+            clickButton(results, "ToolButton3");
+            recommendedGridOf(results)->setSelection({1, 2, 1, 2});  // 天气
+            look(&recommended, recommendedPane);
+        });
+        QVERIFY(count.countShown && !count.recommendedShown);
+        QCOMPARE(count.keyword, QStringLiteral("天"));
+        QVERIFY(!recommended.countShown && recommended.recommendedShown);
+        QCOMPARE(recommended.keyword, QStringLiteral("天气"));
     }
 
     void theBuiltInLexiconsKeywordsAreRecommendedToo() {
@@ -331,6 +364,7 @@ class RecommendedViewTest : public QObject {
     void theExportWritesTheViewShown() {
         const QTemporaryDir books;
         qputenv("LUMRASK_WORKBOOK_DIR", books.path().toUtf8());
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
         BoxSeen box;
         extract([&](TForm2* results) {
             clickButton(results, "ToolButton3");
@@ -338,6 +372,7 @@ class RecommendedViewTest : public QObject {
             clickButton(results, "ToolButton1");
         });
         qunsetenv("LUMRASK_WORKBOOK_DIR");
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(box.text, QStringLiteral("导出了4行6列数据到Excel，导出完毕！"));
         const QStringList files = QDir(books.path()).entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
