@@ -331,10 +331,11 @@ size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
 }
 
 void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
-                            std::vector<uint32_t>& touched) const {
+                            std::vector<uint32_t>& touched, std::vector<Hit>* hits,
+                            uint32_t offset) const {
     thread_local std::vector<uint32_t> log;
     log.resize(kLogged + 2 * (kLongestWalk + 1));  // room for one more start's keys
-    HitLog hits{log.data(), 0, counts, touched};
+    HitLog logged{log.data(), 0, counts, touched};
     // Fetching the records two characters deep ahead of the walks pays where many starts reach
     // them, as in a text dense with entries (about 45% of its starts), and costs more than it
     // saves in ordinary prose (about 35%): each stretch goes the way the one before it should
@@ -342,12 +343,18 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::spa
     bool deep = false;
     for (size_t from = 0; from < starts;) {
         const size_t to = std::min(starts, from + kStretch);
-        const size_t reached =
-            deep ? walkStarts<true>(c, n, from, to, hits) : walkStarts<false>(c, n, from, to, hits);
+        size_t reached;
+        if (hits) {
+            reached = deep ? walkStarts<true, true>(c, n, from, to, logged, hits, offset)
+                           : walkStarts<false, true>(c, n, from, to, logged, hits, offset);
+        } else {
+            reached = deep ? walkStarts<true, false>(c, n, from, to, logged, nullptr, 0)
+                           : walkStarts<false, false>(c, n, from, to, logged, nullptr, 0);
+        }
         deep = reached * 5 > (to - from) * 2;
         from = to;
     }
-    hits.count();
+    logged.count();
 }
 
 // The walks log the keys they meet, and the log is counted every few thousand: the slots to
@@ -363,12 +370,21 @@ void EntryTrie::HitLog::count() {
     logged = 0;
 }
 
-template <bool kDeep>
-size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to,
-                             HitLog& log) const {
-    auto hit = [&](int32_t k) {
+template <bool kDeep, bool kHits>
+size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to, HitLog& log,
+                             std::vector<Hit>* hits, uint32_t offset) const {
+    auto logKey = [&](int32_t k) {
         log.keys[log.logged] = static_cast<uint32_t>(k);
         log.logged += k >= 0;
+    };
+    auto hit = [&](int32_t k, size_t start, size_t end) {
+        logKey(k);
+        if constexpr (kHits) {
+            if (k >= 0) {
+                hits->push_back({offset + static_cast<uint32_t>(start),
+                                 static_cast<uint32_t>(end - start), static_cast<uint32_t>(k)});
+            }
+        }
     };
     // An entry ending in a lone lead byte matches the first byte of a double-byte character.
     // (A trail byte of zero makes the character's code that of the lone byte itself, so the
@@ -377,7 +393,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
             const uint32_t halfChild =
                 node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
-            if (halfChild != kNone) hit(nodes_[halfChild].key);
+            if (halfChild != kNone) logKey(nodes_[halfChild].key);
         }
     };
 
@@ -408,7 +424,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         halfStep(0, c[start]);
         const uint32_t first = rootChild_[c[start]];
         if (first == kNone) continue;
-        hit(nodes_[first].key);
+        hit(nodes_[first].key, start, start + 1);
         if (start + 1 == n || childCount(first) == 0) continue;
         halfStep(first, c[start + 1]);
         if (!kDeep || start < from + kNear)
@@ -416,7 +432,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         reached += second != kNone;
         uint32_t node = second;
         for (size_t pos = start + 2; node != kNone; ++pos) {
-            hit(nodes_[node].key);
+            hit(nodes_[node].key, start, pos);
             if (pos == n || childCount(node) == 0) break;
             halfStep(node, c[pos]);
             node = child(node, c[pos]);
@@ -444,7 +460,7 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
         const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
         const size_t starts = std::min(n, window);
         if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
-        walkWindow(room.data(), n, starts, static_cast<uint32_t>(first), counts, touched, hits);
+        countWindow(room.data(), n, starts, counts, touched, &hits, static_cast<uint32_t>(first));
         first += starts;
         windowStart = nextWindow;
     }
@@ -460,51 +476,6 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     }
     for (size_t h = firstHit; h < hits.size(); ++h) hits[h].found = counts[hits[h].found];
     for (size_t i = unwalked; i < touched.size(); ++i) counts[touched[i]] = found[i];
-}
-
-void EntryTrie::walkWindow(const uint16_t* c, size_t n, size_t starts, uint32_t offset,
-                           std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-                           std::vector<Hit>& hits) const {
-    auto count = [&](int32_t k) {
-        if (counts[static_cast<uint32_t>(k)]++ == 0) touched.push_back(static_cast<uint32_t>(k));
-    };
-    auto hit = [&](int32_t k, size_t start, size_t end) {
-        if (k < 0) return;
-        count(k);
-        hits.push_back({offset + static_cast<uint32_t>(start), static_cast<uint32_t>(end - start),
-                        static_cast<uint32_t>(k)});
-    };
-    auto halfStep = [&](uint32_t node, uint32_t code) {
-        if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
-            const uint32_t halfChild =
-                node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
-            if (halfChild == kNone) return;
-            const int32_t k = nodes_[halfChild].key;
-            if (k >= 0) count(k);
-        }
-    };
-    constexpr size_t kAhead = 16;
-    for (size_t start = 0; start < starts; ++start) {
-        if (start + kAhead + 1 < n) {
-            const uint32_t hash =
-                hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
-            __builtin_prefetch(&bigramFilter_[(hash >> filterShift_) / 64]);
-            __builtin_prefetch(&bigrams_[hash >> bigramShift_]);
-        }
-        halfStep(0, c[start]);
-        const uint32_t first = rootChild_[c[start]];
-        if (first == kNone) continue;
-        hit(nodes_[first].key, start, start + 1);
-        if (start + 1 == n || childCount(first) == 0) continue;
-        halfStep(first, c[start + 1]);
-        uint32_t node = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
-        for (size_t pos = start + 2; node != kNone; ++pos) {
-            hit(nodes_[node].key, start, pos);
-            if (pos == n || childCount(node) == 0) break;
-            halfStep(node, c[pos]);
-            node = child(node, c[pos]);
-        }
-    }
 }
 
 }  // namespace lumrask

@@ -87,9 +87,11 @@ class EntryTrie {
     void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
     void build(std::string_view text, std::span<const EntrySpan> entries);
     uint32_t child(uint32_t node, uint32_t code) const;
-    // Counts the walks from the first `starts` of n decoded characters.
+    // Counts the walks from the first `starts` of n decoded characters; with hits, appends
+    // each hit too, `offset` characters on from the window's first.
     void countWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
-                     std::vector<uint32_t>& touched) const;
+                     std::vector<uint32_t>& touched, std::vector<Hit>* hits = nullptr,
+                     uint32_t offset = 0) const;
     // Keys met by the walks, not counted yet.
     struct HitLog {
         uint32_t* keys;  // room for kLogged and one start's more
@@ -102,12 +104,10 @@ class EntryTrie {
     // Starts walked between two choices of whether to fetch ahead deep.
     static constexpr size_t kStretch = 1024;
     // Walks the starts [from, to) of n decoded characters; returns how many went two deep.
-    template <bool kDeep>
-    size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
-    // The same, and appends the hits, with their keys.
-    void walkWindow(const uint16_t* codes, size_t n, size_t starts, uint32_t offset,
-                    std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-                    std::vector<Hit>& hits) const;
+    // kHits: appends the hits too, naming their keys.
+    template <bool kDeep, bool kHits>
+    size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
+                      std::vector<Hit>* hits, uint32_t offset) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
     uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
