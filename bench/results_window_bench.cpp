@@ -185,6 +185,7 @@ class PaintWatch : public QObject {
 
 // The two keywords take turns, so that each choice shows another keyword's 1,000 lines.
 void chooseToContext(lumrask::TForm1& form, int runs) {
+    lumrask::rememberRecommendedView(false);  // the count view's context pane is watched
     const std::string keywords[] = {"\xB9\xD8\xBC\xFC\xB4\xCA",  // 关键词
                                     "\xD3\xEF\xBE\xB3"};         // 语境
     constexpr int kOccurrences = 1000;
