@@ -16,7 +16,7 @@ namespace lumrask {
 void TForm2::setExtraction(std::unique_ptr<const ExtractionHits> extraction) {
     extraction_ = std::move(extraction);
     recommendedFilled_ = false;
-    if (StringGrid2->isVisibleTo(this)) fillRecommended();
+    if (isVisible() && StringGrid2->isVisible()) fillRecommended();  // else when shown
 }
 
 void TForm2::ToolButton3Click() {
@@ -41,13 +41,18 @@ void TForm2::showRecommended(bool recommended) {
     } else {
         StatusBar1->setPanelText(0, countStatus_);
     }
+    switchView(recommended);
+    ShownGrid().setFocus();
+}
+
+// Only which widgets show: the window may not be shown yet, nor its view filled.
+void TForm2::switchView(bool recommended) {
     StringGrid1->setVisible(!recommended);
     ListBox1->setVisible(!recommended && hasContext_);
     StringGrid2->setVisible(recommended);
     ListBox2->setVisible(recommended && hasContext_);
     ToolButton3->setChecked(recommended);
     ToolButton4->setEnabled(recommended);
-    ShownGrid().setFocus();
 }
 
 void TForm2::fillRecommended() {

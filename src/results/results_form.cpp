@@ -121,6 +121,8 @@ void TForm2::FormCreate() {
     for (const auto& [col, width] : {std::pair{0, 35}, {1, 76}, {2, 35}, {3, 35}, {4, 50}, {5, 45}})
         StringGrid2->setColWidths(col, width);
     ToolButton4->setEnabled(false);
+    // Chosen before the first show, so that the other view's context pane never marks the editor.
+    if (recommendedViewRemembered()) switchView(true);
 
     centreOnScreen();
 }
@@ -146,7 +148,19 @@ void TForm2::showEvent(QShowEvent* event) {
     FormActivate();
     fitNumberColumn(*StringGrid1);
     TForm::showEvent(event);
-    if (std::exchange(firstShow_, false) && recommendedViewRemembered()) showRecommended(true);
+    // The window opens in the remembered view (see FormCreate); its status and rows are made
+    // now that the extraction has filled the count view.
+    if (std::exchange(firstShow_, false) && StringGrid2->isVisibleTo(this)) {
+        countStatus_ = StatusBar1->PanelText(0);
+        try {
+            if (!recommendedFilled_) fillRecommended();
+        } catch (...) {
+            switchView(false);  // the count view stays, and the error goes to the report
+            throw;
+        }
+        setRecommendedStatus();
+        StringGrid2->setFocus();
+    }
 }
 
 // The user cannot add rows, so the last number is the widest there will be.

@@ -88,6 +88,7 @@ class TForm2 : public widgets::TForm {
     static void fitNumberColumn(widgets::TStringGrid& grid);
     // recommended_form.cpp
     void showRecommended(bool recommended);
+    void switchView(bool recommended);
     void fillRecommended();
     void setRecommendedStatus();
 
