@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "keywords/word_hash.h"
+
 namespace lumrask {
 
 namespace {
@@ -48,7 +50,7 @@ class LatinTermCounter {
     // The spelling, and the same case-folded.
     void add(std::string_view spelling, std::string_view folded) {
         if (terms_.size() * 2 >= slots_.size()) grow();
-        const uint64_t hash = hashOf(folded);
+        const uint64_t hash = wordHash(folded);
         const uint64_t mask = slots_.size() - 1;
         for (uint64_t at = hash & mask;; at = (at + 1) & mask) {
             const uint64_t slot = slots_[at];
@@ -112,22 +114,11 @@ class LatinTermCounter {
         uint32_t next;
     };
 
-    // Eight bytes at a time.
-    static uint64_t hashOf(std::string_view s) {
-        uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-        for (size_t i = 0; i < s.size(); i += 8) {
-            uint64_t w = 0;
-            std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
-            h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-            h ^= h >> 31;
-        }
-        return h;
-    }
     void grow() {
         slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
         const uint64_t mask = slots_.size() - 1;
         for (uint32_t i = 0; i < terms_.size(); ++i) {
-            const uint64_t hash = hashOf(terms_[i].folded);
+            const uint64_t hash = wordHash(terms_[i].folded);
             uint64_t at = hash & mask;
             while (slots_[at] != 0) at = (at + 1) & mask;
             slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/error.h"
+#include "keywords/word_hash.h"
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
 #include "text/gbk.h"
@@ -45,18 +46,6 @@ std::string foldCase(std::string_view word) {
         }
     }
     return folded;
-}
-
-// Eight bytes at a time: most words are a few characters.
-uint64_t filterHash(std::string_view s) {
-    uint64_t h = s.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < s.size(); i += 8) {
-        uint64_t w = 0;
-        std::memcpy(&w, s.data() + i, std::min<size_t>(8, s.size() - i));
-        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    return h;
 }
 
 std::string joinPath(std::string_view folder, std::string_view name) {
@@ -144,14 +133,14 @@ void StopWords::insert(std::string folded) {
 }
 
 void StopWords::mark(std::string_view folded) {
-    const uint64_t h = filterHash(folded);
+    const uint64_t h = wordHash(folded);
     for (const uint64_t bit : {h >> 32 & filterMask_, h & filterMask_})
         filter_[bit / 64] |= uint64_t{1} << (bit % 64);
 }
 
 bool StopWords::maybe(std::string_view folded) const {
     if (filter_.empty()) return false;
-    const uint64_t h = filterHash(folded);
+    const uint64_t h = wordHash(folded);
     const uint64_t a = h >> 32 & filterMask_, b = h & filterMask_;
     return (filter_[a / 64] >> (a % 64) & filter_[b / 64] >> (b % 64) & 1) != 0;
 }
