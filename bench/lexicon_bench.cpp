@@ -68,6 +68,7 @@ const std::string& corpusArticle(size_t bytes) {
     return it->second;
 }
 
+// The system lexicon as the programs load it: in place over the image the build made.
 void BM_SystemLexiconReady(benchmark::State& state) {
     for (auto _ : state) {
         LexiconList list;
@@ -76,6 +77,16 @@ void BM_SystemLexiconReady(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SystemLexiconReady)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same without the image, inflated and indexed.
+void BM_SystemLexiconBuilt(benchmark::State& state) {
+    for (auto _ : state) {
+        LexiconList list;
+        buildLexiconFromResource(list, systemLexiconResource());
+        benchmark::DoNotOptimize(list.trie().keyCount());
+    }
+}
+BENCHMARK(BM_SystemLexiconBuilt)->Unit(benchmark::kMillisecond);
 
 // Baseline: what loading costs without the index.
 void BM_InflateAndSplitOnly(benchmark::State& state) {
