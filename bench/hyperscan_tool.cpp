@@ -1,6 +1,7 @@
 // Baseline of the whole lumrask-cli process: the same work with Hyperscan's literal matcher
 // instead of ours. Reads one article file as lumrask-cli does, counts every system lexicon
-// entry in it and prints the entries found, KEYWORD<TAB>COUNT in UTF-8 as lumrask-cli does, largest count first.
+// entry in it and prints the entries found, KEYWORD<TAB>COUNT in UTF-8 as lumrask-cli does,
+// largest count first.
 //
 //   lumrask_hyperscan_tool ARTICLE
 
