@@ -5,10 +5,13 @@
 //                                            for the benchmarks that run outside this process
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -68,6 +71,7 @@ const std::string& corpusArticle(size_t bytes) {
     return it->second;
 }
 
+// The system lexicon as the programs load it: in place over the image the build made.
 void BM_SystemLexiconReady(benchmark::State& state) {
     for (auto _ : state) {
         LexiconList list;
@@ -76,6 +80,55 @@ void BM_SystemLexiconReady(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SystemLexiconReady)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same without the image, inflated and indexed.
+void BM_SystemLexiconBuilt(benchmark::State& state) {
+    for (auto _ : state) {
+        LexiconList list;
+        buildLexiconFromResource(list, systemLexiconResource());
+        benchmark::DoNotOptimize(list.trie().keyCount());
+    }
+}
+BENCHMARK(BM_SystemLexiconBuilt)->Unit(benchmark::kMillisecond);
+
+// The first extraction after start-up, of a 100 KB article, as a fresh process meets it: the
+// image's pages are dropped from this process before each round, to be mapped again from the
+// page cache as the walk reads them.
+void dropImagePages() {
+    const auto image = systemLexiconImage();
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<uintptr_t>(image.data()) & ~(page - 1);
+    const auto end =
+        (reinterpret_cast<uintptr_t>(image.data() + image.size()) + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+
+void firstMatch(benchmark::State& state, const std::function<void(LexiconList&)>& load) {
+    const std::string& text = article(100'000);
+    ResultTable table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropImagePages();
+        table.reset();
+        state.ResumeTiming();
+        LexiconList list;
+        load(list);
+        MatchKeyWords(list, text, table);
+        benchmark::DoNotOptimize(table.used);
+    }
+}
+
+void BM_SystemLexiconFirstMatch(benchmark::State& state) {
+    firstMatch(state, [](LexiconList& list) { loadSystemLexicon(list); });
+}
+BENCHMARK(BM_SystemLexiconFirstMatch)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same with the lexicon inflated and indexed.
+void BM_SystemLexiconBuiltFirstMatch(benchmark::State& state) {
+    firstMatch(state,
+               [](LexiconList& list) { buildLexiconFromResource(list, systemLexiconResource()); });
+}
+BENCHMARK(BM_SystemLexiconBuiltFirstMatch)->Unit(benchmark::kMillisecond);
 
 // Baseline: what loading costs without the index.
 void BM_InflateAndSplitOnly(benchmark::State& state) {
@@ -91,8 +144,8 @@ BENCHMARK(BM_InflateAndSplitOnly)->Unit(benchmark::kMillisecond);
 bool sameAsHyperscan(const std::string& text, size_t parallelFrom = kParallelFrom);
 
 // One extraction as the "全部词库" command runs it: both lexicons (the user one empty), ranking.
-void extract(benchmark::State& state, const std::string& text,
-             size_t parallelFrom = kParallelFrom) {
+void extract(benchmark::State& state, const std::string& text, size_t parallelFrom = kParallelFrom,
+             const LexiconList& system = systemLexicon()) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
@@ -101,7 +154,7 @@ void extract(benchmark::State& state, const std::string& text,
     ResultTable table;
     for (auto _ : state) {
         table.reset();
-        MatchKeyWords(systemLexicon(), text, table, EntryTrie::kWindow, parallelFrom);
+        MatchKeyWords(system, text, table, EntryTrie::kWindow, parallelFrom);
         MatchKeyWords(user, text, table, EntryTrie::kWindow, parallelFrom);
         RankKeyWordResults(table);
         benchmark::DoNotOptimize(table.used);
@@ -116,6 +169,18 @@ void BM_Extract(benchmark::State& state) {
     extract(state, article(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_Extract)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same over the index built in this process (on huge pages where the system
+// gives them) instead of the one used in place from the program's image.
+void BM_ExtractBuilt(benchmark::State& state) {
+    static const LexiconList built = [] {
+        LexiconList l;
+        buildLexiconFromResource(l, systemLexiconResource());
+        return l;
+    }();
+    extract(state, article(static_cast<size_t>(state.range(0))), kParallelFrom, built);
+}
+BENCHMARK(BM_ExtractBuilt)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractProse(benchmark::State& state) {
     extract(state, corpusArticle(static_cast<size_t>(state.range(0))));

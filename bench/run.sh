@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark and prints each figure beside its target and its baseline, measured in
 # the same run: the core in-process (Google Benchmark), pyahocorasick on the same data, and the
-# whole lumrask-cli process (hyperfine, peak memory from GNU time).
+# whole lumrask-cli process (hyperfine, beside a Hyperscan tool's; peak memory from GNU time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +22,13 @@ bin=build/bench/bin
     --benchmark_out="$out/core.json" --benchmark_out_format=json
 /usr/bin/python3 bench/pyahocorasick_search.py "$data/system-lexicon.txt" \
     "$data/article-100000.txt" "$data/prose-100000.txt" > "$out/pyahocorasick.json"
+hyperscan_tool=()
+[ -x "$bin/lumrask_hyperscan_tool" ] && hyperscan_tool=(
+    "$bin/lumrask_hyperscan_tool $data/prose-100000.txt"
+    "$bin/lumrask_hyperscan_tool $data/article-100000.txt")
 hyperfine --warmup 3 --runs 30 --export-json "$out/cli.json" \
-    "$bin/lumrask-cli $data/prose-100000.txt" "$bin/lumrask-cli $data/article-100000.txt"
+    "$bin/lumrask-cli $data/prose-100000.txt" "$bin/lumrask-cli $data/article-100000.txt" \
+    "${hyperscan_tool[@]}"
 /usr/bin/time -f %M -o "$out/cli-peak-kb.txt" "$bin/lumrask-cli" "$data/article-100000.txt" > /dev/null
 # Peak memory against the article's size.
 for name in half-gbk large-gbk half-utf8 large-utf8; do

@@ -36,11 +36,11 @@ def main():
         rows.append((name, f"{value:,.3f} {unit}", target,
                      f"{baseline_name}: {baseline:,.3f} {unit}" if baseline else "", ratio))
 
-    ready = core["BM_SystemLexiconReady"]
-    row("system lexicon ready (inflate, split, index)", ready, "ms", "<= 150 ms",
-        "inflate and split only", core["BM_InflateAndSplitOnly"])
-    rows[-1] = rows[-1][:4] + (f"index adds {ready / core['BM_InflateAndSplitOnly']:.2f}x; "
-                               f"{150 / ready:.1f}x under target",)
+    row("system lexicon ready (in place over the built image)", core["BM_SystemLexiconReady"],
+        "ms", "<= 15 ms", "inflated and indexed", core["BM_SystemLexiconBuilt"])
+    row("system lexicon ready and a first 100 KB match, image pages dropped",
+        core["BM_SystemLexiconFirstMatch"], "ms", "<= 15 ms", "inflated and indexed",
+        core["BM_SystemLexiconBuiltFirstMatch"])
     for label, name, aho_file, target in [
         ("extract 100 KB prose", "BM_ExtractProse/100000", "prose-100000.txt", "<= 2 ms"),
         ("extract 100 KB synthetic", "BM_Extract/100000", "article-100000.txt", "<= 2 ms"),
@@ -75,8 +75,11 @@ def main():
         row(label, core[name], "ms", "about linear", "entry 'aa', 1 MB",
             core["BM_LongEntry/1000000/2"])
         rows[-1] = rows[-1][:4] + (f"{core[name] / core['BM_LongEntry/1000000/2']:.2f}x the baseline",)
-    row("lumrask-cli, 100 KB prose, whole process", cli[0], "ms", "<= 250 ms")
-    row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms", "<= 250 ms")
+    hyperscan_tool = cli[2:4] if len(cli) >= 4 else [None, None]
+    row("lumrask-cli, 100 KB prose, whole process", cli[0], "ms",
+        "<= 35 ms, >= 2.5x the Hyperscan tool", "Hyperscan tool", hyperscan_tool[0])
+    row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms",
+        "<= 35 ms, >= 2.5x the Hyperscan tool", "Hyperscan tool", hyperscan_tool[1])
     rows.append(("lumrask-cli peak memory", f"{peak_mb:.1f} MB", "<= 100 MB", "", ""))
     # The whole peak against the article's size, and what the article's bytes cost by
     # themselves: the difference the second 25 MB of GBK text makes (the lexicon and the result

@@ -9,9 +9,10 @@ set -euo pipefail
 # The desktop program draws "宋体" with AR PL SungtiL GB, and WenQuanYi Micro Hei for the rest
 # of GBK.
 # The spreadsheet export writes its workbooks with libxlsxwriter.
+# The compressed system lexicon is inflated with libdeflate when its built image cannot serve.
 # The manual page of lumrask-cli is made from its --help, the icon's PNGs from its SVG.
 # Qt's own dialogs and buttons read Chinese with Qt's translations.
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libxlsxwriter-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
           fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)

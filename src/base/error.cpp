@@ -49,6 +49,10 @@ void throwResourceMismatch(const std::string& name) {
     throw Error("Resource " + name + " does not belong to the system lexicon");
 }
 
+void throwLongKeysInImage() {
+    throw Error("Entries longer than 64 characters cannot be kept in a lexicon image");
+}
+
 void throwInvalidIdfLine(const std::string& path, size_t line) {
     throw Error("Line " + std::to_string(line) + " of " + path + " is not \"word idf\"");
 }

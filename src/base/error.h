@@ -36,6 +36,7 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
+[[noreturn]] void throwLongKeysInImage();
 
 // The recommended keywords. A line of an IDF file that is not "word idf" (1-based line number).
 [[noreturn]] void throwInvalidIdfLine(const std::string& path, size_t line);

@@ -57,15 +57,15 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
-    identity_ = true;
-    for (uint32_t e = 0; e < entries.size() && identity_; ++e) {
-        identity_ = entries[e].length > 0 && (e == 0 || bytesOf(e - 1) < bytesOf(e));
+    t_.identity = true;
+    for (uint32_t e = 0; e < entries.size() && t_.identity; ++e) {
+        t_.identity = entries[e].length > 0 && (e == 0 || bytesOf(e - 1) < bytesOf(e));
     }
-    keyCount_ = static_cast<uint32_t>(entries.size());
+    t_.keyCount = static_cast<uint32_t>(entries.size());
     entryOrder_.clear();
     keyFirst_.clear();
     keyOfEntry_.clear();
-    if (identity_) return;
+    if (t_.identity) return;
 
     // Sorted by bytes, then by list position. Most comparisons are settled by the first eight
     // bytes, packed big-endian and zero-padded (entries hold no zero byte, so padding sorts a
@@ -104,10 +104,10 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
         if (i == 0 || bytesOf(entryOrder_[i]) != bytesOf(entryOrder_[i - 1]))
             keyFirst_.push_back(i);
     }
-    keyCount_ = static_cast<uint32_t>(keyFirst_.size());
+    t_.keyCount = static_cast<uint32_t>(keyFirst_.size());
     keyFirst_.push_back(static_cast<uint32_t>(entryOrder_.size()));
     keyOfEntry_.assign(entries.size(), -1);
-    for (uint32_t k = 0; k < keyCount_; ++k) {
+    for (uint32_t k = 0; k < t_.keyCount; ++k) {
         for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
             keyOfEntry_[entryOrder_[i]] = static_cast<int32_t>(k);
         }
@@ -120,16 +120,16 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     // reads them in sequence instead of jumping about the list's text.
     LexiconText sortedText;
     LargeVector<EntrySpan> sortedKeys;
-    if (!identity_) {
+    if (!t_.identity) {
         auto keyEntry = [&](uint32_t k) -> const EntrySpan& {
             return entries[entryOrder_[keyFirst_[k]]];
         };
         size_t total = 0;
-        for (uint32_t k = 0; k < keyCount_; ++k) total += keyEntry(k).length;
+        for (uint32_t k = 0; k < t_.keyCount; ++k) total += keyEntry(k).length;
         sortedText.resize(total);
-        sortedKeys.resize(keyCount_);
+        sortedKeys.resize(t_.keyCount);
         uint32_t at = 0;
-        for (uint32_t k = 0; k < keyCount_; ++k) {
+        for (uint32_t k = 0; k < t_.keyCount; ++k) {
             const EntrySpan& e = keyEntry(k);
             std::copy_n(text.data() + e.offset, e.length, sortedText.data() + at);
             sortedKeys[k] = {at, e.length};
@@ -143,7 +143,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     // Keys too long to walk from every start go to the automaton; the walk takes the rest.
     std::vector<uint32_t> walkKeys;
     std::vector<LongKeyAutomaton::Key> longKeys;
-    for (uint32_t k = 0; k < keyCount_; ++k) {
+    for (uint32_t k = 0; k < t_.keyCount; ++k) {
         const EntrySpan& e = entries[k];
         if (e.length <= kLongestWalk) continue;  // too few bytes to be too many characters
         size_t characters = 0;
@@ -156,8 +156,8 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     longKeys_.reset();
     if (!longKeys.empty()) {
         longKeys_ = std::make_unique<const LongKeyAutomaton>(longKeys);
-        walkKeys.reserve(keyCount_ - longKeys.size());
-        for (uint32_t k = 0, next = 0; k < keyCount_; ++k) {
+        walkKeys.reserve(t_.keyCount - longKeys.size());
+        for (uint32_t k = 0, next = 0; k < t_.keyCount; ++k) {
             if (next < longKeys.size() && longKeys[next].key == k) {
                 ++next;
             } else {
@@ -166,7 +166,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         }
     }
     const bool allWalk = longKeys.empty();
-    const auto walkKeyCount = static_cast<uint32_t>(allWalk ? keyCount_ : walkKeys.size());
+    const auto walkKeyCount = static_cast<uint32_t>(allWalk ? t_.keyCount : walkKeys.size());
     longKeys = {};
     auto keyAt = [&](uint32_t i) { return allWalk ? i : walkKeys[i]; };
     auto entryOfKey = [&](uint32_t i) -> const EntrySpan& { return entries[keyAt(i)]; };
@@ -179,7 +179,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     };
     std::vector<Pending> stack;
     std::vector<Pending> children;
-    const size_t estimate = keyCount_ + keyCount_ / 2 + 1;
+    const size_t estimate = t_.keyCount + t_.keyCount / 2 + 1;
     nodes_.clear();
     nodes_.reserve(estimate);
     auto addNode = [&](uint16_t label) {
@@ -188,11 +188,11 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     };
     addNode(0);
     stack.push_back({0, 0, walkKeyCount, 0, 0});
-    longestKey_ = 0;
+    t_.longestKey = 0;
     while (!stack.empty()) {
         auto [node, lo, hi, depth, characters] = stack.back();
         stack.pop_back();
-        longestKey_ = std::max(longestKey_, characters);
+        t_.longestKey = std::max(t_.longestKey, characters);
         if (lo < hi && entryOfKey(lo).length == depth)
             nodes_[node].key = static_cast<int32_t>(keyAt(lo++));
         nodes_[node].firstChild = static_cast<uint32_t>(nodes_.size());
@@ -216,11 +216,16 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
         stack.insert(stack.end(), children.rbegin(), children.rend());
     }
 
+    t_.nodes = nodes_;
     rootChild_.assign(0x10000, kNone);
     for (uint32_t c = nodes_[0].firstChild; c < nodes_[0].firstChild + childCount(0); ++c) {
         rootChild_[nodes_[c].label] = c;
     }
+    t_.rootChild = rootChild_;
     buildBigrams();
+    t_.entryOrder = entryOrder_;
+    t_.keyFirst = keyFirst_;
+    t_.keyOfEntry = keyOfEntry_;
 }
 
 namespace {
@@ -233,11 +238,11 @@ void EntryTrie::buildBigrams() {
     for (uint32_t c = nodes_[0].firstChild; c < rootEnd; ++c) count += childCount(c);
     uint32_t bits = 4;
     while ((size_t{1} << bits) < count * 2) ++bits;
-    bigramShift_ = 32 - bits;
+    t_.bigramShift = 32 - bits;
     bigrams_.assign(size_t{1} << bits, BigramSlot{0, kNone});
     // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
     const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
-    filterShift_ = 32 - filterBits;
+    t_.filterShift = 32 - filterBits;
     bigramFilter_.assign((size_t{1} << filterBits) / 64, 0);
     const uint32_t mask = (uint32_t{1} << bits) - 1;
     for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {
@@ -245,31 +250,33 @@ void EntryTrie::buildBigrams() {
              second < nodes_[first].firstChild + childCount(first); ++second) {
             const uint32_t bigram = uint32_t{nodes_[first].label} << 16 | nodes_[second].label;
             const uint32_t hash = hashBigram(bigram);
-            const uint32_t bit = hash >> filterShift_;
+            const uint32_t bit = hash >> t_.filterShift;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
-            uint32_t slot = hash >> bigramShift_;
+            uint32_t slot = hash >> t_.bigramShift;
             while (bigrams_[slot].node != kNone) slot = (slot + 1) & mask;
             bigrams_[slot] = {bigram, second};
         }
     }
+    t_.bigrams = bigrams_;
+    t_.bigramFilter = bigramFilter_;
 }
 
 inline uint32_t EntryTrie::secondLevelChild(uint32_t bigram) const {
     const uint32_t hash = hashBigram(bigram);
-    const uint32_t bit = hash >> filterShift_;
-    if ((bigramFilter_[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
-    const uint32_t mask = static_cast<uint32_t>(bigrams_.size()) - 1;
-    for (uint32_t slot = hash >> bigramShift_;; slot = (slot + 1) & mask) {
-        const BigramSlot& s = bigrams_[slot];
+    const uint32_t bit = hash >> t_.filterShift;
+    if ((t_.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
+    const uint32_t mask = static_cast<uint32_t>(t_.bigrams.size()) - 1;
+    for (uint32_t slot = hash >> t_.bigramShift;; slot = (slot + 1) & mask) {
+        const BigramSlot& s = t_.bigrams[slot];
         if (s.bigram == bigram && s.node != kNone) return s.node;
         if (s.node == kNone) return kNone;
     }
 }
 
 inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
-    const uint32_t first = nodes_[node].firstChild;
+    const uint32_t first = t_.nodes[node].firstChild;
     const uint32_t n = childCount(node);
-    const Node* children = nodes_.data() + first;
+    const Node* children = t_.nodes.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
             if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
@@ -296,13 +303,13 @@ void EntryTrie::countLongKeys(std::string_view article, std::span<uint32_t> coun
 void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
                            std::span<uint32_t> counts, std::vector<uint32_t>& touched,
                            size_t window) const {
-    if (keyCount_ == 0) return;
+    if (t_.keyCount == 0) return;
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
     // starts it covers.
     window = std::max<size_t>(window, 1);
     thread_local std::vector<uint16_t> codes;
-    codes.resize(window + longestKey_ + 1);
+    codes.resize(window + t_.longestKey + 1);
     for (size_t windowStart = begin; windowStart < end;) {
         size_t nextWindow;
         const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
@@ -390,10 +397,10 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     // (A trail byte of zero makes the character's code that of the lone byte itself, so the
     // ordinary step finds it.)
     auto halfStep = [&](uint32_t node, uint32_t code) {
-        if ((nodes_[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
+        if ((t_.nodes[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
             const uint32_t halfChild =
-                node == 0 ? rootChild_[code & 0xFF00] : child(node, code & 0xFF00);
-            if (halfChild != kNone) logKey(nodes_[halfChild].key);
+                node == 0 ? t_.rootChild[code & 0xFF00] : child(node, code & 0xFF00);
+            if (halfChild != kNone) logKey(t_.nodes[halfChild].key);
         }
     };
 
@@ -407,8 +414,8 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         if (start + kAhead + 1 < n) {
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
-            __builtin_prefetch(&bigramFilter_[(hash >> filterShift_) / 64]);
-            __builtin_prefetch(&bigrams_[hash >> bigramShift_]);
+            __builtin_prefetch(&t_.bigramFilter[(hash >> t_.filterShift) / 64]);
+            __builtin_prefetch(&t_.bigrams[hash >> t_.bigramShift]);
         }
         uint32_t second = kNone;
         if constexpr (kDeep) {
@@ -417,14 +424,14 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
                 const uint32_t node =
                     secondLevelChild(uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
                 ahead[start % kNear] = node;
-                __builtin_prefetch(&nodes_[node]);
+                __builtin_prefetch(&t_.nodes[node]);
             }
         }
         if (log.logged >= kLogged) log.count();
         halfStep(0, c[start]);
-        const uint32_t first = rootChild_[c[start]];
+        const uint32_t first = t_.rootChild[c[start]];
         if (first == kNone) continue;
-        hit(nodes_[first].key, start, start + 1);
+        hit(t_.nodes[first].key, start, start + 1);
         if (start + 1 == n || childCount(first) == 0) continue;
         halfStep(first, c[start + 1]);
         if (!kDeep || start < from + kNear)
@@ -432,7 +439,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         reached += second != kNone;
         uint32_t node = second;
         for (size_t pos = start + 2; node != kNone; ++pos) {
-            hit(nodes_[node].key, start, pos);
+            hit(t_.nodes[node].key, start, pos);
             if (pos == n || childCount(node) == 0) break;
             halfStep(node, c[pos]);
             node = child(node, c[pos]);
@@ -445,18 +452,18 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
                      std::vector<uint32_t>& touched, std::vector<Hit>& hits,
                      LargeVector<uint16_t>& codes, size_t window) const {
     codes.clear();
-    if (keyCount_ == 0) return;
+    if (t_.keyCount == 0) return;
     if (longKeys_) longKeys_->count(article, counts, touched);
     const size_t unwalked = touched.size();
     const size_t firstHit = hits.size();
     window = std::max<size_t>(window, 1);
     // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
-    codes.resize(article.size() + longestKey_ + 1);
+    codes.resize(article.size() + t_.longestKey + 1);
     uint64_t first = 0;
     for (size_t windowStart = 0; windowStart < article.size();) {
         size_t nextWindow;
         const std::span<uint16_t> room = std::span(codes).subspan(
-            first, std::min<size_t>(window + longestKey_ + 1, codes.size() - first));
+            first, std::min<size_t>(window + t_.longestKey + 1, codes.size() - first));
         const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
         const size_t starts = std::min(n, window);
         if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");

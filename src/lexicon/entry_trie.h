@@ -64,25 +64,66 @@ class EntryTrie {
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
               std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow) const;
 
-    uint32_t keyCount() const { return keyCount_; }
+    uint32_t keyCount() const { return t_.keyCount; }
     // The entry indices that hold key k, in list order; the span may point at k itself.
     std::span<const uint32_t> entriesOfKey(const uint32_t& k) const {
-        if (identity_) return {&k, 1};
-        return {entryOrder_.data() + keyFirst_[k], entryOrder_.data() + keyFirst_[k + 1]};
+        if (t_.identity) return {&k, 1};
+        return t_.entryOrder.subspan(t_.keyFirst[k], t_.keyFirst[k + 1] - t_.keyFirst[k]);
     }
     // The key of entry e; entries that are empty have none (-1).
     int32_t keyOfEntry(uint32_t e) const {
-        return identity_ ? static_cast<int32_t>(e) : keyOfEntry_[e];
+        return t_.identity ? static_cast<int32_t>(e) : t_.keyOfEntry[e];
     }
 
-  private:
-    static constexpr uint32_t kNone = 0;  // the root is never anybody's child
-    static constexpr uint32_t kHalfFlag = 0x80000000u;
-
+    // What a walk reads of a node, together in one record. The label is there too: the scan
+    // of the siblings for a character then brings in the record of the one it finds.
+    struct Node {
+        uint32_t firstChild;
+        int32_t key;     // key ending at the node, or -1
+        uint32_t info;   // number of children, | kHalfFlag when one is a lone lead byte
+        uint16_t label;  // the character leading to the node from its parent
+    };
     struct BigramSlot {
         uint32_t bigram;  // first character << 16 | second character
         uint32_t node;    // kNone: empty slot
     };
+    // Everything the walk and the key tables read, as plain arrays and figures, so that an
+    // index built once can be written out whole and used in place again.
+    //
+    // The root is node 0; siblings stand side by side, sorted by character. rootChild: the
+    // root's children by character, for the first step. bigrams: the nodes two characters deep,
+    // hashed by both characters: first characters have up to thousands of children, too many to
+    // search at every position of an article. Most pairs of characters in an article begin no
+    // word; a bit per hash value (bigramFilter) turns those away at once.
+    //
+    // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
+    // per entry, in entry order, and needs no key tables (identity). Otherwise entryOrder holds
+    // the non-empty entry indices, by key, then list order; key k holds
+    // entryOrder[keyFirst[k] .. keyFirst[k + 1]), and keyOfEntry maps an entry to its key.
+    struct Tables {
+        std::span<const Node> nodes;
+        std::span<const uint32_t> rootChild;
+        std::span<const BigramSlot> bigrams;
+        std::span<const uint64_t> bigramFilter;
+        std::span<const uint32_t> entryOrder;
+        std::span<const uint32_t> keyFirst;
+        std::span<const int32_t> keyOfEntry;
+        uint32_t bigramShift = 32;
+        uint32_t filterShift = 32;
+        uint32_t longestKey = 0;  // of the walked keys, in characters
+        uint32_t keyCount = 0;
+        bool identity = true;
+    };
+    // An index over tables held elsewhere, which must outlive it: nothing is copied. They are
+    // those of an index without keys longer than kLongestWalk.
+    explicit EntryTrie(const Tables& tables) : t_(tables) {}
+    // This index's tables, valid while it lives.
+    const Tables& tables() const { return t_; }
+    bool hasLongKeys() const { return longKeys_ != nullptr; }
+
+  private:
+    static constexpr uint32_t kNone = 0;  // the root is never anybody's child
+    static constexpr uint32_t kHalfFlag = 0x80000000u;
 
     void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
     void build(std::string_view text, std::span<const EntrySpan> entries);
@@ -110,36 +151,19 @@ class EntryTrie {
                       std::vector<Hit>* hits, uint32_t offset) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams();
-    uint32_t childCount(uint32_t node) const { return nodes_[node].info & ~kHalfFlag; }
+    uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
 
-    // What a walk reads of a node, together in one record. The label is there too: the scan
-    // of the siblings for a character then brings in the record of the one it finds.
-    struct Node {
-        uint32_t firstChild;
-        int32_t key;     // key ending at the node, or -1
-        uint32_t info;   // number of children, | kHalfFlag when one is a lone lead byte
-        uint16_t label;  // the character leading to the node from its parent
-    };
-    // The root is node 0; siblings stand side by side, sorted by character.
+    // The walk reads t_, which views either the tables below, built here, or tables held
+    // elsewhere.
+    Tables t_;
     LargeVector<Node> nodes_;
-    std::vector<uint32_t> rootChild_;  // the root's children by character, for the first step
-    // The nodes two characters deep, hashed by both characters: first characters have up to
-    // thousands of children, too many to search at every position of an article. Most pairs of
-    // characters in an article begin no word; a bit per hash value turns those away at once.
+    std::vector<uint32_t> rootChild_;
     LargeVector<BigramSlot> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
-    uint32_t bigramShift_ = 32;
-    uint32_t longestKey_ = 0;  // of the walked keys, in characters
-    std::unique_ptr<const LongKeyAutomaton> longKeys_;
-    uint32_t filterShift_ = 32;
-
-    // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
-    // per entry, in entry order, and needs none of the tables below.
-    bool identity_ = true;
-    uint32_t keyCount_ = 0;
-    std::vector<uint32_t> entryOrder_;  // non-empty entry indices, by key, then list order
-    std::vector<uint32_t> keyFirst_;    // key k holds entryOrder_[keyFirst_[k] .. keyFirst_[k+1])
+    std::vector<uint32_t> entryOrder_;
+    std::vector<uint32_t> keyFirst_;
     std::vector<int32_t> keyOfEntry_;
+    std::unique_ptr<const LongKeyAutomaton> longKeys_;
 };
 
 // The codes of the article's characters, as the walk decodes them: lead << 8 | trail for a

@@ -22,7 +22,21 @@ LexiconList::LexiconList() : trie_(emptyTrie()) {}
 void LexiconList::clear() {
     text_.clear();
     entries_.clear();
+    bindViews();
     trie_ = emptyTrie();
+}
+
+void LexiconList::bindViews() {
+    textView_ = text_;
+    entryView_ = entries_;
+}
+
+void LexiconList::view(std::span<const char> text, std::span<const EntrySpan> entries,
+                       std::shared_ptr<const EntryTrie> trie) {
+    clear();
+    textView_ = text;
+    entryView_ = entries;
+    trie_ = std::move(trie);
 }
 
 void LexiconList::loadFromText(LexiconText text) {
@@ -53,6 +67,7 @@ void LexiconList::assign(const std::vector<std::string>& entries) {
 }
 
 void LexiconList::reindex() {
+    bindViews();
     if (entries_.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         clear();
         throwTooLarge("The lexicon");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,12 +23,15 @@ class LexiconList {
     LexiconList(const LexiconList&) = delete;  // a lexicon is big: copies are never wanted
     LexiconList& operator=(const LexiconList&) = delete;
 
-    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    int32_t count() const { return static_cast<int32_t>(entryView_.size()); }
     std::string_view entry(int32_t i) const {
-        const EntrySpan& e = entries_[static_cast<size_t>(i)];
-        return {text_.data() + e.offset, e.length};
+        const EntrySpan& e = entryView_[static_cast<size_t>(i)];
+        return {textView_.data() + e.offset, e.length};
     }
     const EntryTrie& trie() const { return *trie_; }
+    // The text the entries stand in, and where each stands.
+    std::span<const char> text() const { return textView_; }
+    std::span<const EntrySpan> entries() const { return entryView_; }
 
     void clear();
     // Replaces the content by the entries of a byte text (the line rule of splitEntries).
@@ -38,12 +42,20 @@ class LexiconList {
     // Replaces the content by the given entries, each taken as it stands. None may hold a CR,
     // an LF or a zero byte.
     void assign(const std::vector<std::string>& entries);
+    // Replaces the content by entries and an index held elsewhere, used in place: they must
+    // outlive the list (tables in the program's image do), and the index must be theirs.
+    void view(std::span<const char> text, std::span<const EntrySpan> entries,
+              std::shared_ptr<const EntryTrie> trie);
 
   private:
     void reindex();
+    void bindViews();
 
     LexiconText text_;  // every entry's bytes; entries_ point into it
     LargeVector<EntrySpan> entries_;
+    // What the list reads: text_ and entries_, or a text and entries held elsewhere.
+    std::span<const char> textView_;
+    std::span<const EntrySpan> entryView_;
     std::shared_ptr<const EntryTrie> trie_;  // every empty list shares one
 };
 

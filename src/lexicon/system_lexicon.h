@@ -1,23 +1,22 @@
 #pragma once
 
 #include <span>
-#include <string>
 
+#include "lexicon/compressed_lexicon.h"
 #include "lexicon/lexicon_list.h"
 
 namespace lumrask {
 
-// The compressed lexicon layout: U, the text's length, as 4 bytes little-endian, then one zlib
-// stream that inflates to the text. Returns the first U bytes of the inflated text; fails with
-// "Stream read error" when the data ends before the size field says and with "Decompression
-// error" when the stream is damaged.
-LexiconText inflateLexiconResource(std::span<const unsigned char> resource);
-
 // The embedded system lexicon, resource "F1" of type "KEYWORDS".
 std::span<const unsigned char> systemLexiconResource();
+// Its entries and index as the build made them from it (lexicon_image.h), resource "F5" of
+// type "INDEX".
+std::span<const unsigned char> systemLexiconImage();
 
-// Fills list from compressed lexicon bytes, by default the embedded system lexicon.
+// Fills list from compressed lexicon bytes, by default the embedded system lexicon: in place
+// over the image when the image was made from these bytes, else by inflating and indexing them.
 void loadSystemLexicon(LexiconList& list,
-                       std::span<const unsigned char> resource = systemLexiconResource());
+                       std::span<const unsigned char> resource = systemLexiconResource(),
+                       std::span<const unsigned char> image = systemLexiconImage());
 
 }  // namespace lumrask

@@ -15,6 +15,8 @@ extern "C" const unsigned char lumrask_resource_f3_begin[];
 extern "C" const unsigned char lumrask_resource_f3_end[];
 extern "C" const unsigned char lumrask_resource_f4_begin[];
 extern "C" const unsigned char lumrask_resource_f4_end[];
+extern "C" const unsigned char lumrask_resource_f5_begin[];
+extern "C" const unsigned char lumrask_resource_f5_end[];
 
 namespace lumrask {
 
@@ -32,6 +34,7 @@ const Resource kResources[] = {
     {"F2", "TXT", lumrask_resource_f2_begin, lumrask_resource_f2_end},
     {"F3", "WORDSTATS", lumrask_resource_f3_begin, lumrask_resource_f3_end},
     {"F4", "STOPWORDS", lumrask_resource_f4_begin, lumrask_resource_f4_end},
+    {"F5", "INDEX", lumrask_resource_f5_begin, lumrask_resource_f5_end},
 };
 
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
