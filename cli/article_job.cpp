@@ -82,21 +82,12 @@ void collectKeywords(const ResultTable& table, const std::vector<RecommendedKeyw
         for (const RecommendedKeyword& f : *figures) standalone.emplace(f.keyword, f.standalone);
     }
     std::unordered_set<std::string_view> seen;
-    std::vector<std::pair<size_t, int32_t>> places;  // in the texts; the counts
     for (int32_t i = 0; i < table.used; ++i) {
         const DotInfo& hit = table.hits[static_cast<size_t>(i)];
         if (!seen.insert(hit.KeyWord).second) continue;
-        places.emplace_back(result.texts.size(), hit.Count);
-        result.texts += hit.KeyWord;
-    }
-    const std::string_view texts = result.texts;
-    result.keywords.reserve(places.size());
-    for (size_t i = 0; i < places.size(); ++i) {
-        const size_t end = i + 1 < places.size() ? places[i + 1].first : texts.size();
-        const std::string_view text = texts.substr(places[i].first, end - places[i].first);
-        const auto found = standalone.find(text);
+        const auto found = standalone.find(hit.KeyWord);
         result.keywords.push_back(
-            {text, places[i].second, found == standalone.end() ? 0 : found->second});
+            {hit.KeyWord, hit.Count, found == standalone.end() ? 0 : found->second});
     }
 }
 

@@ -27,10 +27,8 @@ struct ArticleResult {
     std::string messages;  // for standard error, before the results
     std::string output;    // the article's part of the results
     std::exception_ptr failure;
-    // Each keyword text once, in the order of the results, for the summary and the IDF table;
-    // the texts are those of `texts`.
+    // Each keyword text once, in the order of the results, for the summary and the IDF table.
     std::vector<DocumentKeyword> keywords;
-    std::string texts;
 };
 
 // What every article is worked on with, the same for all and only read, so that threads share

@@ -1,10 +1,13 @@
 #include "cli_app.h"
 
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -73,16 +76,41 @@ size_t availableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Writes the IDF table in place of OUT once it is whole, as the workbook is written.
+// The IDF table's target, checked before the long part of the work: a file in a folder.
+void checkIdfTarget(const std::string& path) {
+    std::error_code error;
+    if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
+        throwCannotWriteFile(path, std::strerror(EISDIR));
+    }
+    const std::string folder = folderOf(path);
+    if (!std::filesystem::is_directory(folder, error)) {
+        throwCannotWriteFile(
+            path, std::strerror(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT));
+    }
+}
+
+// Written beside its name and moved into place whole, so that a reader (or a failure midway)
+// never leaves half a table.
 void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
     const std::string text = corpusIdfText(summary);
-    excel::saveAsFile(path, true, [&text](const std::string& temporary, const std::string& name) {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        errno = 0;
-        file << text;
-        file.close();
-        if (!file) throwCannotWriteFile(name, errno != 0 ? std::strerror(errno) : "");
-    });
+    std::string temporary = folderOf(path) + "/.lumrask-idf-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
+    int error = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote >= 0) {
+            done += static_cast<size_t>(wrote);
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throwCannotWriteFile(path, std::strerror(error));
+    }
 }
 
 }  // namespace
@@ -127,7 +155,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
     if (options.makeIdf) {
         try {
-            excel::checkFileTarget(*options.makeIdf);
+            checkIdfTarget(*options.makeIdf);
         } catch (const Error& e) {
             report(env.err, e);
             return 1;

@@ -11,7 +11,7 @@ namespace lumrask {
 
 // A keyword of one article, as a corpus summary takes it: each text once.
 struct DocumentKeyword {
-    std::string_view keyword;  // GBK
+    std::string keyword;  // GBK
     int32_t count = 0;
     int32_t standalone = 0;
 };
