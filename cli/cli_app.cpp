@@ -191,27 +191,22 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return 1;
     }
 
+    // The list of --files-from, read as the walk comes to it (standard input at once).
     std::istringstream standardInputList;
     std::ifstream fileList;
     std::istream* list = nullptr;
-    if (options.filesFrom) {
-        if (*options.filesFrom == "-") {
-            try {
-                standardInputList.str(env.readStandardInput());
-            } catch (const Error& e) {
-                report(env.err, e);
-                return 1;
-            }
+    try {
+        if (options.filesFrom == "-") {
+            standardInputList.str(env.readStandardInput());
             list = &standardInputList;
-        } else {
+        } else if (options.filesFrom) {
             fileList.open(*options.filesFrom, std::ios::binary);
-            if (!fileList) {
-                report(env.err,
-                       Error("Cannot open file " + *options.filesFrom, std::strerror(errno)));
-                return 1;
-            }
+            if (!fileList) throwCannotOpenFile(*options.filesFrom, std::strerror(errno));
             list = &fileList;
         }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
     }
 
     std::unique_ptr<ResultWriter> writer;
