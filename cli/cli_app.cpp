@@ -245,8 +245,9 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     const auto next = [&]() -> std::optional<ArticleTask> {
         std::optional<CorpusItem> item = input.next();
         if (!item) return std::nullopt;
+        const bool standardInput = item->name == "-" && !item->failure;
         ArticleTask task{std::move(item->name), std::nullopt, item->failure};
-        if (task.name == "-" && !task.failure) {
+        if (standardInput) {
             try {
                 task.bytes = env.readStandardInput();
             } catch (...) {
