@@ -117,7 +117,11 @@ def run_batch(cli, options, paths, cwd, jsonl, summary):
         result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
     if summary:
         done = run(["--summary", "--format", "json"])
-        result["summary"] = json.loads(done.stdout)
+        # As tuples, which travel to the client and merge there faster than dicts.
+        parsed = json.loads(done.stdout)
+        result["summary"] = (parsed["documents"], [
+            (k["keyword"], k["count"], k["standalone"], k["documents"], k["first"])
+            for k in parsed["keywords"]])
         if not jsonl:
             result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
     return result
@@ -136,12 +140,18 @@ class Summary:
         self.keywords = {}  # keyword -> [count, standalone, documents, (batch, first)]
 
     def add(self, batch, summary):
-        self.documents += summary["documents"]
-        for k in summary["keywords"]:
-            total = self.keywords.setdefault(k["keyword"], [0, 0, 0, (batch, k["first"])])
-            total[0] += k["count"]
-            total[1] += k["standalone"]
-            total[2] += k["documents"]
+        """summary: (documents, [(keyword, count, standalone, documents, first)])."""
+        documents, rows = summary
+        self.documents += documents
+        keywords = self.keywords
+        for row in rows:
+            total = keywords.get(row[0])
+            if total is None:
+                keywords[row[0]] = [row[1], row[2], row[3], (batch, row[4])]
+            else:
+                total[0] += row[1]
+                total[1] += row[2]
+                total[2] += row[3]
 
     def first_seen(self):
         """(keyword, count, standalone, documents, first) in the order first seen."""
