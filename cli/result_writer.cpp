@@ -220,14 +220,14 @@ std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool several
 
 void writeSummary(OutputFormat format, std::ostream& out, const CorpusSummary& summary,
                   size_t top) {
-    std::vector<CorpusKeyword> rows = summary.byCount();
+    std::vector<const CorpusKeyword*> rows = summary.byCount();
     if (top != 0 && rows.size() > top) rows.resize(top);
     switch (format) {
         case OutputFormat::Csv:
             out << kByteOrderMark << "关键词,数量,独立,文档\r\n";
-            for (const CorpusKeyword& k : rows) {
-                out << csvField(gbkToUtf8(k.keyword)) << ',' << k.count << ',' << k.standalone
-                    << ',' << k.documents << "\r\n";
+            for (const CorpusKeyword* k : rows) {
+                out << csvField(gbkToUtf8(k->keyword)) << ',' << k->count << ',' << k->standalone
+                    << ',' << k->documents << "\r\n";
             }
             return;
         case OutputFormat::Json:
@@ -235,7 +235,7 @@ void writeSummary(OutputFormat format, std::ostream& out, const CorpusSummary& s
             // "first" lets summaries of parts of a corpus be merged in the order first seen.
             out << "{\"documents\": " << summary.documents() << ", \"keywords\": [";
             for (size_t i = 0; i < rows.size(); ++i) {
-                const CorpusKeyword& k = rows[i];
+                const CorpusKeyword& k = *rows[i];
                 out << (i == 0 ? "\n" : ",\n")
                     << "  {\"keyword\": " << jsonString(gbkToUtf8(k.keyword))
                     << ", \"count\": " << k.count << ", \"standalone\": " << k.standalone
@@ -246,9 +246,9 @@ void writeSummary(OutputFormat format, std::ostream& out, const CorpusSummary& s
         case OutputFormat::Tsv:
             break;
     }
-    for (const CorpusKeyword& k : rows) {
-        out << tsvField(gbkToUtf8(k.keyword)) << '\t' << k.count << '\t' << k.standalone << '\t'
-            << k.documents << '\n';
+    for (const CorpusKeyword* k : rows) {
+        out << tsvField(gbkToUtf8(k->keyword)) << '\t' << k->count << '\t' << k->standalone << '\t'
+            << k->documents << '\n';
     }
 }
 

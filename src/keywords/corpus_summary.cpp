@@ -23,20 +23,32 @@ void CorpusSummary::addDocument(std::span<const DocumentKeyword> keywords) {
     }
 }
 
-std::vector<CorpusKeyword> CorpusSummary::byCount() const {
-    std::vector<CorpusKeyword> ranked = keywords_;
+namespace {
+
+// The keywords in the order first seen, stably sorted so that `before` comes first.
+template <typename Before>
+std::vector<const CorpusKeyword*> ranked(const std::vector<CorpusKeyword>& keywords,
+                                         Before before) {
+    std::vector<const CorpusKeyword*> order;
+    order.reserve(keywords.size());
+    for (const CorpusKeyword& k : keywords) order.push_back(&k);
     std::stable_sort(
-        ranked.begin(), ranked.end(),
-        [](const CorpusKeyword& a, const CorpusKeyword& b) { return a.count > b.count; });
-    return ranked;
+        order.begin(), order.end(),
+        [&](const CorpusKeyword* a, const CorpusKeyword* b) { return before(*a, *b); });
+    return order;
 }
 
-std::vector<CorpusKeyword> CorpusSummary::byDocuments() const {
-    std::vector<CorpusKeyword> ranked = keywords_;
-    std::stable_sort(
-        ranked.begin(), ranked.end(),
-        [](const CorpusKeyword& a, const CorpusKeyword& b) { return a.documents > b.documents; });
-    return ranked;
+}  // namespace
+
+std::vector<const CorpusKeyword*> CorpusSummary::byCount() const {
+    return ranked(keywords_,
+                  [](const CorpusKeyword& a, const CorpusKeyword& b) { return a.count > b.count; });
+}
+
+std::vector<const CorpusKeyword*> CorpusSummary::byDocuments() const {
+    return ranked(keywords_, [](const CorpusKeyword& a, const CorpusKeyword& b) {
+        return a.documents > b.documents;
+    });
 }
 
 double corpusIdf(int64_t total, int64_t documents) {
@@ -45,10 +57,10 @@ double corpusIdf(int64_t total, int64_t documents) {
 
 std::string corpusIdfText(const CorpusSummary& summary) {
     std::string text;
-    for (const CorpusKeyword& k : summary.byDocuments()) {
+    for (const CorpusKeyword* k : summary.byDocuments()) {
         char idf[32];
-        std::snprintf(idf, sizeof idf, "%.12g", corpusIdf(summary.documents(), k.documents));
-        text += gbkToUtf8(k.keyword);
+        std::snprintf(idf, sizeof idf, "%.12g", corpusIdf(summary.documents(), k->documents));
+        text += gbkToUtf8(k->keyword);
         text += ' ';
         text += idf;
         text += '\n';

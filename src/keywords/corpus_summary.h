@@ -32,10 +32,11 @@ class CorpusSummary {
     void addDocument(std::span<const DocumentKeyword> keywords);
 
     int64_t documents() const { return documents_; }
-    // Largest total count first, equal ones in the order first seen.
-    std::vector<CorpusKeyword> byCount() const;
+    // Largest total count first, equal ones in the order first seen. The keywords stay in the
+    // summary: a corpus's table is the one big thing kept, and is not copied.
+    std::vector<const CorpusKeyword*> byCount() const;
     // In most articles first, equal ones in the order first seen.
-    std::vector<CorpusKeyword> byDocuments() const;
+    std::vector<const CorpusKeyword*> byDocuments() const;
 
   private:
     struct Hash {
