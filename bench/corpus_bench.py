@@ -18,7 +18,8 @@ ROUNDS = 3
 
 
 def run(argv, stdin=None):
-    """Wall seconds and peak resident memory (KiB) of one process, its output dropped."""
+    """Wall seconds, peak resident memory (KiB) and CPU seconds of one process, its output
+    dropped."""
     start = time.perf_counter()
     with open(os.devnull, "wb") as null:
         p = subprocess.Popen(argv, stdout=null, stdin=stdin)
@@ -26,16 +27,21 @@ def run(argv, stdin=None):
     seconds = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
         sys.exit(f"failed: {' '.join(argv)}")
-    return seconds, usage.ru_maxrss
+    return seconds, usage.ru_maxrss, usage.ru_utime + usage.ru_stime
 
 
-def median_in_turns(commands):
+def median_in_turns(commands, cpu=None):
     """Each command's median wall time, the commands run in turns so that a busy machine
-    weighs on all alike."""
+    weighs on all alike; cpu, when given, gets their median CPU times."""
     times = [[] for _ in commands]
+    cpus = [[] for _ in commands]
     for _ in range(ROUNDS):
         for i, argv in enumerate(commands):
-            times[i].append(run(argv)[0])
+            wall, _, used = run(argv)
+            times[i].append(wall)
+            cpus[i].append(used)
+    if cpu is not None:
+        cpu.extend(statistics.median(c) for c in cpus)
     return [statistics.median(t) for t in times]
 
 
@@ -47,15 +53,19 @@ def main():
         subprocess.run([os.path.join(bin_folder, "lumrask_corpus_gen"), big, "10000"], check=True)
         subprocess.run([os.path.join(bin_folder, "lumrask_corpus_gen"), small, "1000"], check=True)
         size = sum(os.path.getsize(os.path.join(d, f)) for d, _, fs in os.walk(big) for f in fs)
-        print(f"corpus: 10,000 generated articles, {size / 10000:.0f} bytes on average (GBK)")
+        print(f"corpus: 10,000 generated articles, {size / 10000:.0f} bytes on average (GBK);"
+              f" {os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f}")
 
-        print("\narticles per second, --jobs 1 against --jobs 2 (median of 3, in turns):")
+        print("\narticles per second, --jobs 1 against --jobs 2 (median of 3, in turns), and the"
+              "\nCPU time of --jobs 2 against --jobs 1 (the work threads add; 1.00: none, so that"
+              "\ntwo idle cores would take the run in half the time, less the writing):")
         for label, options in (("each article's results (tsv)", []),
                                ("--summary", ["--summary"]), ("--format jsonl", ["-f", "jsonl"])):
+            cpu = []
             one, two = median_in_turns([[cli, "--jobs", "1", *options, big],
-                                        [cli, "--jobs", "2", *options, big]])
-            print(f"  {label:30} {10000 / one:8.0f} /s  {10000 / two:8.0f} /s"
-                  f"   x{one / two:.2f}")
+                                        [cli, "--jobs", "2", *options, big]], cpu)
+            print(f"  {label:30} {10000 / one:6.0f} /s  {10000 / two:6.0f} /s   x{one / two:.2f}"
+                  f"   CPU {cpu[0]:5.2f} s  {cpu[1]:5.2f} s   x{cpu[1] / cpu[0]:.2f}")
 
         names = sorted(os.path.join(d, f) for d, _, fs in os.walk(big) for f in fs)[:200]
         listed = os.path.join(work, "200.list")
