@@ -13,9 +13,9 @@ const char* const kUsage =
     "With no FILE, or when FILE is -, read standard input, whatever it is. A FILE must be a\n"
     "regular file (not a FIFO or a device) or a folder, whose files matching --include are\n"
     "read, in its subfolders too, in the order of their names, folder by folder (links to\n"
-    "folders are not followed). No input may be larger than 2 GiB. Articles\n"
-    "and user lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one,\n"
-    "or without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
+    "folders are not followed). No input may be larger than 2 GiB. Articles and user\n"
+    "lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one, or\n"
+    "without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
     "with a few bad bytes is still UTF-8; a warning gives their count and where the first\n"
     "is, as it does for other bytes an encoding does not allow.\n"
     "\n"
@@ -80,11 +80,10 @@ const char* const kUsage =
     "of parts of a corpus can be merged.\n"
     "\n"
     "With several FILEs, a folder or --files-from, each file's results stand under its\n"
-    "name. Exit status: 0 when every\n"
-    "file was read, 1 when a file, a folder, the user lexicon, the stop list or the IDF\n"
-    "table could not be read (the\n"
-    "results of the other files are written all the same), the results could not be written\n"
-    "or the workbook not written, 2 for a wrong command line.\n";
+    "name. Exit status: 0 when every file was read, 1 when a file, a folder, the user\n"
+    "lexicon, the stop list or the IDF table could not be read (the results of the other\n"
+    "files are written all the same), the results, the workbook or the IDF table could\n"
+    "not be written, 2 for a wrong command line.\n";
 
 namespace {
 
