@@ -1,88 +1,42 @@
 #include "cli_app.h"
 
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <limits>
+#include <fstream>
 #include <memory>
-#include <new>
-#include <unordered_map>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <vector>
 
+#include "article_job.h"
 #include "base/error.h"
 #include "cli_options.h"
+#include "cli_report.h"
+#include "corpus_input.h"
 #include "export/excel_server.h"
-#include "export/grid_export.h"
 #include "export/workbook_file.h"
 #include "extract/matcher.h"
-#include "extract/result_table.h"
-#include "extract/results_layout.h"
+#include "keywords/corpus_summary.h"
+#include "keywords/idf_table.h"
 #include "keywords/recommended_keywords.h"
-#include "keywords/recommended_layout.h"
 #include "keywords/stop_words.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
+#include "ordered_runner.h"
 #include "platform/file_system.h"
 #include "platform/version.h"
 #include "result_writer.h"
-#include "text/text_decoding.h"
 
 namespace lumrask::cli {
 
 namespace {
-
-constexpr const char* kProgram = "lumrask-cli";
-
-void report(std::ostream& err, const Error& e) {
-    err << kProgram << ": " << e.what();
-    if (!e.detail().empty()) err << ": " << e.detail();
-    err << '\n';
-}
-
-// One line for a failure of the step that works on name. Our own messages name the file
-// already; for the others (out of memory, a library's error) the name comes first.
-void report(std::ostream& err, const std::string& name, const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Error& e) {
-        report(err, e);
-    } catch (const std::bad_alloc&) {
-        err << kProgram << ": " << name << ": out of memory\n";
-    } catch (const std::exception& e) {
-        err << kProgram << ": " << name << ": " << e.what() << '\n';
-    }
-}
-
-// What the user should know about how a file was read: a byte order guessed, bytes that the
-// encoding does not allow, zero bytes. guessed: the encoding was detected, not chosen.
-void warnAboutReading(std::ostream& err, const std::string& name, const TextReading& reading,
-                      bool guessed, bool lexicon) {
-    const auto warning = [&]() -> std::ostream& {
-        return err << kProgram << ": " << name << ": warning: ";
-    };
-    if (reading.unmarkedUtf16 && guessed) {
-        warning() << "no byte order mark; read as " << encodingName(reading.encoding)
-                  << " by its characters\n";
-    }
-    if (reading.invalid > 0) {
-        std::ostream& out = warning();
-        const char* const plural = reading.invalid == 1 ? "" : "s";
-        if (reading.encoding == TextEncoding::Gbk) {
-            if (guessed) out << "neither UTF-8 nor GBK; read as GBK, with ";
-            out << reading.invalid << " byte sequence" << plural << " that GBK does not allow";
-        } else {
-            out << reading.invalid << " invalid " << encodingName(reading.encoding) << " sequence"
-                << plural << " read as U+FFFD";
-        }
-        out << " (the first at byte offset " << reading.firstInvalid << ")\n";
-    }
-    if (reading.zeroBytes) {
-        warning() << (lexicon ? "a zero byte ends the lexicon; what follows it is left out\n"
-                              : "holds zero bytes, which text does not (UTF-16 without a byte "
-                                "order mark? --encoding utf-16 reads it so)\n");
-    }
-}
 
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
@@ -93,33 +47,12 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
     try {
         const UserLexiconLoad load = loadUserLexiconFile(list, path);
         warnAboutReading(env.err, path, load.reading, true, true);
-        if (load.leftOut > 0) {
-            env.err << kProgram << ": " << path << ": left out " << load.leftOut
-                    << (load.leftOut == 1 ? " line" : " lines")
-                    << " holding characters that GBK cannot hold (the first is line "
-                    << load.firstLeftOutLine << ")\n";
-        }
+        warnAboutLeftOut(env.err, path, load);
         return true;
     } catch (...) {
         report(env.err, path, std::current_exception());
         return false;
     }
-}
-
-// The results grid as the extraction commands fill it.
-CellGrid resultsGrid(const ResultTable& table) {
-    CellGrid grid(kResultsColumns, resultsRowCount(table));
-    fillResultsGrid(grid, table);
-    return grid;
-}
-
-// The recommended view's grid as the results window shows it.
-CellGrid recommendedGrid(std::span<const RecommendedKeyword> rows) {
-    CellGrid grid(kRecommendedColumns, recommendedRowCount(rows.size()));
-    writeRecommendedHeadings(grid);
-    writeRecommendedBody(grid, rows);
-    numberRows(grid, grid.RowCount(), kRowNumberSuffix, 0);
-    return grid;
 }
 
 // The stop words the options ask for: the built-in ones and the user's stop list, or none.
@@ -132,50 +65,51 @@ StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
         defaultStopListPath(folderOf(env.programPath), env.userDataFolder, fileExists));
     if (!options.stopList && !fileExists(path)) return words;
     const UserLexiconLoad load = words.addFile(path);
-    if (load.leftOut > 0) {
-        env.err << kProgram << ": " << path << ": left out " << load.leftOut
-                << (load.leftOut == 1 ? " line" : " lines")
-                << " holding characters that GBK cannot hold (the first is line "
-                << load.firstLeftOutLine << ")\n";
-    }
+    warnAboutLeftOut(env.err, path, load);
     return words;
 }
 
-// The figures of each keyword of the table, by text: the same for a text each lexicon holds.
-std::vector<RecommendedKeyword> figuresOfTable(const ResultTable& table,
-                                               std::vector<RecommendedKeyword> figures) {
-    std::unordered_map<std::string_view, const RecommendedKeyword*> byText;
-    for (const RecommendedKeyword& f : figures) byText.emplace(f.keyword, &f);
-    std::vector<RecommendedKeyword> aligned;
-    aligned.reserve(static_cast<size_t>(table.used));
-    for (int32_t i = 0; i < table.used; ++i) {
-        aligned.push_back(*byText.at(table.hits[static_cast<size_t>(i)].KeyWord));
-    }
-    return aligned;
+// The cores this process may run on.
+size_t availableCores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The desktop program's export into the one file the options name, never opened. Results
-// that a sheet cannot take all are written only when the user accepted leaving rows out.
-void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::string& title,
-                    std::ostream& err) {
-    const std::string& file = *options.xlsx;
-    const ExportExtent fits = ExportedExtent(grid, excel::kSheetRows, excel::kSheetColumns);
-    if (fits.rows < grid.RowCount() && !options.truncate) {
-        throwSheetTooSmall(file, grid.RowCount(), fits.rows);
+// The IDF table's target, checked before the long part of the work: a file in a folder.
+void checkIdfTarget(const std::string& path) {
+    std::error_code error;
+    if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
+        throwCannotWriteFile(path, std::strerror(EISDIR));
     }
-    excel::ExcelServerOptions server;
-    server.file = file;
-    server.replace = options.force;
-    const excel::ExcelServerRegistration registration(server);
-    ExportExtent written;
-    if (ExportGridToExcel(grid, title, &written) != 0) {
-        // The server's start check, again, for its reason.
-        excel::checkFileTarget(file);
-        throwCannotWriteWorkbook(file);
+    const std::string folder = folderOf(path);
+    if (!std::filesystem::is_directory(folder, error)) {
+        throwCannotWriteFile(
+            path, std::strerror(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT));
     }
-    if (written.rows < grid.RowCount()) {
-        err << kProgram << ": " << file << ": left out the last " << grid.RowCount() - written.rows
-            << " of " << grid.RowCount() << " rows, more than a sheet takes\n";
+}
+
+// Written beside its name and moved into place whole, so that a reader (or a failure midway)
+// never leaves half a table.
+void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
+    const std::string text = corpusIdfText(summary);
+    std::string temporary = folderOf(path) + "/.lumrask-idf-XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
+    int error = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    for (size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote >= 0) {
+            done += static_cast<size_t>(wrote);
+        } else if (errno != EINTR) {
+            error = errno;
+        }
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        throwCannotWriteFile(path, std::strerror(error));
     }
 }
 
@@ -183,12 +117,15 @@ void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::
 
 int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     CliOptions options;
+    const auto usageError = [&env](const std::string& message) {
+        env.err << kProgram << ": " << message << "\nTry '" << kProgram
+                << " --help' for more information.\n";
+        return 2;
+    };
     try {
         options = parseCliOptions(args);
     } catch (const UsageError& e) {
-        env.err << kProgram << ": " << e.what() << "\nTry '" << kProgram
-                << " --help' for more information.\n";
-        return 2;
+        return usageError(e.what());
     }
     if (options.help) {
         env.out << kUsage;
@@ -198,6 +135,10 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         env.out << kProgram << " (Lumrask) " << kVersionText << '\n';
         return 0;
     }
+    const bool oneArticle =
+        !options.filesFrom && options.files.size() == 1 && !isFolderArgument(options.files[0]);
+    if (options.xlsx && !oneArticle)
+        return usageError("option '--xlsx' takes the results of one FILE");
 
     // Checked before the long part of the work, and again when the file is put in place.
     if (options.xlsx) {
@@ -207,6 +148,14 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
                         << " already exists (use --force to replace it)\n";
                 return 1;
             }
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
+        }
+    }
+    if (options.makeIdf) {
+        try {
+            checkIdfTarget(*options.makeIdf);
         } catch (const Error& e) {
             report(env.err, e);
             return 1;
@@ -231,26 +180,51 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         lists.push_back(&userList);
     }
 
-    // The recommended view's figures are worked out for the weight ranking and for json, which
-    // always gives them; only the ranking needs the stop words.
-    const bool weight = options.rank == Ranking::Weight;
-    const bool figures = weight || (options.format == OutputFormat::Json && !options.xlsx);
+    // Only the weight ranking takes out stop words.
     StopWords stopWords;
-    if (weight) {
-        try {
-            stopWords = loadStopWords(options, env);
-        } catch (const Error& e) {
-            report(env.err, e);
-            return 1;
+    std::optional<IdfTable> idf;
+    try {
+        if (options.rank == Ranking::Weight) stopWords = loadStopWords(options, env);
+        if (options.idf) idf = IdfTable::loadFile(*options.idf);
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
+    }
+
+    // The list of --files-from, read as the walk comes to it (standard input at once).
+    std::istringstream standardInputList;
+    std::ifstream fileList;
+    std::istream* list = nullptr;
+    try {
+        if (options.filesFrom == "-") {
+            standardInputList.str(env.readStandardInput());
+            list = &standardInputList;
+        } else if (options.filesFrom) {
+            fileList.open(*options.filesFrom, std::ios::binary);
+            if (!fileList) throwCannotOpenFile(*options.filesFrom, std::strerror(errno));
+            list = &fileList;
         }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
     }
 
     std::unique_ptr<ResultWriter> writer;
-    if (!options.xlsx) {
-        writer = makeResultWriter(options.format, env.out, options.files.size() > 1, weight);
+    if (!options.xlsx && !options.summary) {
+        writer = makeResultWriter(options.format, !oneArticle, options.rank == Ranking::Weight);
     }
-    // Each file's results go out as soon as they are done, so that a later failure, or the end
-    // of the process, loses none of them.
+    // One article on all cores, in pieces when it is long; else an article per core.
+    const size_t jobs = oneArticle ? 1 : options.jobs != 0 ? options.jobs : availableCores();
+    const ArticleWork work{
+        options,
+        lists,
+        {WordStatistics::builtIn(), idf ? *idf : IdfTable::builtIn(), stopWords},
+        writer.get(),
+        jobs > 1 ? SIZE_MAX : kParallelFrom,
+    };
+
+    // Each file's results go out as soon as they and those before them are done, so that a
+    // later failure, or the end of the process, loses none of them.
     const auto writeOut = [&env](const auto& write) {
         errno = 0;
         write();
@@ -262,61 +236,58 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         env.err << '\n';
         return false;
     };
-    ResultTable table;
-    LexiconHits hits[2];  // of lists[0] and lists[1]
-    for (const std::string& name : options.files) {
-        const std::string shown = name == "-" ? "standard input" : name;
-        try {
-            std::string bytes = name == "-" ? env.readStandardInput() : readWholeFile(name);
-            const TextReading reading = detectEncoding(bytes, options.encoding);
-            warnAboutReading(env.err, shown, reading, options.encoding == EncodingChoice::Auto,
-                             false);
-            const std::string article = articleFileToGbk(std::move(bytes), reading);
-            if (article.size() > kMaxFileSize) throwFileTooLarge(shown);
-            table.reset();
-            if (!figures) {
-                for (const LexiconList* list : lists) MatchKeyWords(*list, article, table);
-                RankKeyWordResults(table);
-                if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
-                if (!writer) {
-                    exportWorkbook(options, resultsGrid(table), resultsSheetTitle(), env.err);
-                } else if (!writeOut([&] { writer->file(name, table, {}); })) {
-                    return 1;
-                }
-                continue;
+    if (writer && !writeOut([&] { writer->begin(env.out); })) return 1;
+
+    CorpusInput input(options.files, options.include, list, options.nulSeparated);
+    CorpusSummary summary;
+    bool anyWritten = false;
+    bool writeFailed = false;
+    const auto next = [&]() -> std::optional<ArticleTask> {
+        std::optional<CorpusItem> item = input.next();
+        if (!item) return std::nullopt;
+        const bool standardInput = item->name == "-" && !item->failure;
+        ArticleTask task{std::move(item->name), std::nullopt, item->failure};
+        if (standardInput) {
+            try {
+                task.bytes = env.readStandardInput();
+            } catch (...) {
+                task.failure = std::current_exception();
             }
-            for (size_t i = 0; i < lists.size(); ++i)
-                MatchKeyWords(*lists[i], article, table, hits[i]);
-            RankKeyWordResults(table);
-            const LexiconHits* systemHits =
-                options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
-            const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
-                                          : options.lexicon == LexiconChoice::User ? &hits[0]
-                                                                                   : nullptr;
-            const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
-            if (weight) {
-                const std::vector<RecommendedKeyword> rows =
-                    recommendKeywords(article, systemHits, userHits, model, options.top);
-                if (!writer) {
-                    exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(),
-                                   env.err);
-                    continue;
-                }
-                table.reset();
-                for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
-                if (!writeOut([&] { writer->file(name, table, rows); })) return 1;
-            } else {
-                if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
-                const std::vector<RecommendedKeyword> aligned =
-                    figuresOfTable(table, keywordFigures(article, systemHits, userHits, model));
-                if (!writeOut([&] { writer->file(name, table, aligned); })) return 1;
-            }
-        } catch (...) {
-            report(env.err, shown, std::current_exception());
+        }
+        return task;
+    };
+    const auto deliver = [&](ArticleResult& result) {
+        env.err << result.messages;
+        if (result.failure) {
+            report(env.err, result.shown, result.failure);
             failed = true;
+            return true;
+        }
+        if (options.summary || options.makeIdf) summary.addDocument(result.keywords);
+        if (!writer) return true;
+        const bool first = !anyWritten;
+        anyWritten = true;
+        if (writeOut([&] { env.out << writer->before(first) << result.output; })) return true;
+        writeFailed = true;
+        return false;
+    };
+    runInOrder<ArticleTask, ArticleResult>(
+        jobs, 4 * jobs, next, [&work](ArticleTask& task) { return workOnArticle(work, task); },
+        deliver);
+    if (writeFailed) return 1;
+    if (writer && !writeOut([&] { writer->end(env.out, anyWritten); })) return 1;
+    if (options.summary &&
+        !writeOut([&] { writeSummary(options.format, env.out, summary, options.top); })) {
+        return 1;
+    }
+    if (options.makeIdf) {
+        try {
+            writeIdfFile(*options.makeIdf, summary);
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
         }
     }
-    if (writer && !writeOut([&] { writer->finish(); })) return 1;
     return failed ? 1 : 0;
 }
 

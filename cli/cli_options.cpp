@@ -11,16 +11,20 @@ const char* const kUsage =
     "lexicon that occurs in an article, with its count, largest count first.\n"
     "\n"
     "With no FILE, or when FILE is -, read standard input, whatever it is. A FILE must be a\n"
-    "regular file (not a FIFO or a device), and no input may be larger than 2 GiB. Articles\n"
-    "and user lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one,\n"
-    "or without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
+    "regular file (not a FIFO or a device) or a folder, whose files matching --include are\n"
+    "read, in its subfolders too, in the order of their names, folder by folder (links to\n"
+    "folders are not followed). No input may be larger than 2 GiB. Articles and user\n"
+    "lexicons may be UTF-8 (with or without a byte order mark), UTF-16 (with one, or\n"
+    "without when its characters show it), UTF-32 with a byte order mark, or GBK. UTF-8\n"
     "with a few bad bytes is still UTF-8; a warning gives their count and where the first\n"
     "is, as it does for other bytes an encoding does not allow.\n"
     "\n"
     "  -l, --lexicon=WHICH      the lexicons to match: all (default), system or user\n"
     "  -u, --user-lexicon=FILE  the user lexicon, one keyword per line (default:\n"
     "                           lumrask.KeyWords beside the program, when it exists)\n"
-    "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv or json\n"
+    "  -f, --format=FORMAT      tsv (default: KEYWORD<TAB>COUNT lines), csv, json or\n"
+    "                           jsonl (one JSON object a line per article, as json gives\n"
+    "                           each file, written as soon as the article is done)\n"
     "  -e, --encoding=ENCODING  the articles' encoding: auto (default), gbk, utf-8 or utf-16;\n"
     "                           GBK text that happens to be valid UTF-8 needs gbk\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
@@ -41,6 +45,24 @@ const char* const kUsage =
     "                           it exists)\n"
     "      --no-stop-list       keep the stop words in the ranking, the built-in ones too\n"
     "      --top=N              only the first N keywords of the ranking\n"
+    "      --include=GLOB       the files to read in a folder FILE (default: *.txt); may be\n"
+    "                           given more than once\n"
+    "      --files-from=LIST    read the articles named in LIST, one path a line (- for\n"
+    "                           standard input), after those of the command line\n"
+    "  -0, --null               the names in LIST end with a NUL byte, not a line end\n"
+    "  -j, --jobs=N             work on N articles at once (default: the cores available);\n"
+    "                           the results come in the order of the articles all the same\n"
+    "      --summary            instead of each article's results, one table over them all:\n"
+    "                           KEYWORD<TAB>COUNT<TAB>STANDALONE<TAB>DOCUMENTS, the total\n"
+    "                           count, the total standalone count and the number of\n"
+    "                           articles holding the keyword, largest count first (equal\n"
+    "                           counts in the order first seen); a text in both lexicons, or\n"
+    "                           twice in one, is one keyword here, as in the weight ranking\n"
+    "      --make-idf=OUT       write the articles' IDF table into OUT (replacing it): one\n"
+    "                           \"word idf\" a line in UTF-8, as jieba's idf.txt, idf being\n"
+    "                           ln(articles / articles holding the word), most frequent first\n"
+    "      --idf=FILE           weigh keywords by the IDF table FILE (\"word idf\" lines, as\n"
+    "                           --make-idf writes) instead of the built-in one\n"
     "  -h, --help               show this help and exit\n"
     "  -V, --version            show the version and exit\n"
     "\n"
@@ -51,12 +73,17 @@ const char* const kUsage =
     "{\"files\": [{\"file\", \"total\", \"keywords\": [{\"keyword\", \"count\", \"standalone\",\n"
     "\"density\", \"weight\"}]}]}, a keyword's standalone count being how often it is a word\n"
     "of the article, whichever the ranking; a file name that is not UTF-8 has U+FFFD for\n"
-    "what is not, and its bytes, base64, in \"file_bytes\".\n"
+    "what is not, and its bytes, base64, in \"file_bytes\". With --summary, json gives\n"
+    "{\"documents\": N, \"keywords\": [{\"keyword\", \"count\", \"standalone\", \"documents\",\n"
+    "\"first\"}]}, \"first\" numbering the keywords in the order first seen (articles in\n"
+    "their order, an article's keywords in the order of its results), so that summaries\n"
+    "of parts of a corpus can be merged.\n"
     "\n"
-    "With several FILEs each file's results stand under its name. Exit status: 0 when every\n"
-    "file was read, 1 when a file, the user lexicon or the stop list could not be read (the\n"
-    "results of the other files are written all the same), the results could not be written\n"
-    "or the workbook not written, 2 for a wrong command line.\n";
+    "With several FILEs, a folder or --files-from, each file's results stand under its\n"
+    "name. Exit status: 0 when every file was read, 1 when a file, a folder, the user\n"
+    "lexicon, the stop list or the IDF table could not be read (the results of the other\n"
+    "files are written all the same), the results, the workbook or the IDF table could\n"
+    "not be written, 2 for a wrong command line.\n";
 
 namespace {
 
@@ -73,6 +100,11 @@ constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
 constexpr ValueOption kRank{"rank", '\0'};
 constexpr ValueOption kStopList{"stop-list", '\0'};
 constexpr ValueOption kTop{"top", '\0'};
+constexpr ValueOption kInclude{"include", '\0'};
+constexpr ValueOption kFilesFrom{"files-from", '\0'};
+constexpr ValueOption kJobs{"jobs", 'j'};
+constexpr ValueOption kMakeIdf{"make-idf", '\0'};
+constexpr ValueOption kIdf{"idf", '\0'};
 
 LexiconChoice parseLexicon(const std::string& v) {
     if (v == "all") return LexiconChoice::All;
@@ -85,7 +117,8 @@ OutputFormat parseFormat(const std::string& v) {
     if (v == "tsv") return OutputFormat::Tsv;
     if (v == "csv") return OutputFormat::Csv;
     if (v == "json") return OutputFormat::Json;
-    throw UsageError("invalid format '" + v + "' (choose tsv, csv or json)");
+    if (v == "jsonl") return OutputFormat::Jsonl;
+    throw UsageError("invalid format '" + v + "' (choose tsv, csv, json or jsonl)");
 }
 
 EncodingChoice parseEncoding(const std::string& v) {
@@ -102,11 +135,13 @@ Ranking parseRanking(const std::string& v) {
     throw UsageError("invalid ranking '" + v + "' (choose count or weight)");
 }
 
-size_t parseTop(const std::string& v) {
+// A whole number, 1 or more; what names what it counts in the message.
+size_t parseCount(const std::string& v, const char* what) {
     size_t n = 0;
     const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
     if (v.empty() || error != std::errc() || end != v.data() + v.size() || n == 0) {
-        throw UsageError("invalid number of keywords '" + v + "' (a whole number, 1 or more)");
+        throw UsageError(std::string("invalid number of ") + what + " '" + v +
+                         "' (a whole number, 1 or more)");
     }
     return n;
 }
@@ -146,11 +181,20 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             options.noStopList = true;
             continue;
         }
+        if (arg == "--null" || arg == "-0") {
+            options.nulSeparated = true;
+            continue;
+        }
+        if (arg == "--summary") {
+            options.summary = true;
+            continue;
+        }
 
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
         for (const ValueOption* candidate :
-             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx, &kRank, &kStopList, &kTop}) {
+             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx, &kRank, &kStopList, &kTop,
+              &kInclude, &kFilesFrom, &kJobs, &kMakeIdf, &kIdf}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {
@@ -174,11 +218,27 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         if (option == &kXlsx) options.xlsx = *value;
         if (option == &kRank) options.rank = parseRanking(*value);
         if (option == &kStopList) options.stopList = *value;
-        if (option == &kTop) options.top = parseTop(*value);
+        if (option == &kTop) options.top = parseCount(*value, "keywords");
+        if (option == &kInclude) options.include.push_back(*value);
+        if (option == &kFilesFrom) options.filesFrom = *value;
+        if (option == &kJobs) options.jobs = parseCount(*value, "jobs");
+        if (option == &kMakeIdf) options.makeIdf = *value;
+        if (option == &kIdf) options.idf = *value;
     }
-    if (options.files.empty()) options.files.push_back("-");
-    if (options.xlsx && options.files.size() > 1) {
+    if (options.files.empty() && !options.filesFrom) options.files.push_back("-");
+    if (options.include.empty()) options.include.push_back("*.txt");
+    if (options.xlsx &&
+        (options.files.size() > 1 || options.filesFrom || options.summary || options.makeIdf)) {
         throw UsageError("option '--xlsx' takes the results of one FILE");
+    }
+    if (options.nulSeparated && !options.filesFrom) {
+        throw UsageError("option '--null' needs '--files-from'");
+    }
+    if (options.summary && options.rank == Ranking::Weight) {
+        throw UsageError("options '--summary' and '--rank weight' exclude each other");
+    }
+    if (options.summary && options.format == OutputFormat::Jsonl) {
+        throw UsageError("option '--summary' writes tsv, csv or json, one table");
     }
     if (options.force && !options.xlsx) throw UsageError("option '--force' needs '--xlsx'");
     if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");

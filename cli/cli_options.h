@@ -11,7 +11,7 @@
 namespace lumrask::cli {
 
 enum class LexiconChoice { All, System, User };
-enum class OutputFormat { Tsv, Csv, Json };
+enum class OutputFormat { Tsv, Csv, Json, Jsonl };
 enum class Ranking { Count, Weight };  // the spec'd ranking, or the recommended view
 
 struct CliOptions {
@@ -19,10 +19,17 @@ struct CliOptions {
     std::optional<std::string> userLexicon;  // none: the default file beside the program
     OutputFormat format = OutputFormat::Tsv;
     EncodingChoice encoding = EncodingChoice::Auto;  // of the articles
-    std::vector<std::string> files;   // "-" is standard input; none means standard input
-    std::optional<std::string> xlsx;  // write the results grid into this workbook instead
-    bool force = false;               // ... even over an existing one
-    bool truncate = false;            // ... leaving out the rows a sheet cannot take
+    std::vector<std::string> files;        // "-" is standard input; none means standard input
+    std::vector<std::string> include;      // the names taken from folders; none: *.txt
+    std::optional<std::string> filesFrom;  // a list of articles, one a line ("-": stdin)
+    bool nulSeparated = false;             // ... the names ended by NUL bytes instead
+    size_t jobs = 0;                       // articles worked on at once; 0: the cores there are
+    bool summary = false;                  // one table over all articles instead of each one's
+    std::optional<std::string> makeIdf;    // write the articles' IDF table here
+    std::optional<std::string> idf;        // weigh by this IDF table instead of the built-in one
+    std::optional<std::string> xlsx;       // write the results grid into this workbook instead
+    bool force = false;                    // ... even over an existing one
+    bool truncate = false;                 // ... leaving out the rows a sheet cannot take
     bool help = false;
     bool version = false;
     Ranking rank = Ranking::Count;

@@ -20,7 +20,7 @@ package=(dpkg-dev file)
 display=(xvfb xauth libx11-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
-                       clang-format-14 "${display[@]}" imagemagick python3-openpyxl
+                       clang-format-14 "${display[@]}" imagemagick python3-openpyxl python3-distributed
                        "${package[@]}" lintian desktop-file-utils appstream) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh libhyperscan-dev "${display[@]}") ;;

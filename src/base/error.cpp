@@ -61,6 +61,10 @@ void throwCannotWriteFile(const std::string& path, std::string detail) {
     throw Error("Cannot write file " + path, std::move(detail));
 }
 
+void throwCannotReadFolder(const std::string& path, std::string detail) {
+    throw Error("Cannot read folder " + path, std::move(detail));
+}
+
 void throwAutomationCallError(const std::string& reason, const std::string& call) {
     throw Error(reason + ": " + call);
 }

@@ -58,8 +58,12 @@ void TForm2::switchView(bool recommended) {
 void TForm2::fillRecommended() {
     std::vector<RecommendedKeyword> rows;
     if (extraction_) {
-        if (!stopWords_) stopWords_ = loadStopWords(userStopListPath(extraction_->programFolder));
-        rows = recommendedView(*extraction_, *stopWords_);
+        if (!stopWords_) {
+            std::optional<IdfTable> idf = loadChosenIdf();
+            stopWords_ = loadStopWords(userStopListPath(extraction_->programFolder));
+            idf_ = std::move(idf);
+        }
+        rows = recommendedView(*extraction_, *stopWords_, idf_ ? *idf_ : IdfTable::builtIn());
     }
     writeRecommendedBody(*StringGrid2, rows);
     StringGrid2->setRowCount(recommendedRowCount(rows.size()));

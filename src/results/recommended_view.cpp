@@ -12,6 +12,7 @@ namespace lumrask {
 namespace {
 
 const QString kViewKey = QStringLiteral("Results/RecommendedView");
+const QString kIdfKey = QStringLiteral("Results/IdfFile");
 
 }  // namespace
 
@@ -26,9 +27,17 @@ StopWords loadStopWords(const std::string& path) {
     return words;
 }
 
+std::optional<IdfTable> loadChosenIdf() {
+    const QString path = QSettings().value(kIdfKey).toString();
+    if (path.isEmpty()) return std::nullopt;
+    return IdfTable::loadFile(path.toStdString());
+}
+
+void chooseIdfFile(const QString& path) { QSettings().setValue(kIdfKey, path); }
+
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
-                                                const StopWords& stopWords) {
-    const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
+                                                const StopWords& stopWords, const IdfTable& idf) {
+    const KeywordModel model{WordStatistics::builtIn(), idf, stopWords};
     return recommendKeywords(extraction.article, extraction.system ? &*extraction.system : nullptr,
                              extraction.user ? &*extraction.user : nullptr, model);
 }

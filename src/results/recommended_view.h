@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "extract/matcher.h"
+#include "keywords/idf_table.h"
 #include "keywords/recommended_keywords.h"
 #include "keywords/stop_words.h"
 
@@ -27,9 +29,16 @@ std::string userStopListPath(const std::string& programFolder);
 // Fails as StopWords::addFile does.
 StopWords loadStopWords(const std::string& path);
 
-// The recommended view of the extraction, with the built-in statistics and IDF.
+// The IDF table the user chose for the recommended view, in the user's settings: a file in
+// jieba's "word idf" format (as lumrask-cli --make-idf writes from a site's own articles).
+// None when no file was chosen: the built-in table. Fails as IdfTable::loadFile does.
+std::optional<IdfTable> loadChosenIdf();
+void chooseIdfFile(const QString& path);  // "": the built-in table
+
+// The recommended view of the extraction, with the built-in statistics.
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
-                                                const StopWords& stopWords);
+                                                const StopWords& stopWords,
+                                                const IdfTable& idf = IdfTable::builtIn());
 
 // Whether the results window opens in the recommended view: as the user left it last, kept in
 // the user's settings.

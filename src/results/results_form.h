@@ -94,6 +94,7 @@ class TForm2 : public widgets::TForm {
 
     std::unique_ptr<const ExtractionHits> extraction_;
     std::optional<StopWords> stopWords_;  // loaded when the view is first shown
+    std::optional<IdfTable> idf_;         // ... with the IDF table chosen, if any
     bool recommendedFilled_ = false;
     bool firstShow_ = true;
     QString countStatus_;  // the count view's status text, while the other view is shown

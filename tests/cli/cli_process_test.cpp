@@ -270,5 +270,25 @@ TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWa
     }
 }
 
+// A folder of the corpus that cannot be read is named, the rest written all the same. Root reads
+// every folder, so the tool then runs as nobody.
+TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {
+    std::filesystem::create_directories(dir_ / "corpus/locked");
+    std::ofstream(dir_ / "corpus/a.txt") << "ab";
+    std::ofstream(dir_ / "corpus/locked/b.txt") << "ab";
+    std::ofstream(dir_ / "corpus/z.txt") << "ab";
+    std::ofstream(dir_ / "lexicon.txt") << "ab\n";
+    std::filesystem::permissions(dir_ / "corpus/locked", std::filesystem::perms::none);
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    const std::string asSomeoneElse =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const ProcessResult run = runProcess("-l user -u lexicon.txt --jobs 2 corpus", dir_,
+                                         "cd '" + dir_.string() + "' && " + asSomeoneElse);
+    std::filesystem::permissions(dir_ / "corpus/locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "==> corpus/a.txt <==\nab\t1\n\n==> corpus/z.txt <==\nab\t1\n");
+    EXPECT_EQ(run.err, "lumrask-cli: Cannot read folder corpus/locked: Permission denied\n");
+}
+
 }  // namespace
 }  // namespace lumrask

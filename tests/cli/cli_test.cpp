@@ -1,6 +1,7 @@
 // lumrask-cli run in-process, with a small system lexicon of its own, output compared exactly.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -17,6 +18,7 @@
 
 #include "base/error.h"
 #include "cli_app.h"
+#include "process_support.h"
 #include "support/temp_dir_test.h"
 
 namespace lumrask::cli {
@@ -370,12 +372,14 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
 TEST_F(Cli, NamesEachFileItCannotReadAndGoesOn) {
     const std::string good = write("good.txt", "ab");
     const std::string missing = (dir_ / "missing.txt").string();
-    EXPECT_EQ(run({"-l", "system", missing, dir_.string(), good}), 1);
+    const std::string fifo = path("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(run({"-l", "system", missing, fifo, good}), 1);
     EXPECT_EQ(out(), "==> " + good + " <==\nab\t1\nb\t1\n");
     EXPECT_EQ(err(), "lumrask-cli: Cannot open file " + missing +
                          ": No such file or directory\n"
                          "lumrask-cli: Cannot open file " +
-                         dir_.string() + ": Is a directory\n");
+                         fifo + ": it is a FIFO, not a regular file\n");
 }
 
 TEST_F(Cli, AUserLexiconThatCannotBeOpenedIsAnError) {
@@ -494,7 +498,7 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
     };
     for (const Case& c : std::vector<Case>{
              {{"--lexicon", "both"}, "invalid lexicon 'both' (choose all, system or user)"},
-             {{"--format=xml"}, "invalid format 'xml' (choose tsv, csv or json)"},
+             {{"--format=xml"}, "invalid format 'xml' (choose tsv, csv, json or jsonl)"},
              {{"-e", "latin1"}, "invalid encoding 'latin1' (choose auto, gbk, utf-8 or utf-16)"},
              {{"--user-lexicon"}, "option '--user-lexicon' needs a value"},
              {{"-x"}, "unknown option '-x'"},
@@ -505,6 +509,17 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
              {{"--stop-list"}, "option '--stop-list' needs a value"},
              {{"--no-stop-list", "--stop-list=s.txt"},
               "options '--stop-list' and '--no-stop-list' exclude each other"},
+             {{"--jobs=0"}, "invalid number of jobs '0' (a whole number, 1 or more)"},
+             {{"-0", "a.txt"}, "option '--null' needs '--files-from'"},
+             {{"--summary", "--rank", "weight"},
+              "options '--summary' and '--rank weight' exclude each other"},
+             {{"--summary", "-f", "jsonl"},
+              "option '--summary' writes tsv, csv or json, one table"},
+             {{"--xlsx", "o.xlsx", "--files-from", "list"},
+              "option '--xlsx' takes the results of one FILE"},
+             {{"--xlsx", "o.xlsx", "--summary", "a.txt"},
+              "option '--xlsx' takes the results of one FILE"},
+             {{"--xlsx", "o.xlsx", dir_.string()}, "option '--xlsx' takes the results of one FILE"},
          }) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
@@ -632,6 +647,223 @@ TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
     }
+}
+
+// A corpus: folders, lists of articles, many threads, the summary and the corpus's own IDF.
+
+TEST_F(Cli, ReadsTheFilesOfFoldersInTheOrderOfTheirNames) {
+    std::filesystem::create_directories(dir_ / "corpus/sub");
+    write("corpus/b.txt", "b");
+    write("corpus/a.txt", "ab");
+    write("corpus/sub/c.txt", "bb");
+    write("corpus/notes.md", "abab");
+    // A loop that a walk following links would never leave.
+    std::filesystem::create_directory_symlink(dir_ / "corpus", dir_ / "corpus/sub/loop");
+    const std::string c = path("corpus");
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Case& test : std::vector<Case>{
+             {{c},
+              "==> " + c + "/a.txt <==\nab\t1\nb\t1\n\n==> " + c + "/b.txt <==\nb\t1\n\n==> " + c +
+                  "/sub/c.txt <==\nb\t2\n"},
+             {{"--include", "*.md", "--include=a*", c},
+              "==> " + c + "/a.txt <==\nab\t1\nb\t1\n\n==> " + c + "/notes.md <==\nab\t2\nb\t2\n"},
+             // A folder's files take its place among the other arguments; a FILE is read
+             // whatever its name.
+             {{"--include", "c*", path("corpus/notes.md"), c + "/", path("corpus/b.txt")},
+              "==> " + c + "/notes.md <==\nab\t2\nb\t2\n\n==> " + c +
+                  "/sub/c.txt <==\nb\t2\n\n==> " + c + "/b.txt <==\nb\t1\n"},
+         }) {
+        SCOPED_TRACE(test.options[0]);
+        std::vector<std::string> args{"-l", "system"};
+        args.insert(args.end(), test.options.begin(), test.options.end());
+        EXPECT_EQ(run(args), 0) << err();
+        EXPECT_EQ(out(), test.out);
+        EXPECT_EQ(err(), "");
+    }
+}
+
+TEST_F(Cli, ReadsTheArticlesNamedInAList) {
+    const std::string a = write("a.txt", "ab");
+    const std::string b = write("b b.txt", "b");
+    const std::string newline = write("n\nl.txt", "bb");
+    const std::string outA = "==> " + a + " <==\nab\t1\nb\t1\n";
+    const std::string outB = "==> " + b + " <==\nb\t1\n";
+    const std::string outNewline = "==> " + path("n\\nl.txt") + " <==\nb\t2\n";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string input;  // standard input
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a file, CR LF and empty lines",
+              {"--files-from", write("list", a + "\r\n\n" + b + "\n")},
+              "",
+              outA + "\n" + outB},
+             {"standard input, the last line unended",
+              {"--files-from=-"},
+              b + "\n" + a,
+              outB + "\n" + outA},
+             {"NUL-separated",
+              {"--files-from", "-", "-0"},
+              newline + '\0' + a + '\0',
+              outNewline + "\n" + outA},
+             {"after the FILEs",
+              {b, "--files-from", write("list2", a + "\n")},
+              "",
+              outB + "\n" + outA},
+             {"an empty list", {"--files-from", write("list3", "")}, "", ""},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-l", "system"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(args, c.input), 0) << err();
+        EXPECT_EQ(out(), c.out);
+    }
+    EXPECT_EQ(run({"--files-from", path("none")}), 1);
+    EXPECT_EQ(err(),
+              "lumrask-cli: Cannot open file " + path("none") + ": No such file or directory\n");
+    EXPECT_EQ(out(), "");
+}
+
+// Articles of very different lengths finish out of their order; the output keeps it, messages
+// and failures included, in every format.
+TEST_F(Cli, KeepsTheOrderOfTheArticlesOnSeveralThreads) {
+    write("lumrask.KeyWords", kTianGbk + "\r\n");
+    std::string list;
+    for (int i = 0; i < 240; ++i) {
+        std::string text;
+        for (int j = 0; j < (i * 7919) % 1500; ++j) text += j % 3 ? "ab" : "b" + kBeijing;
+        if (i % 50 == 7) text += "\xFF";  // a warning
+        list += (i % 60 == 11 ? path("missing" + std::to_string(i))
+                              : write(std::to_string(i) + ".txt", text)) +
+                "\n";
+    }
+    write("list", list);
+    for (const char* format : {"tsv", "csv", "json", "jsonl"}) {
+        SCOPED_TRACE(format);
+        EXPECT_EQ(run({"-f", format, "--jobs", "1", "--files-from", path("list")}), 1);
+        const std::string oneOut = out();
+        const std::string oneErr = err();
+        EXPECT_EQ(std::count(oneErr.begin(), oneErr.end(), '\n'), 9) << oneErr;
+        EXPECT_EQ(run({"-f", format, "--jobs=4", "--files-from", path("list")}), 1);
+        EXPECT_EQ(out(), oneOut);
+        EXPECT_EQ(err(), oneErr);
+        if (std::string_view(format) == "jsonl") continue;  // the summary is one table
+        EXPECT_EQ(run({"-f", format, "--summary", "-j", "4", "--files-from", path("list")}), 1);
+        const std::string summary = out();
+        EXPECT_EQ(run({"-f", format, "--summary", "-j", "1", "--files-from", path("list")}), 1);
+        EXPECT_EQ(out(), summary);
+    }
+}
+
+TEST_F(Cli, WritesJsonLines) {
+    systemLexicon_ = "a\"\\\r\nb\r\n";
+    const std::string x = write("x.txt", "a\"\\bb");
+    const std::string y = write("y.txt", "");
+    EXPECT_EQ(run({"-f", "jsonl", "-l", "system", x, y}), 0);
+    EXPECT_EQ(out(), "{\"file\": \"" + x +
+                         "\", \"total\": 2, \"keywords\": [{\"keyword\": \"b\", \"count\": 2, "
+                         "\"standalone\": 0, \"density\": 40.000, \"weight\": 0.00}, "
+                         "{\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
+                         "\"density\": 60.000, \"weight\": 10.72}]}\n"
+                         "{\"file\": \"" +
+                         y + "\", \"total\": 0, \"keywords\": []}\n");
+}
+
+// The corpus of the summary and IDF tests: b in both lexicons, 天 in the user one.
+class CliCorpus : public Cli {
+  protected:
+    void SetUp() override {
+        Cli::SetUp();
+        write("lumrask.KeyWords", "b\r\n" + kTianGbk + "\r\n");
+        first_ = write("1.txt", kBeijing + "abab" + kTian + "\n" + kBeijing + "b");
+        second_ = write("2.txt", kTian + kTian + "ab");
+        empty_ = write("3.txt", "");
+    }
+    std::string first_, second_, empty_;
+};
+
+TEST_F(CliCorpus, SumsUpTheKeywordsOfTheArticles) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{}, "b\t4\t1\t2\nab\t3\t1\t2\n" + kTian + "\t3\t0\t2\n" + kBeijing + "\t2\t2\t1\n"},
+             {{"--top", "2"}, "b\t4\t1\t2\nab\t3\t1\t2\n"},
+             {{"-f", "csv"},
+              "\xEF\xBB\xBF\xE5\x85\xB3\xE9\x94\xAE\xE8\xAF\x8D,\xE6\x95\xB0\xE9\x87\x8F,"
+              "\xE7\x8B\xAC\xE7\xAB\x8B,\xE6\x96\x87\xE6\xA1\xA3\r\nb,4,1,2\r\nab,3,1,2\r\n" +
+                  kTian + ",3,0,2\r\n" + kBeijing + ",2,2,1\r\n"},
+             {{"-f", "json"},
+              "{\"documents\": 3, \"keywords\": [\n"
+              "  {\"keyword\": \"b\", \"count\": 4, \"standalone\": 1, \"documents\": 2, "
+              "\"first\": 0},\n"
+              "  {\"keyword\": \"ab\", \"count\": 3, \"standalone\": 1, \"documents\": 2, "
+              "\"first\": 1},\n"
+              "  {\"keyword\": \"" +
+                  kTian +
+                  "\", \"count\": 3, \"standalone\": 0, \"documents\": 2, \"first\": 3},\n"
+                  "  {\"keyword\": \"" +
+                  kBeijing +
+                  "\", \"count\": 2, \"standalone\": 2, \"documents\": 1, \"first\": 2}\n"
+                  "]}\n"},
+         }) {
+        std::vector<std::string> args{"--summary", first_, second_, empty_};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(run(args), 0) << err();
+        EXPECT_EQ(out(), c.out);
+    }
+    // No article: an empty table.
+    EXPECT_EQ(run({"--summary", "-f", "json", "--files-from", write("list", "")}), 0);
+    EXPECT_EQ(out(), "{\"documents\": 0, \"keywords\": []}\n");
+}
+
+// idf = ln(articles / articles holding the word), most frequent first, equal ones as first seen.
+TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
+    const std::string idf = path("idf.txt");
+    EXPECT_EQ(run({"--make-idf", idf, first_, second_, empty_}), 0) << err();
+    EXPECT_TRUE(out().starts_with("==> " + first_ + " <==\nb\t3\n")) << out();  // as without it
+    EXPECT_EQ(readFile(idf), "b 0.405465108108\nab 0.405465108108\n" + kTian + " 0.405465108108\n" +
+                                 kBeijing + " 1.09861228867\n");
+    // An existing table is replaced.
+    EXPECT_EQ(run({"--make-idf", idf, "--summary", first_}), 0) << err();
+    EXPECT_EQ(readFile(idf), "b 0\nab 0\n" + kBeijing + " 0\n" + kTian + " 0\n");
+
+    // 北京 in every article is no keyword of this corpus; b in one is.
+    const std::string article = write("4.txt", kBeijing + kBeijing + kBeijing + "\nb");
+    write("5.txt", kBeijing);
+    write("6.txt", kBeijing + "\n");
+    EXPECT_EQ(run({"--make-idf", idf, "--summary", article, path("5.txt"), path("6.txt")}), 0);
+    const std::vector<std::string> weigh{"-l", "system", "--rank", "weight", "--no-stop-list"};
+    std::vector<std::string> args = weigh;
+    args.push_back(article);
+    EXPECT_EQ(run(args), 0) << err();
+    EXPECT_EQ(out(), kBeijing + "\t3\t3\t85.714\t32.17\nb\t1\t1\t14.286\t10.72\n");
+    args.insert(args.begin(), {"--idf", idf});
+    EXPECT_EQ(run(args), 0) << err();
+    EXPECT_EQ(out(), "b\t1\t1\t14.286\t1.10\n" + kBeijing + "\t3\t3\t85.714\t0.00\n");
+
+    EXPECT_EQ(run({"--idf", write("bad.txt", "b 1\nzz\n"), article}), 1);
+    EXPECT_EQ(err(), "lumrask-cli: Line 2 of " + path("bad.txt") + " is not \"word idf\"\n");
+    EXPECT_EQ(out(), "");
+    // Refused before the work, an existing table untouched.
+    const std::string table = readFile(idf);
+    for (const auto& [target, reason] : std::vector<std::pair<std::string, std::string>>{
+             {path("none/idf.txt"), "No such file or directory"},
+             {path("4.txt/idf.txt"), "Not a directory"},
+             {dir_.string(), "Is a directory"},
+             {path("new/"), "Is a directory"},
+         }) {
+        EXPECT_EQ(run({"--make-idf", target, article}), 1);
+        EXPECT_EQ(err(), "lumrask-cli: Cannot write file " + target + ": " + reason + "\n");
+        EXPECT_EQ(out(), "");
+    }
+    EXPECT_EQ(readFile(idf), table);
 }
 
 }  // namespace

@@ -361,6 +361,30 @@ class RecommendedViewTest : public QObject {
         QCOMPARE(lists["ToolButton4"], words.mid(0, 50));
     }
 
+    // The IDF table chosen in the settings, made from a site's own articles, weighs instead of
+    // the built-in one: 北京, in most of them, falls behind 天气.
+    void theChosenIdfTableWeighsTheKeywords() {
+        const std::string table = dir_->path("site.idf");
+        QFile file(QString::fromStdString(table));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("北京 1\n天气 5\n上海 0.5\n");
+        file.close();
+        chooseIdfFile(QString::fromStdString(table));
+        QStringList rows;
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            rows = recommendedRows(*recommendedGridOf(results));
+        });
+        chooseIdfFile({});
+        QCOMPARE(rows, (QStringList{"1.|天气|2|2|21.053%|10.00", "2.|北京|3|3|31.579%|3.00",
+                                    "3.|上海|1|1|10.526%|0.50"}));
+        extract([&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            rows = recommendedRows(*recommendedGridOf(results));
+        });
+        QCOMPARE(rows, kRecommendedRows);
+    }
+
     void theExportWritesTheViewShown() {
         const QTemporaryDir books;
         qputenv("LUMRASK_WORKBOOK_DIR", books.path().toUtf8());

@@ -1,0 +1,170 @@
+#include "article_job.h"
+
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "cli_report.h"
+#include "export/excel_server.h"
+#include "export/grid_export.h"
+#include "export/workbook_file.h"
+#include "extract/matcher.h"
+#include "extract/result_table.h"
+#include "extract/results_layout.h"
+#include "keywords/recommended_layout.h"
+#include "platform/file_system.h"
+#include "text/text_decoding.h"
+
+namespace lumrask::cli {
+
+namespace {
+
+// The results grid as the extraction commands fill it.
+CellGrid resultsGrid(const ResultTable& table) {
+    CellGrid grid(kResultsColumns, resultsRowCount(table));
+    fillResultsGrid(grid, table);
+    return grid;
+}
+
+// The recommended view's grid as the results window shows it.
+CellGrid recommendedGrid(std::span<const RecommendedKeyword> rows) {
+    CellGrid grid(kRecommendedColumns, recommendedRowCount(rows.size()));
+    writeRecommendedHeadings(grid);
+    writeRecommendedBody(grid, rows);
+    numberRows(grid, grid.RowCount(), kRowNumberSuffix, 0);
+    return grid;
+}
+
+// The figures of each keyword of the table, by text: the same for a text each lexicon holds.
+std::vector<RecommendedKeyword> figuresOfTable(const ResultTable& table,
+                                               const std::vector<RecommendedKeyword>& figures) {
+    std::unordered_map<std::string_view, const RecommendedKeyword*> byText;
+    for (const RecommendedKeyword& f : figures) byText.emplace(f.keyword, &f);
+    std::vector<RecommendedKeyword> aligned;
+    aligned.reserve(static_cast<size_t>(table.used));
+    for (int32_t i = 0; i < table.used; ++i) {
+        aligned.push_back(*byText.at(table.hits[static_cast<size_t>(i)].KeyWord));
+    }
+    return aligned;
+}
+
+// The desktop program's export into the one file the options name, never opened. Results
+// that a sheet cannot take all are written only when the user accepted leaving rows out.
+void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::string& title,
+                    std::ostream& err) {
+    const std::string& file = *options.xlsx;
+    const ExportExtent fits = ExportedExtent(grid, excel::kSheetRows, excel::kSheetColumns);
+    if (fits.rows < grid.RowCount() && !options.truncate) {
+        throwSheetTooSmall(file, grid.RowCount(), fits.rows);
+    }
+    excel::ExcelServerOptions server;
+    server.file = file;
+    server.replace = options.force;
+    const excel::ExcelServerRegistration registration(server);
+    ExportExtent written;
+    if (ExportGridToExcel(grid, title, &written) != 0) {
+        // The server's start check, again, for its reason.
+        excel::checkFileTarget(file);
+        throwCannotWriteWorkbook(file);
+    }
+    if (written.rows < grid.RowCount()) {
+        err << kProgram << ": " << file << ": left out the last " << grid.RowCount() - written.rows
+            << " of " << grid.RowCount() << " rows, more than a sheet takes\n";
+    }
+}
+
+// Each keyword text of the ranked table once, in its order, with its count and, when figures
+// are given (by text), its standalone count.
+void collectKeywords(const ResultTable& table, const std::vector<RecommendedKeyword>* figures,
+                     ArticleResult& result) {
+    std::unordered_map<std::string_view, int32_t> standalone;
+    if (figures) {
+        for (const RecommendedKeyword& f : *figures) standalone.emplace(f.keyword, f.standalone);
+    }
+    std::unordered_set<std::string_view> seen;
+    for (int32_t i = 0; i < table.used; ++i) {
+        const DotInfo& hit = table.hits[static_cast<size_t>(i)];
+        if (!seen.insert(hit.KeyWord).second) continue;
+        const auto found = standalone.find(hit.KeyWord);
+        result.keywords.push_back(
+            {hit.KeyWord, hit.Count, found == standalone.end() ? 0 : found->second});
+    }
+}
+
+}  // namespace
+
+ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
+    const CliOptions& options = work.options;
+    ArticleResult result;
+    result.shown = task.name == "-" ? "standard input" : task.name;
+    std::ostringstream messages;
+    std::ostringstream out;
+    try {
+        if (task.failure) std::rethrow_exception(task.failure);
+        std::string bytes = task.bytes ? std::move(*task.bytes) : readWholeFile(task.name);
+        const TextReading reading = detectEncoding(bytes, options.encoding);
+        warnAboutReading(messages, result.shown, reading, options.encoding == EncodingChoice::Auto,
+                         false);
+        const std::string article = articleFileToGbk(std::move(bytes), reading);
+        if (article.size() > kMaxFileSize) throwFileTooLarge(result.shown);
+
+        // The recommended view's figures are worked out for the weight ranking and for json,
+        // which always gives them; the summary's standalone counts need the segmentation too.
+        const bool weight = options.rank == Ranking::Weight;
+        const bool json =
+            options.format == OutputFormat::Json || options.format == OutputFormat::Jsonl;
+        const bool figures = weight || (work.writer && json);
+        const bool corpus = options.summary || options.makeIdf;
+        // Kept from article to article: fresh tables of this size cost their page faults.
+        thread_local ResultTable table;
+        thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
+        table.reset();
+        if (!figures && !options.summary) {
+            for (const LexiconList* list : work.lists) {
+                MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom);
+            }
+        } else {
+            for (size_t i = 0; i < work.lists.size(); ++i) {
+                MatchKeyWords(*work.lists[i], article, table, hits[i]);
+            }
+        }
+        RankKeyWordResults(table);
+        const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
+        const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
+                                      : options.lexicon == LexiconChoice::User ? &hits[0]
+                                                                               : nullptr;
+        std::vector<RecommendedKeyword> allFigures;
+        if (options.summary || (figures && !weight)) {
+            allFigures = keywordFigures(article, systemHits, userHits, work.model);
+        }
+        if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
+
+        if (weight) {
+            const std::vector<RecommendedKeyword> rows =
+                recommendKeywords(article, systemHits, userHits, work.model, options.top);
+            if (options.xlsx) {
+                exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
+            } else if (work.writer) {
+                table.reset();
+                for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
+                work.writer->file(out, task.name, table, rows);
+            }
+        } else {
+            if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
+            if (options.xlsx) {
+                exportWorkbook(options, resultsGrid(table), resultsSheetTitle(), messages);
+            } else if (work.writer) {
+                work.writer->file(out, task.name, table,
+                                  figures ? figuresOfTable(table, allFigures)
+                                          : std::vector<RecommendedKeyword>{});
+            }
+        }
+    } catch (...) {
+        result.failure = std::current_exception();
+    }
+    result.messages = std::move(messages).str();
+    result.output = std::move(out).str();
+    return result;
+}
+
+}  // namespace lumrask::cli

@@ -1,0 +1,386 @@
+#!/usr/bin/python3
+"""lumrask-cli over a Dask cluster: a corpus that outgrows one machine.
+
+The articles are split into batches; each batch runs `lumrask-cli` (installed on every worker)
+with `--format jsonl` and, for the summary and the IDF table, `--summary --format json`; the
+batches' results are taken once each, by their index, and merged into what one lumrask-cli run
+over the whole corpus writes: the articles' jsonl lines in their order, or the summary, and the
+IDF table of --make-idf.
+
+    python3 distributed/lumrask_dask.py --scheduler tcp://HOST:8786 --summary corpus/
+    python3 distributed/lumrask_dask.py --local 2 -f jsonl --files-from list.txt > out.jsonl
+
+Paths stay as given; relative ones are read in the client's current folder, which must be the
+same on the workers (a shared file system).
+"""
+
+import argparse
+import fnmatch
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import uuid
+
+PROGRAM = "lumrask_dask"
+
+# The options passed on to lumrask-cli as they are: (name, takes a value).
+PASSED_ON = [
+    (("-l", "--lexicon"), True),
+    (("-u", "--user-lexicon"), True),
+    (("-e", "--encoding"), True),
+    (("--rank",), True),
+    (("--stop-list",), True),
+    (("--no-stop-list",), False),
+    (("--idf",), True),
+]
+
+
+class Failure(Exception):
+    """A message for standard error, and exit status 1."""
+
+
+# ---- the articles ------------------------------------------------------------------------
+
+
+def walk_folder(folder, globs):
+    """The files of a folder as lumrask-cli reads them: names matching a glob, in its
+    subfolders too, in the order of their names' bytes, folder by folder; links to folders
+    are not followed."""
+    try:
+        entries = sorted(os.scandir(folder), key=lambda e: os.fsencode(e.name))
+    except OSError as e:
+        raise Failure(f"Cannot read folder {folder}: {e.strerror}") from e
+    for entry in entries:
+        path = os.path.join(folder, entry.name)
+        if entry.is_dir(follow_symlinks=False):
+            yield from walk_folder(path, globs)
+        elif entry.is_symlink() and entry.is_dir():
+            continue
+        elif any(fnmatch.fnmatchcase(entry.name, g) for g in globs):
+            yield path
+
+
+def read_list(path, nul):
+    """The names of a --files-from list: one a line (CR LF or LF), or NUL-ended."""
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        raise Failure(f"Cannot open file {path}: {e.strerror}") from e
+    if nul:
+        names = data.split(b"\0")
+    else:
+        names = [n[:-1] if n.endswith(b"\r") else n for n in data.split(b"\n")]
+    return [os.fsdecode(n) for n in names if n]
+
+
+def corpus_paths(arguments, globs, files_from, nul):
+    paths = []
+    for argument in arguments:
+        if argument == "-":
+            raise Failure("standard input cannot go to the workers; name the files")
+        if os.path.isdir(argument):
+            paths.extend(walk_folder(argument.rstrip("/") or "/", globs))
+        else:
+            paths.append(argument)
+    if files_from:
+        paths.extend(read_list(files_from, nul))
+    return paths
+
+
+# ---- on the workers ----------------------------------------------------------------------
+
+
+def run_batch(cli, options, paths, cwd, jsonl, summary):
+    """Runs lumrask-cli on one batch of articles, on a worker. Returns its jsonl text, its
+    summary (parsed), its standard error and whether an article failed. A run that fails as
+    a whole (no program, a crash, a wrong command line) raises, for Dask to retry."""
+    names = b"".join(os.fsencode(p) + b"\0" for p in paths)
+    result = {"jsonl": None, "summary": None, "stderr": "", "failed": False}
+
+    def run(extra):
+        done = subprocess.run([cli, *options, *extra, "--files-from", "-", "-0"], input=names,
+                              capture_output=True, cwd=cwd if os.path.isdir(cwd) else None)
+        if done.returncode not in (0, 1):
+            last = done.stderr.decode("utf-8", "replace").strip().splitlines()
+            raise RuntimeError(f"{cli} exited with status {done.returncode}" +
+                               (f": {last[-1]}" if last else ""))
+        result["failed"] |= done.returncode == 1
+        return done
+
+    if jsonl:
+        done = run(["--format", "jsonl"])
+        result["jsonl"] = done.stdout
+        result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
+    if summary:
+        done = run(["--summary", "--format", "json"])
+        # As tuples, which travel to the client and merge there faster than dicts.
+        parsed = json.loads(done.stdout)
+        result["summary"] = (parsed["documents"], [
+            (k["keyword"], k["count"], k["standalone"], k["documents"], k["first"])
+            for k in parsed["keywords"]])
+        if not jsonl:
+            result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
+    return result
+
+
+# ---- merging -----------------------------------------------------------------------------
+
+
+class Summary:
+    """The batches' summaries added up, taken in the batches' order: counts and document
+    frequencies add up, and a keyword's place in the order first seen is that of the first
+    batch that saw it."""
+
+    def __init__(self):
+        self.documents = 0
+        self.keywords = {}  # keyword -> [count, standalone, documents, (batch, first)]
+
+    def add(self, batch, summary):
+        """summary: (documents, [(keyword, count, standalone, documents, first)])."""
+        documents, rows = summary
+        self.documents += documents
+        keywords = self.keywords
+        for row in rows:
+            total = keywords.get(row[0])
+            if total is None:
+                keywords[row[0]] = [row[1], row[2], row[3], (batch, row[4])]
+            else:
+                total[0] += row[1]
+                total[1] += row[2]
+                total[2] += row[3]
+
+    def first_seen(self):
+        """(keyword, count, standalone, documents, first) in the order first seen."""
+        ordered = sorted(self.keywords.items(), key=lambda kv: kv[1][3])
+        return [(word, c, s, d, i) for i, (word, (c, s, d, _)) in enumerate(ordered)]
+
+
+def tsv_field(text):
+    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r")
+            .replace("\n", "\\n"))
+
+
+def csv_field(text):
+    formula = text[:1] in ("=", "+", "-", "@", "\t", "\r") and text != ""
+    if not formula and not any(c in text for c in ",\"\r\n") and not text.startswith(" ") \
+            and not text.endswith(" "):
+        return text
+    return ("\"'" if formula else "\"") + text.replace("\"", "\"\"") + "\""
+
+
+def json_string(text):
+    """As lumrask-cli writes strings: JSON's escapes, and DEL, the C1 controls, U+2028 and
+    U+2029 as \\u escapes too."""
+    out = ["\""]
+    for c in text:
+        code = ord(c)
+        if c in "\"\\":
+            out.append("\\" + c)
+        elif c == "\n":
+            out.append("\\n")
+        elif c == "\r":
+            out.append("\\r")
+        elif c == "\t":
+            out.append("\\t")
+        elif code < 0x20 or 0x7F <= code <= 0x9F or code in (0x2028, 0x2029):
+            out.append(f"\\u{code:04x}")
+        else:
+            out.append(c)
+    out.append("\"")
+    return "".join(out)
+
+
+def summary_text(summary, fmt, top):
+    rows = sorted(summary.first_seen(), key=lambda r: -r[1])
+    if top:
+        rows = rows[:top]
+    if fmt == "csv":
+        return "\ufeff关键词,数量,独立,文档\r\n" + "".join(
+            f"{csv_field(w)},{c},{s},{d}\r\n" for w, c, s, d, _ in rows)
+    if fmt == "json":
+        body = ",\n".join(
+            f"  {{\"keyword\": {json_string(w)}, \"count\": {c}, \"standalone\": {s}, "
+            f"\"documents\": {d}, \"first\": {i}}}" for w, c, s, d, i in rows)
+        return (f"{{\"documents\": {summary.documents}, \"keywords\": [" +
+                (f"\n{body}\n]}}\n" if rows else "]}\n"))
+    return "".join(f"{tsv_field(w)}\t{c}\t{s}\t{d}\n" for w, c, s, d, _ in rows)
+
+
+def idf_text(summary):
+    """jieba's idf.txt: "word idf", idf = ln(N / df), in most articles first."""
+    rows = sorted(summary.first_seen(), key=lambda r: -r[3])
+    return "".join(f"{w} {math.log(summary.documents / d):.12g}\n" for w, _, _, d, _ in rows)
+
+
+def write_whole(path, text):
+    """Writes beside path and moves the file into place once it is whole."""
+    folder = os.path.dirname(path) or "."
+    try:
+        fd, temporary = tempfile.mkstemp(prefix=".lumrask-idf-", dir=folder)
+    except OSError as e:
+        raise Failure(f"Cannot write file {path}: {e.strerror}") from e
+    try:
+        with os.fdopen(fd, "wb") as f:
+            os.fchmod(f.fileno(), 0o644)
+            f.write(text.encode("utf-8"))
+        os.replace(temporary, path)
+    except OSError as e:
+        os.unlink(temporary)
+        raise Failure(f"Cannot write file {path}: {e.strerror}") from e
+
+
+# ---- the client --------------------------------------------------------------------------
+
+
+def parse_arguments(argv):
+    p = argparse.ArgumentParser(
+        prog=PROGRAM, description="lumrask-cli over the workers of a Dask cluster; writes what "
+        "one lumrask-cli run over all the articles writes.")
+    where = p.add_mutually_exclusive_group(required=True)
+    where.add_argument("--scheduler", metavar="ADDRESS", help="the Dask scheduler, "
+                       "tcp://HOST:8786 (started by `dask scheduler`)")
+    where.add_argument("--local", metavar="N", type=int,
+                       help="start a cluster of N worker processes on this machine instead")
+    p.add_argument("--cli", default="lumrask-cli",
+                   help="lumrask-cli on the workers (default: the one on their PATH)")
+    p.add_argument("--batch-size", type=int, default=100, metavar="N",
+                   help="articles per batch (default 100)")
+    p.add_argument("--retries", type=int, default=2, metavar="N",
+                   help="times Dask runs a failed batch again (default 2)")
+    p.add_argument("--cli-jobs", type=int, default=1, metavar="N",
+                   help="lumrask-cli's --jobs per batch (default 1: a worker thread a batch)")
+    p.add_argument("-f", "--format", choices=["tsv", "csv", "json", "jsonl"],
+                   help="jsonl (the default: each article's results) or, with --summary, tsv "
+                   "(the default), csv or json")
+    p.add_argument("--summary", action="store_true", help="one table over all articles")
+    p.add_argument("--top", type=int, metavar="N", help="only the first N keywords")
+    p.add_argument("--make-idf", metavar="OUT", help="write the articles' IDF table into OUT")
+    p.add_argument("--include", action="append", metavar="GLOB",
+                   help="the files to read in a folder (default: *.txt)")
+    p.add_argument("--files-from", metavar="LIST", help="the articles named in LIST, one a line")
+    p.add_argument("-0", "--null", action="store_true", help="LIST's names end with NUL bytes")
+    for names, value in PASSED_ON:
+        if value:
+            p.add_argument(*names, metavar="VALUE", help="as lumrask-cli takes it")
+        else:
+            p.add_argument(*names, action="store_true", help="as lumrask-cli takes it")
+    p.add_argument("files", nargs="*", metavar="FILE|FOLDER")
+    args = p.parse_args(argv)
+    if args.summary and args.format == "jsonl":
+        p.error("--summary writes tsv, csv or json")
+    if not args.summary and args.format not in (None, "jsonl"):
+        p.error("each article's results come as jsonl; tsv, csv and json need --summary")
+    if args.batch_size < 1 or args.cli_jobs < 1 or (args.local is not None and args.local < 1):
+        p.error("--batch-size, --cli-jobs and --local take 1 or more")
+    if not args.files and not args.files_from:
+        p.error("name the articles: FILE, FOLDER or --files-from")
+    return args
+
+
+def cli_options(args):
+    options = ["--jobs", str(args.cli_jobs)]
+    for names, value in PASSED_ON:
+        name = names[-1]
+        given = getattr(args, name[2:].replace("-", "_"))
+        if value and given is not None:
+            options.append(f"{name}={given}")
+        elif not value and given:
+            options.append(name)
+    return options
+
+
+def open_client(args):
+    from dask.distributed import Client, LocalCluster
+    if args.local is not None:
+        cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
+                               host="127.0.0.1", dashboard_address=None)
+        return Client(cluster), cluster
+    return Client(args.scheduler), None
+
+
+def run(args, client, out, err):
+    """Runs the batches on the client's cluster and writes their merged results; returns the
+    exit status."""
+    if args.make_idf:  # checked before the long part of the work
+        folder = os.path.dirname(args.make_idf) or "."
+        if not os.path.isdir(folder) or os.path.isdir(args.make_idf):
+            raise Failure(f"Cannot write file {args.make_idf}: "
+                          + ("Is a directory" if os.path.isdir(args.make_idf)
+                             else "No such file or directory"))
+    paths = corpus_paths(args.files, args.include or ["*.txt"], args.files_from, args.null)
+    jsonl = not args.summary
+    summarise = args.summary or bool(args.make_idf)
+    options = cli_options(args)
+    if jsonl and args.top:
+        options.append(f"--top={args.top}")
+    batches = [paths[i:i + args.batch_size] for i in range(0, len(paths), args.batch_size)]
+    run_id = uuid.uuid4().hex
+    futures = [client.submit(run_batch, args.cli, options, batch, os.getcwd(), jsonl,
+                             summarise, key=f"lumrask-batch-{run_id}-{i}", retries=args.retries,
+                             pure=False)
+               for i, batch in enumerate(batches)]
+    failed = False
+    shown = set()  # the lexicons' warnings come from every batch: each line once
+    summary = Summary()
+    # Taken in order, each batch once: its results are written as soon as it and all before
+    # it are done, and a batch run twice (retried) counts once.
+    for index, future in enumerate(futures):
+        try:
+            result = future.result()
+        except Exception as e:  # the batch failed every time Dask ran it
+            err.write(f"{PROGRAM}: batch {index + 1} failed ({e}); its articles are left out: "
+                      + ", ".join(batches[index]) + "\n")
+            err.flush()
+            failed = True
+            continue
+        finally:
+            future.release()
+        for line in result["stderr"].splitlines(keepends=True):
+            if line not in shown:
+                shown.add(line)
+                err.write(line)
+        err.flush()
+        failed |= result["failed"]
+        if jsonl:
+            out.buffer.write(result["jsonl"])
+            out.flush()
+        if summarise:
+            summary.add(index, result["summary"])
+    if args.summary:
+        out.buffer.write(summary_text(summary, args.format or "tsv", args.top).encode("utf-8"))
+        out.flush()
+    if args.make_idf:
+        write_whole(args.make_idf, idf_text(summary))
+    return 1 if failed else 0
+
+
+def main(argv=None, out=None, err=None):
+    out = out or sys.stdout
+    err = err or sys.stderr
+    args = parse_arguments(argv)
+    try:
+        client, cluster = open_client(args)
+    except OSError as e:
+        err.write(f"{PROGRAM}: cannot reach the scheduler: {e}\n")
+        return 1
+    try:
+        return run(args, client, out, err)
+    except Failure as e:
+        err.write(f"{PROGRAM}: {e}\n")
+        return 1
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
+else:
+    # The workers need not have this module: run_batch goes to them by value.
+    import cloudpickle
+    cloudpickle.register_pickle_by_value(sys.modules[__name__])

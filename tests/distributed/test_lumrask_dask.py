@@ -1,0 +1,144 @@
+"""lumrask_dask on a LocalCluster of two worker processes on the loopback address, against one
+lumrask-cli run over the same corpus, byte for byte."""
+
+import io
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from dask.distributed import LocalCluster
+
+import lumrask_dask
+
+CLI = os.environ["LUMRASK_CLI"]
+SAMPLE = os.environ["LUMRASK_SAMPLE_ARTICLE"]
+LEXICON = ["茶馆", "老板", "客人", "王老板", "年轻人", "喝茶", "石板路", "茶叶", "城市", "绿茶",
+           "a\tb", "=formula", "\u2028"]
+
+
+class Output:
+    """What main() writes to: a text stream's buffer, as sys.stdout has one."""
+
+    def __init__(self):
+        self.buffer = io.BytesIO()
+
+    def flush(self):
+        pass
+
+
+class LocalClusterTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.mkdtemp(prefix="lumrask-dask-")
+        with open(SAMPLE, encoding="utf-8") as f:
+            text = f.read()
+        # A dozen articles of different lengths, two in a subfolder, one cut inside a
+        # character (a warning) and one holding the lexicon's odd entries.
+        os.makedirs(os.path.join(cls.dir, "corpus", "sub"))
+        cls.articles = []
+        for i in range(12):
+            name = os.path.join(cls.dir, "corpus", "sub" if i in (4, 9) else "",
+                                f"{i:02}.txt")
+            start = (i * 97) % (len(text) // 2)
+            data = text[start:start + 200 + i * 61].encode("utf-8")
+            if i == 5:
+                data = data[:-1]
+            if i == 7:
+                data += "a\tb =formula \u2028 a\tb".encode("utf-8")
+            with open(name, "wb") as f:
+                f.write(data)
+        cls.corpus = os.path.join(cls.dir, "corpus")
+        cls.lexicon = os.path.join(cls.dir, "lexicon.txt")
+        with open(cls.lexicon, "w", encoding="utf-8") as f:
+            f.write("\n".join(LEXICON) + "\n")
+        cls.cluster = LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                   host="127.0.0.1", dashboard_address=None)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.cluster.close()
+        shutil.rmtree(cls.dir)
+
+    def dask(self, *argv):
+        out, err = Output(), io.StringIO()
+        status = lumrask_dask.main(["--scheduler", self.cluster.scheduler_address, "--cli", CLI,
+                                    "--batch-size", "5", *argv], out, err)
+        return status, out.buffer.getvalue(), err.getvalue()
+
+    def direct(self, *argv):
+        done = subprocess.run([CLI, *argv], capture_output=True)
+        return done.returncode, done.stdout, done.stderr.decode("utf-8")
+
+    def user(self, *argv):
+        return ["-l", "user", "-u", self.lexicon, *argv]
+
+    def test_writes_what_one_run_writes(self):
+        for options in (["--summary"], ["--summary", "-f", "csv"], ["--summary", "-f", "json"],
+                        ["--summary", "--top", "4"], ["-f", "jsonl"], ["-f", "jsonl", "--top", "2"],
+                        ["-f", "jsonl", "--rank", "weight", "--no-stop-list"]):
+            with self.subTest(options=options):
+                expected = self.direct(*self.user(*options, self.corpus))
+                self.assertEqual(expected[0], 0, expected[2])
+                self.assertIn(b"\n", expected[1])
+                self.assertEqual(self.dask(*self.user(*options, self.corpus)), expected)
+
+    def test_makes_the_idf_table_of_one_run(self):
+        direct, dask = (os.path.join(self.dir, name) for name in ("direct.idf", "dask.idf"))
+        self.assertEqual(self.direct(*self.user("--summary", "--make-idf", direct, self.corpus)),
+                         self.dask(*self.user("--summary", "--make-idf", dask, self.corpus)))
+        with open(direct, "rb") as d, open(dask, "rb") as k:
+            self.assertEqual(d.read(), k.read())
+
+    def test_built_in_lexicon(self):
+        options = ["-l", "system", "--summary", "-f", "json", self.corpus]
+        expected = self.direct(*options)
+        self.assertEqual(expected[0], 0, expected[2])
+        self.assertEqual(self.dask(*options), expected)
+
+    # A file gone before its batch runs is named as one run names it, and left out of the
+    # counts there as here.
+    def test_names_a_file_that_cannot_be_read(self):
+        listed = os.path.join(self.dir, "list.txt")
+        names = sorted(os.path.join(self.corpus, n) for n in os.listdir(self.corpus)
+                       if n.endswith(".txt"))
+        names.insert(6, os.path.join(self.dir, "gone.txt"))
+        with open(listed, "w") as f:
+            f.write("\n".join(names) + "\n")
+        for options in (["--summary"], ["-f", "jsonl"]):
+            with self.subTest(options=options):
+                expected = self.direct(*self.user(*options, "--files-from", listed))
+                self.assertEqual(expected[0], 1)
+                self.assertIn("gone.txt: No such file or directory", expected[2])
+                self.assertEqual(self.dask(*self.user(*options, "--files-from", listed)),
+                                 expected)
+
+    # A batch whose lumrask-cli fails as a whole is run again; failing every time, it is
+    # reported by its articles' names, and the other batches are written, each once.
+    def test_reports_a_batch_that_fails_by_its_names(self):
+        attempts = os.path.join(self.dir, "attempts")
+        wrapper = os.path.join(self.dir, "failing-cli")
+        with open(wrapper, "w") as f:
+            f.write(f"""#!/bin/sh
+list=$(mktemp)
+cat > "$list"
+if grep -q 08.txt "$list"; then echo run >> '{attempts}'; echo broken >&2; exit 3; fi
+exec '{CLI}' "$@" < "$list"
+""")
+        os.chmod(wrapper, 0o755)
+        status, out, err = self.dask(*self.user("--cli", wrapper, "--retries", "1", self.corpus))
+        batches = [list(lumrask_dask.walk_folder(self.corpus, ["*.txt"]))[i:i + 5]
+                   for i in range(0, 12, 5)]
+        self.assertEqual(status, 1)
+        # After the other batches' messages (the lexicon's and 05.txt's warnings).
+        self.assertTrue(err.endswith(
+            f"\nlumrask_dask: batch 2 failed ({wrapper} exited with status 3: broken); its "
+            f"articles are left out: {', '.join(batches[1])}\n"), err)
+        self.assertEqual(out, self.direct(*self.user("-f", "jsonl", *batches[0], *batches[2]))[1])
+        with open(attempts) as f:
+            self.assertEqual(f.read(), "run\nrun\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
