@@ -5,7 +5,6 @@
 #include "lexicon/lexicon_image.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,21 +18,13 @@
 #include "base/error.h"
 #include "extract/matcher.h"
 #include "lexicon/system_lexicon.h"
+#include "support/lexicon_resource.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {
 namespace {
 
-std::vector<unsigned char> compressed(const std::string& text) {
-    std::vector<unsigned char> out(4 + compressBound(text.size()));
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(text.size() >> (8 * i));
-    uLongf length = out.size() - 4;
-    EXPECT_EQ(
-        compress(out.data() + 4, &length, reinterpret_cast<const Bytef*>(text.data()), text.size()),
-        Z_OK);
-    out.resize(4 + length);
-    return out;
-}
+using testing_support::compressedLexicon;
 
 // Characters of a small alphabet, so that entries share prefixes and articles hit them often:
 // ASCII, double-byte GBK, and a lone lead byte now and then.
@@ -70,7 +61,7 @@ struct Imaged {
     LexiconList built;
     std::vector<unsigned char> image;
 
-    explicit Imaged(const std::string& text) : resource(compressed(text)) {
+    explicit Imaged(const std::string& text) : resource(compressedLexicon(text)) {
         buildLexiconFromResource(built, resource);
         image = writeLexiconImage(built, resource);
     }
@@ -114,7 +105,7 @@ TEST(LexiconImage, ListsWithKeysTooLongToWalkAreRefused) {
     LexiconList list;
     list.assign({std::string(EntryTrie::kLongestWalk + 1, 'a')});
     try {
-        writeLexiconImage(list, compressed("x"));
+        writeLexiconImage(list, compressedLexicon("x"));
         FAIL() << "no error";
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(),

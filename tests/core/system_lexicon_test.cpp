@@ -3,7 +3,6 @@
 #include "lexicon/system_lexicon.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QString>
 #include <QStringList>
@@ -14,21 +13,13 @@
 
 #include "base/error.h"
 #include "platform/embedded_resource.h"
+#include "support/lexicon_resource.h"
 #include "text/gbk.h"
 
 namespace lumrask {
 namespace {
 
-std::vector<unsigned char> compressed(const std::string& text, uint32_t sizeField) {
-    std::vector<unsigned char> out(4 + compressBound(text.size()));
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(sizeField >> (8 * i));
-    uLongf length = out.size() - 4;
-    EXPECT_EQ(
-        compress(out.data() + 4, &length, reinterpret_cast<const Bytef*>(text.data()), text.size()),
-        Z_OK);
-    out.resize(4 + length);
-    return out;
-}
+using testing_support::compressedLexicon;
 
 std::string errorOf(std::span<const unsigned char> resource) {
     try {
@@ -42,7 +33,7 @@ std::string errorOf(std::span<const unsigned char> resource) {
 TEST(CompressedLexicon, SizeFieldEqualToTheText) {
     const std::string text = "ab\r\ncd\r\n";
     LexiconList list;
-    loadSystemLexicon(list, compressed(text, text.size()));
+    loadSystemLexicon(list, compressedLexicon(text, text.size()));
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.entry(1), "cd");
 }
@@ -50,21 +41,21 @@ TEST(CompressedLexicon, SizeFieldEqualToTheText) {
 TEST(CompressedLexicon, SmallerSizeFieldCutsTheText) {
     const std::string text = "ab\r\ncdef\r\n";
     LexiconList list;
-    loadSystemLexicon(list, compressed(text, 5));
+    loadSystemLexicon(list, compressedLexicon(text, 5));
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.entry(1), "c");
 }
 
 TEST(CompressedLexicon, DamagedResourcesFailWithAnError) {
     const std::string text = "ab\r\ncd\r\n";
-    auto larger = compressed(text, text.size() + 1);
+    auto larger = compressedLexicon(text, text.size() + 1);
     EXPECT_EQ(errorOf(larger), "Stream read error");
 
-    auto truncated = compressed(text, text.size());
+    auto truncated = compressedLexicon(text, text.size());
     truncated.resize(truncated.size() - 6);  // the deflate data and the checksum cut short
     EXPECT_EQ(errorOf(truncated), "Stream read error");
 
-    auto broken = compressed(text, text.size());
+    auto broken = compressedLexicon(text, text.size());
     broken[4] = 0x12;  // not a zlib header
     EXPECT_EQ(errorOf(broken), "Decompression error");
 
@@ -72,7 +63,7 @@ TEST(CompressedLexicon, DamagedResourcesFailWithAnError) {
     EXPECT_EQ(errorOf(tooShort), "Stream read error");
 
     // A size field near 4 GiB must not make the loader reserve it.
-    auto huge = compressed(text, 0xFFFFFFF0u);
+    auto huge = compressedLexicon(text, 0xFFFFFFF0u);
     EXPECT_EQ(errorOf(huge), "Stream read error");
 }
 
