@@ -5,6 +5,7 @@
 #include "app/status_texts.h"
 #include "app/user_settings.h"
 #include "lexicon/lexicon_store.h"
+#include "results/recommended_view.h"
 #include "widgets/background_work.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
@@ -54,6 +55,8 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
         ToolBar1->addButton(QStringLiteral("ToolButton7"), TToolButtonStyle::tbsButton, "文章下载");
     ToolButton8 =
         ToolBar1->addButton(QStringLiteral("ToolButton8"), TToolButtonStyle::tbsButton, "打开文章");
+    ToolButton9 =
+        ToolBar1->addButton(QStringLiteral("ToolButton9"), TToolButtonStyle::tbsCheck, "IDF表");
     layout->addWidget(ToolBar1);
     ToolButton1->setHint(QStringLiteral("用系统词库和用户词库提取文章的关键词"), Qt::Key_F5);
     ToolButton2->setHint(QStringLiteral("只用系统词库提取文章的关键词"), Qt::Key_F6);
@@ -64,6 +67,10 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     ToolButton7->setHint(QStringLiteral("在浏览器中打开中文维基新闻，寻找要处理的文章"));
     ToolButton8->setHint(QStringLiteral("把一个文本文件（GBK、UTF-8或UTF-16）打开到编辑框"),
                          QKeySequence::Open);
+    ToolButton9->setHint(
+        QStringLiteral("推荐视图按选定的IDF表（每行“词 IDF值”，如lumrask-cli "
+                       "--make-idf所写）加权；再按一下改回内置的表"));
+    ToolButton9->setChecked(!chosenIdfFile().isEmpty());
 
     Memo1 = new widgets::TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -89,6 +96,7 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     connect(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     connect(ToolButton7, &QToolButton::clicked, this, &TForm1::ToolButton7Click);
     connect(ToolButton8, &QToolButton::clicked, this, &TForm1::ToolButton8Click);
+    connect(ToolButton9, &QToolButton::clicked, this, &TForm1::ToolButton9Click);
 
     DoCreate();
     restoreRemembered();

@@ -46,7 +46,10 @@ class TForm1 : public widgets::TForm {
     widgets::TToolButton* ToolButton6;  // "换行方式", a check button
     widgets::TToolButton* ToolButton7;  // "文章下载"
     widgets::TToolButton* ToolButton8;  // "打开文章", Ctrl+O
-    widgets::TMemo* Memo1;              // the article
+    // "IDF表", a check button, pressed while the recommended view weighs by an IDF file chosen
+    // here (a site's own, from lumrask-cli --make-idf) instead of the built-in table.
+    widgets::TToolButton* ToolButton9;
+    widgets::TMemo* Memo1;  // the article
     // "内置N词条", "用户N词条", the user lexicon's file name and an empty panel
     widgets::TStatusBar* StatusBar1;
     widgets::TOpenDialog* OpenDialog1;          // the user lexicon file to load
@@ -61,6 +64,7 @@ class TForm1 : public widgets::TForm {
     void ToolButton6Click();  // line_wrap.cpp
     void ToolButton7Click();  // article_download.cpp
     void ToolButton8Click();  // article_open.cpp
+    void ToolButton9Click();  // idf_choice.cpp
 
   protected:
     void FormCreate() override;                              // form_create.cpp

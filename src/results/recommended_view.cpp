@@ -27,8 +27,10 @@ StopWords loadStopWords(const std::string& path) {
     return words;
 }
 
+QString chosenIdfFile() { return QSettings().value(kIdfKey).toString(); }
+
 std::optional<IdfTable> loadChosenIdf() {
-    const QString path = QSettings().value(kIdfKey).toString();
+    const QString path = chosenIdfFile();
     if (path.isEmpty()) return std::nullopt;
     return IdfTable::loadFile(path.toStdString());
 }

@@ -33,7 +33,9 @@ StopWords loadStopWords(const std::string& path);
 // jieba's "word idf" format (as lumrask-cli --make-idf writes from a site's own articles).
 // None when no file was chosen: the built-in table. Fails as IdfTable::loadFile does.
 std::optional<IdfTable> loadChosenIdf();
-void chooseIdfFile(const QString& path);  // "": the built-in table
+// The file chosen, or "" for the built-in table.
+QString chosenIdfFile();
+void chooseIdfFile(const QString& path);
 
 // The recommended view of the extraction, with the built-in statistics.
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,

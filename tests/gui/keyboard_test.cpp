@@ -41,13 +41,14 @@ class KeyboardTest : public QObject {
     void tabMovesTheFocusOutOfTheEditorAndRoundTheToolbar() {
         form_->Memo1->setFocus();
         QCOMPARE(focused(), QStringLiteral("Memo1"));
-        for (const char* next : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4",
-                                 "ToolButton6", "ToolButton7", "ToolButton8", "Memo1"}) {
+        for (const char* next :
+             {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6",
+              "ToolButton7", "ToolButton8", "ToolButton9", "Memo1"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focused(), QString::fromLatin1(next));
         }
         QTest::keyClick(form_->Memo1, Qt::Key_Tab, Qt::ShiftModifier);
-        QCOMPARE(focused(), QStringLiteral("ToolButton8"));
+        QCOMPARE(focused(), QStringLiteral("ToolButton9"));
         QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("zzq中国"));
     }
 

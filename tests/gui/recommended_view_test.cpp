@@ -385,6 +385,34 @@ class RecommendedViewTest : public QObject {
         QCOMPARE(rows, kRecommendedRows);
     }
 
+    // "IDF表" chooses a table and shows it pressed; a second click goes back to the built-in
+    // one. A file that is no table is not chosen, and the error names it.
+    void theIdfButtonChoosesTheTableAndDropsIt() {
+        const std::string table = dir_->write("site.txt", "北京 1\n");
+        const std::string broken = dir_->write("broken.txt", "北京\n");
+        DialogSeen seen;
+        answerFileDialog(table, &seen);
+        QTest::mouseClick(form_->ToolButton9, Qt::LeftButton);
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.nameFilters,
+                 (QStringList{QStringLiteral("IDF表 (*.txt)"), QStringLiteral("所有文件 (*)")}));
+        QCOMPARE(chosenIdfFile(), QString::fromStdString(table));
+        QVERIFY(form_->ToolButton9->Down());
+
+        QTest::mouseClick(form_->ToolButton9, Qt::LeftButton);
+        QCOMPARE(chosenIdfFile(), QString());
+        QVERIFY(!form_->ToolButton9->Down());
+
+        DialogSeen again;
+        BoxSeen box;
+        answerFileDialog(broken, &again, &box);
+        QTest::mouseClick(form_->ToolButton9, Qt::LeftButton);
+        QVERIFY(box.shown);
+        QVERIFY2(box.text.contains(QStringLiteral("broken.txt")), qPrintable(box.text));
+        QCOMPARE(chosenIdfFile(), QString());
+        QVERIFY(!form_->ToolButton9->Down());
+    }
+
     void theExportWritesTheViewShown() {
         const QTemporaryDir books;
         qputenv("LUMRASK_WORKBOOK_DIR", books.path().toUtf8());
