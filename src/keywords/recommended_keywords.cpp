@@ -587,8 +587,13 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         const auto& u = user->hits;
         merged.clear();
         merged.reserve(s.size() + u.size());
+        // Both lists run by start, shorter first: merged so, the system's hit first of two of
+        // the same place and length, which are the same text.
+        const auto before = [](const EntryTrie::Hit& a, const EntryTrie::Hit& b) {
+            return a.start != b.start ? a.start < b.start : a.length < b.length;
+        };
         for (size_t i = 0, j = 0; i < s.size() || j < u.size();) {
-            if (j == u.size() || (i < s.size() && s[i].start <= u[j].start)) {
+            if (j == u.size() || (i < s.size() && !before(u[j], s[i]))) {
                 if (j < u.size() && s[i].start == u[j].start && s[i].length == u[j].length &&
                     twin[u[j].found] < 0) {
                     twin[u[j].found] = static_cast<int32_t>(s[i].found);

@@ -259,6 +259,18 @@ TEST(KeywordFigures, AreThoseOfEveryKeywordFound) {
                            {"可以", 1, 1, 100.0 * 2 / 6}}));
 }
 
+// A word of both lexicons is one row, weighed by the system's IDF, also where the user lexicon
+// holds a shorter word at the same place: hits there come shortest first.
+TEST(Recommended, AWordOfBothLexiconsIsOneRowBehindAShorterUserWord) {
+    Fixture f({"软件", "软件包", "管理", "文档"}, {"软件", "软件包"},
+              {{"软件", 1.0f}, {"软件包", 9.0f}, {"管理", 1.0f}, {"文档", 1.0f}});
+    std::vector<std::tuple<std::string, int, int, double>> rows;
+    for (const RecommendedKeyword& r : f.recommend("软件包"))
+        rows.emplace_back(gbkToUtf8(r.keyword), r.count, r.standalone, r.weight);
+    EXPECT_EQ(rows,
+              (std::vector<std::tuple<std::string, int, int, double>>{{"软件包", 1, 1, 9.0}}));
+}
+
 TEST(Recommended, UserLexiconAlone) {
     Fixture f({}, {"软件包"});
     ResultTable table;
