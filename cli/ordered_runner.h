@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,19 +17,19 @@ namespace lumrask::cli {
 // most `window` tasks are taken ahead of the one delivered next, so that the memory needed does
 // not grow with the number of tasks. deliver returning false ends the run: tasks not yet begun
 // are dropped, those under way finish unseen. With one job, everything runs on the calling
-// thread, one task after another.
+// thread, one task after another, as when the system gives no thread at all.
 //
 // next() and deliver() run on the calling thread only; work() on any, at the same time as
 // itself, and must not throw (a failure is part of its result).
 template <typename Task, typename Result, typename Next, typename Work, typename Deliver>
 void runInOrder(size_t jobs, size_t window, Next&& next, Work&& work, Deliver&& deliver) {
-    if (jobs <= 1) {
+    const auto alone = [&] {
         while (std::optional<Task> task = next()) {
             Result result = work(*task);
             if (!deliver(result)) return;
         }
-        return;
-    }
+    };
+    if (jobs <= 1) return alone();
     window = std::max(window, jobs);
 
     std::mutex mutex;
@@ -39,23 +40,6 @@ void runInOrder(size_t jobs, size_t window, Next&& next, Work&& work, Deliver&& 
     bool stopping = false;
 
     std::vector<std::jthread> workers;
-    workers.reserve(jobs);
-    for (size_t i = 0; i < jobs; ++i) {
-        workers.emplace_back([&] {
-            for (;;) {
-                std::unique_lock lock(mutex);
-                taskReady.wait(lock, [&] { return stopping || !queue.empty(); });
-                if (queue.empty()) return;
-                auto [index, task] = std::move(queue.front());
-                queue.pop_front();
-                lock.unlock();
-                Result result = work(task);
-                lock.lock();
-                done[index - delivered] = std::move(result);
-                if (index == delivered) resultReady.notify_one();
-            }
-        });
-    }
     // Whatever happens, the workers are stopped before the queues go.
     struct Stop {
         std::mutex& mutex;
@@ -73,6 +57,28 @@ void runInOrder(size_t jobs, size_t window, Next&& next, Work&& work, Deliver&& 
             workers.clear();
         }
     } stop{mutex, stopping, queue, taskReady, workers};
+    workers.reserve(jobs);
+    for (size_t i = 0; i < jobs; ++i) {
+        try {
+            workers.emplace_back([&] {
+                for (;;) {
+                    std::unique_lock lock(mutex);
+                    taskReady.wait(lock, [&] { return stopping || !queue.empty(); });
+                    if (queue.empty()) return;
+                    auto [index, task] = std::move(queue.front());
+                    queue.pop_front();
+                    lock.unlock();
+                    Result result = work(task);
+                    lock.lock();
+                    done[index - delivered] = std::move(result);
+                    if (index == delivered) resultReady.notify_one();
+                }
+            });
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: those there are do the work
+        }
+    }
+    if (workers.empty()) return alone();
 
     size_t issued = 0;
     bool more = true;

@@ -290,5 +290,27 @@ TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {
     EXPECT_EQ(run.err, "lumrask-cli: Cannot read folder corpus/locked: Permission denied\n");
 }
 
+// Where the system gives no threads (a limit on the user's processes), the articles are worked
+// on, in order, by the calling thread.
+TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
+    // The limit counts all the user's processes: only a user of its own (nobody, as root
+    // makes it) has none but the tool and its timeout.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as nobody";
+    std::filesystem::create_directories(dir_ / "corpus");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        std::ofstream(dir_ / "corpus" / name) << "ab";
+    std::ofstream(dir_ / "lexicon.txt") << "ab\n";
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    const ProcessResult run = runProcess(
+        "-l user -u lexicon.txt --jobs 4 corpus", dir_,
+        "cd '" + dir_.string() +
+            "' && setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=2:2");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "==> corpus/a.txt <==\nab\t1\n\n==> corpus/b.txt <==\nab\t1\n\n"
+              "==> corpus/c.txt <==\nab\t1\n");
+    EXPECT_EQ(run.err, "");
+}
+
 }  // namespace
 }  // namespace lumrask
