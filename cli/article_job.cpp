@@ -150,7 +150,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
                 work.writer->file(out, task.name, table, rows);
             }
         } else {
-            if (options.top != 0) table.used = std::min<int32_t>(table.used, options.top);
+            if (options.top != 0 && options.top < static_cast<size_t>(table.used)) {
+                table.used = static_cast<int32_t>(options.top);
+            }
             if (options.xlsx) {
                 exportWorkbook(options, resultsGrid(table), resultsSheetTitle(), messages);
             } else if (work.writer) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -89,14 +88,25 @@ void checkIdfTarget(const std::string& path) {
     }
 }
 
-// Written beside its name and moved into place whole, so that a reader (or a failure midway)
-// never leaves half a table.
+// The permissions a file written in place of path gets: those of the file it replaces, else
+// what the user's umask leaves of rw-rw-rw- (mkstemp makes rw-------).
+mode_t modeForReplacing(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Written beside its name, on the disk, and moved into place whole, so that a reader, a
+// failure midway or a power cut never leaves half a table.
 void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
     const std::string text = corpusIdfText(summary);
+    const mode_t mode = modeForReplacing(path);
     std::string temporary = folderOf(path) + "/.lumrask-idf-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
-    int error = ::fchmod(fd, 0644) == 0 ? 0 : errno;
+    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     for (size_t done = 0; error == 0 && done < text.size();) {
         const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
         if (wrote >= 0) {
@@ -105,6 +115,7 @@ void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
             error = errno;
         }
     }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -191,17 +202,14 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return 1;
     }
 
-    // The list of --files-from, read as the walk comes to it (standard input at once).
-    std::istringstream standardInputList;
-    std::ifstream fileList;
+    // The list of --files-from, read whole first, so that one that cannot be read (a folder, a
+    // read error midway) fails as such rather than as a shorter list.
+    std::istringstream fileList;
     std::istream* list = nullptr;
     try {
-        if (options.filesFrom == "-") {
-            standardInputList.str(env.readStandardInput());
-            list = &standardInputList;
-        } else if (options.filesFrom) {
-            fileList.open(*options.filesFrom, std::ios::binary);
-            if (!fileList) throwCannotOpenFile(*options.filesFrom, std::strerror(errno));
+        if (options.filesFrom) {
+            fileList.str(*options.filesFrom == "-" ? env.readStandardInput()
+                                                   : readWholeFile(*options.filesFrom));
             list = &fileList;
         }
     } catch (const Error& e) {

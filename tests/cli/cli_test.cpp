@@ -267,6 +267,11 @@ TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
 TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
     EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "--top", "2", article_}), 0) << err();
     EXPECT_EQ(out(), "北京\t3\n天\t2\n");
+    // More than there are, even past what 32 bits hold, is all of them.
+    for (const char* top : {"6", "2147483648", "4294967296"}) {
+        EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "--top", top, article_}), 0) << err();
+        EXPECT_EQ(out(), "北京\t3\n天\t2\n天气\t1\nDebian\t1\n可以\t1\n") << top;
+    }
     EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "-f", "json", "--top", "3", article_}), 0);
     EXPECT_EQ(out(), "{\"files\": [\n  {\"file\": \"" + article_ +
                          "\", \"total\": 3, \"keywords\": [\n"
@@ -723,10 +728,13 @@ TEST_F(Cli, ReadsTheArticlesNamedInAList) {
         EXPECT_EQ(run(args, c.input), 0) << err();
         EXPECT_EQ(out(), c.out);
     }
-    EXPECT_EQ(run({"--files-from", path("none")}), 1);
-    EXPECT_EQ(err(),
-              "lumrask-cli: Cannot open file " + path("none") + ": No such file or directory\n");
-    EXPECT_EQ(out(), "");
+    // A list that cannot be read is no empty list.
+    for (const auto& [list, reason] : {std::pair{path("none"), "No such file or directory"},
+                                       std::pair{dir_.string(), "Is a directory"}}) {
+        EXPECT_EQ(run({"--files-from", list}), 1);
+        EXPECT_EQ(err(), "lumrask-cli: Cannot open file " + list + ": " + reason + "\n");
+        EXPECT_EQ(out(), "");
+    }
 }
 
 // Articles of very different lengths finish out of their order; the output keeps it, messages
@@ -864,6 +872,23 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
         EXPECT_EQ(out(), "");
     }
     EXPECT_EQ(readFile(idf), table);
+}
+
+// A new table takes what the umask leaves of rw-rw-rw-; a replaced one keeps its permissions.
+TEST_F(CliCorpus, TheIdfTableTakesTheUsualPermissions) {
+    const std::string idf = path("idf.txt");
+    const auto mode = [](const std::string& file) {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    };
+    const mode_t before = ::umask(027);
+    EXPECT_EQ(run({"--make-idf", idf, first_}), 0) << err();
+    EXPECT_EQ(mode(idf), 0640u);
+    ::chmod(idf.c_str(), 0604);
+    EXPECT_EQ(run({"--make-idf", idf, first_}), 0) << err();
+    EXPECT_EQ(mode(idf), 0604u);
+    ::umask(before);
 }
 
 }  // namespace
