@@ -303,8 +303,10 @@ TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
     std::filesystem::permissions(dir_, std::filesystem::perms::all);
     const ProcessResult run = runProcess(
         "-l user -u lexicon.txt --jobs 4 corpus", dir_,
+        // LeakSanitizer's check at the end needs a thread of its own, which the limit refuses.
         "cd '" + dir_.string() +
-            "' && setpriv --reuid=65534 --regid=65534 --clear-groups prlimit --nproc=2:2");
+            "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" setpriv --reuid=65534 "
+            "--regid=65534 --clear-groups prlimit --nproc=2:2");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "==> corpus/a.txt <==\nab\t1\n\n==> corpus/b.txt <==\nab\t1\n\n"
