@@ -12,7 +12,7 @@ namespace lumrask::cli {
 
 enum class LexiconChoice { All, System, User };
 enum class OutputFormat { Tsv, Csv, Json, Jsonl };
-enum class Ranking { Count, Weight };  // the spec'd ranking, or the recommended view
+enum class Ranking { Count, Weight };  // every keyword by count, or the recommended view
 
 struct CliOptions {
     LexiconChoice lexicon = LexiconChoice::All;

@@ -262,7 +262,7 @@ TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
     }
 }
 
-// The count ranking is the spec'd list, stop words and fragments included; json adds the
+// The count ranking is every keyword found, stop words and fragments included; json adds the
 // figures, merged by text, and --top cuts it.
 TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
     EXPECT_EQ(run({"-l", "user", "-u", lexicon_, "--top", "2", article_}), 0) << err();
