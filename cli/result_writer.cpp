@@ -38,6 +38,13 @@ std::string tsvField(std::string_view text) {
     return out;
 }
 
+// A keyword's standalone count, density and weight, each after a separator: numbers, which
+// need no escaping in any format.
+void writeFigures(std::ostream& out, const RecommendedKeyword& f, char separator) {
+    out << separator << f.standalone << separator << formatDensity(f.density) << separator
+        << formatWeight(f.weight);
+}
+
 // KEYWORD<TAB>COUNT lines; with several files, a "==> NAME <==" line before each file's lines
 // and an empty line between files, as head(1) does. A keyword line always holds a tab, so the
 // heading lines cannot be mistaken for results.
@@ -52,11 +59,7 @@ class TsvWriter : public ResultWriter {
         for (int32_t i = 0; i < table.used; ++i) {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
             out << tsvField(gbkToUtf8(hit.KeyWord)) << '\t' << hit.Count;
-            if (figures_) {
-                const RecommendedKeyword& f = figures[static_cast<size_t>(i)];
-                out << '\t' << f.standalone << '\t' << formatDensity(f.density) << '\t'
-                    << formatWeight(f.weight);
-            }
+            if (figures_) writeFigures(out, figures[static_cast<size_t>(i)], '\t');
             out << '\n';
         }
     }
@@ -97,11 +100,7 @@ class CsvWriter : public ResultWriter {
             const DotInfo& hit = table.hits[static_cast<size_t>(i)];
             if (several_) out << csvField(name) << ',';
             out << csvField(gbkToUtf8(hit.KeyWord)) << ',' << hit.Count;
-            if (figures_) {
-                const RecommendedKeyword& f = figures[static_cast<size_t>(i)];
-                out << ',' << f.standalone << ',' << formatDensity(f.density) << ','
-                    << formatWeight(f.weight);
-            }
+            if (figures_) writeFigures(out, figures[static_cast<size_t>(i)], ',');
             out << "\r\n";
         }
     }

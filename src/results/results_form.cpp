@@ -133,9 +133,8 @@ void TForm2::setArticle(std::string article, widgets::TMemo* editor) {
     ListBox1->setArticle(std::move(article), editor);
     contextEditor_ = editor;
     hasContext_ = true;
-    ListBox1->setVisible(!StringGrid2->isVisibleTo(this));
     if (recommendedFilled_ && extraction_) ListBox2->setArticle(extraction_->article, editor);
-    ListBox2->setVisible(StringGrid2->isVisibleTo(this));
+    switchView(StringGrid2->isVisibleTo(this));  // the shown view's pane comes up
 }
 
 widgets::TStringGrid& TForm2::ShownGrid() const {
