@@ -384,23 +384,25 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         log.keys[log.logged] = static_cast<uint32_t>(k);
         log.logged += k >= 0;
     };
-    auto hit = [&](int32_t k, size_t start, size_t end) {
-        logKey(k);
+    // Keeping hits, the hits are the log: walk() counts them once the article is walked.
+    auto hit = [&](int32_t k, size_t start, size_t length) {
         if constexpr (kHits) {
             if (k >= 0) {
                 hits->push_back({offset + static_cast<uint32_t>(start),
-                                 static_cast<uint32_t>(end - start), static_cast<uint32_t>(k)});
+                                 static_cast<uint32_t>(length), static_cast<uint32_t>(k)});
             }
+        } else {
+            logKey(k);
         }
     };
     // An entry ending in a lone lead byte matches the first byte of a double-byte character.
     // (A trail byte of zero makes the character's code that of the lone byte itself, so the
-    // ordinary step finds it.)
-    auto halfStep = [&](uint32_t node, uint32_t code) {
+    // ordinary step finds it.) Such a hit ends inside a character: its length is 0.
+    auto halfStep = [&](uint32_t node, uint32_t code, size_t start) {
         if ((t_.nodes[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
             const uint32_t halfChild =
                 node == 0 ? t_.rootChild[code & 0xFF00] : child(node, code & 0xFF00);
-            if (halfChild != kNone) logKey(t_.nodes[halfChild].key);
+            if (halfChild != kNone) hit(t_.nodes[halfChild].key, start, 0);
         }
     };
 
@@ -427,21 +429,21 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
                 __builtin_prefetch(&t_.nodes[node]);
             }
         }
-        if (log.logged >= kLogged) log.count();
-        halfStep(0, c[start]);
+        if (!kHits && log.logged >= kLogged) log.count();
+        halfStep(0, c[start], start);
         const uint32_t first = t_.rootChild[c[start]];
         if (first == kNone) continue;
-        hit(t_.nodes[first].key, start, start + 1);
+        hit(t_.nodes[first].key, start, 1);
         if (start + 1 == n || childCount(first) == 0) continue;
-        halfStep(first, c[start + 1]);
+        halfStep(first, c[start + 1], start);
         if (!kDeep || start < from + kNear)
             second = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
         reached += second != kNone;
         uint32_t node = second;
         for (size_t pos = start + 2; node != kNone; ++pos) {
-            hit(t_.nodes[node].key, start, pos);
+            hit(t_.nodes[node].key, start, pos - start);
             if (pos == n || childCount(node) == 0) break;
-            halfStep(node, c[pos]);
+            halfStep(node, c[pos], start);
             node = child(node, c[pos]);
         }
     }
@@ -473,16 +475,28 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     }
     codes.resize(first);
 
-    // The hits name their keys; now they name their keys' places in touched, each looked up in
-    // the counts, which hold the places meanwhile. (Numbering the places during the walk would
-    // put a second lookup behind every hit's first.)
-    thread_local std::vector<uint32_t> found;
-    found.resize(touched.size());
-    for (size_t i = unwalked; i < touched.size(); ++i) {
-        found[i] = std::exchange(counts[touched[i]], static_cast<uint32_t>(i));
+    // The hits name their keys. One pass counts them and names their keys' places in touched
+    // instead: meanwhile a key's slot in the counts holds its place + 1, and the places' counts
+    // sit in a small dense table. The hits inside a character count, and go.
+    thread_local std::vector<uint32_t> placeCounts;
+    placeCounts.clear();
+    constexpr size_t kAhead = 16;
+    size_t kept = firstHit;
+    for (size_t h = firstHit; h < hits.size(); ++h) {
+        if (h + kAhead < hits.size()) __builtin_prefetch(&counts[hits[h + kAhead].found]);
+        const Hit found = hits[h];
+        uint32_t& slot = counts[found.found];
+        if (slot == 0) {
+            touched.push_back(found.found);
+            placeCounts.push_back(0);
+            slot = static_cast<uint32_t>(touched.size());
+        }
+        ++placeCounts[slot - 1 - unwalked];
+        if (found.length != 0) hits[kept++] = {found.start, found.length, slot - 1};
     }
-    for (size_t h = firstHit; h < hits.size(); ++h) hits[h].found = counts[hits[h].found];
-    for (size_t i = unwalked; i < touched.size(); ++i) counts[touched[i]] = found[i];
+    hits.resize(kept);
+    for (size_t i = unwalked; i < touched.size(); ++i)
+        counts[touched[i]] = placeCounts[i - unwalked];
 }
 
 }  // namespace lumrask

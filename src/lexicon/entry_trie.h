@@ -145,7 +145,8 @@ class EntryTrie {
     // Starts walked between two choices of whether to fetch ahead deep.
     static constexpr size_t kStretch = 1024;
     // Walks the starts [from, to) of n decoded characters; returns how many went two deep.
-    // kHits: appends the hits too, naming their keys.
+    // kHits: appends the hits instead of logging them, naming their keys (a hit ending inside a
+    // character has length 0).
     template <bool kDeep, bool kHits>
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
                       std::vector<Hit>* hits, uint32_t offset) const;
