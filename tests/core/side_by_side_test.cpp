@@ -1,0 +1,87 @@
+// Work split between the caller's thread and the thread beside it.
+
+#include "base/side_by_side.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumrask {
+namespace {
+
+TEST(SideBySide, RunsBothPartsAndReturnsWhenBothAreDone) {
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<int> halves(2, 0);
+        runSideBySide([&] { halves[1] = round; }, [&] { halves[0] = -round; });
+        ASSERT_EQ(halves, (std::vector<int>{-round, round})) << "round " << round;
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    bool besideFails;
+    bool hereFails;
+    const char* reported;
+};
+
+class SideBySideFailures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SideBySideFailures, ReportThePartHereFirst) {
+    const FailureCase& c = GetParam();
+    bool besideRan = false, hereRan = false;
+    try {
+        runSideBySide(
+            [&] {
+                besideRan = true;
+                if (c.besideFails) throw std::runtime_error("beside");
+            },
+            [&] {
+                hereRan = true;
+                if (c.hereFails) throw std::runtime_error("here");
+            });
+        FAIL() << "nothing was thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.reported);
+    }
+    // Whichever part fails, the other is not left running.
+    EXPECT_TRUE(besideRan);
+    EXPECT_TRUE(hereRan);
+    // And the thread beside takes work again.
+    int done = 0;
+    runSideBySide([&] { ++done; }, [] {});
+    EXPECT_EQ(done, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SideBySideFailures,
+                         testing::Values(FailureCase{"Beside", true, false, "beside"},
+                                         FailureCase{"Here", false, true, "here"},
+                                         FailureCase{"Both", true, true, "here"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A part that splits its own work, and callers on several threads at once, find the thread
+// beside busy: their parts run one after the other on their own threads.
+TEST(SideBySide, WhenTheThreadBesideIsBusyBothPartsRunHere) {
+    int inner = 0;
+    runSideBySide([] {}, [&] { runSideBySide([&] { inner += 1; }, [&] { inner += 10; }); });
+    EXPECT_EQ(inner, 11);
+
+    std::atomic<int> parts{0};
+    {
+        std::vector<std::jthread> callers;
+        for (int t = 0; t < 4; ++t) {
+            callers.emplace_back([&] {
+                for (int round = 0; round < 500; ++round) {
+                    runSideBySide([&] { ++parts; }, [&] { ++parts; });
+                }
+            });
+        }
+    }
+    EXPECT_EQ(parts.load(), 4 * 500 * 2);
+}
+
+}  // namespace
+}  // namespace lumrask
