@@ -133,15 +133,17 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
                                       : options.lexicon == LexiconChoice::User ? &hits[0]
                                                                                : nullptr;
+        // A second thread for the view, unless the other cores have articles of their own.
+        const bool sideBySide = work.parallelFrom != SIZE_MAX;
         std::vector<RecommendedKeyword> allFigures;
         if (options.summary || (figures && !weight)) {
-            allFigures = keywordFigures(article, systemHits, userHits, work.model);
+            allFigures = keywordFigures(article, systemHits, userHits, work.model, sideBySide);
         }
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {
-            const std::vector<RecommendedKeyword> rows =
-                recommendKeywords(article, systemHits, userHits, work.model, options.top);
+            const std::vector<RecommendedKeyword> rows = recommendKeywords(
+                article, systemHits, userHits, work.model, options.top, sideBySide);
             if (options.xlsx) {
                 exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
             } else if (work.writer) {

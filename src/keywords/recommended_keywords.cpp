@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/side_by_side.h"
 #include "keywords/word_hash.h"
 
 namespace lumrask {
@@ -48,7 +49,7 @@ constexpr uint32_t kIdeographicSpace = 0xA1A1;
 class LatinTermCounter {
   public:
     // The spelling, and the same case-folded.
-    void add(std::string_view spelling, std::string_view folded) {
+    void add(std::string_view spelling, std::string_view folded, int32_t times = 1) {
         if (terms_.size() * 2 >= slots_.size()) grow();
         const uint64_t hash = wordHash(folded);
         const uint64_t mask = slots_.size() - 1;
@@ -56,27 +57,36 @@ class LatinTermCounter {
             const uint64_t slot = slots_[at];
             if (slot == 0) {
                 slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (terms_.size() + 1);
-                terms_.push_back({std::string(folded), std::string(spelling), 1, 1, kNone});
+                terms_.push_back({std::string(folded), std::string(spelling), times, times, kNone});
                 return;
             }
             if ((slot ^ hash) >> 32 != 0) continue;
             Term& t = terms_[(slot & 0xFFFFFFFF) - 1];
             if (t.folded != folded) continue;
-            ++t.count;
+            t.count += times;
             if (t.spelling == spelling) {
-                ++t.spellingCount;
+                t.spellingCount += times;
                 return;
             }
             uint32_t* link = &t.others;
             for (; *link != kNone; link = &others_[*link].next) {
                 if (others_[*link].text == spelling) {
-                    ++others_[*link].count;
+                    others_[*link].count += times;
                     return;
                 }
             }
             *link = static_cast<uint32_t>(others_.size());
-            others_.push_back({std::string(spelling), 1, kNone});
+            others_.push_back({std::string(spelling), times, kNone});
             return;
+        }
+    }
+
+    // Adds what another counter counted in the text after this one's.
+    void add(const LatinTermCounter& later) {
+        for (const Term& t : later.terms_) {
+            add(t.spelling, t.folded, t.spellingCount);
+            for (uint32_t o = t.others; o != kNone; o = later.others_[o].next)
+                add(later.others_[o].text, t.folded, later.others_[o].count);
         }
     }
 
@@ -223,8 +233,9 @@ inline CharacterMasks charactersAt(const uint16_t* at) {
 
 // What the characters give besides the hits: the Latin terms and the ASCII runs. Returns the
 // number of characters that are not blank.
+// The characters are the article's from the offset-th on.
 uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin,
-                        std::vector<AsciiRun>& runs) {
+                        std::vector<AsciiRun>& runs, uint32_t offset = 0) {
     auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
     auto isAsciiLatin = [&](size_t p) { return codes[p] < 0x8000 && isLatin(byteOf(p)); };
     auto isBlank = [&](size_t p) {
@@ -242,7 +253,10 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
             }
             size_t r = q + 1;
             while (r < end && isAlnum(byteOf(r))) ++r;
-            if (r - q > 1) runs.push_back({static_cast<uint32_t>(q), static_cast<uint32_t>(r)});
+            if (r - q > 1) {
+                runs.push_back(
+                    {offset + static_cast<uint32_t>(q), offset + static_cast<uint32_t>(r)});
+            }
             q = r;
         }
         size_t first = p, stop = end;
@@ -431,6 +445,57 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     }
 }
 
+// Where the graph of the article may be cut in two near its middle: the start of a hit that no
+// hit or ASCII run before it reaches past. The places of the first hit and run after the cut;
+// none when the hits are too few to be worth two threads.
+struct Cut {
+    size_t hit;
+    size_t run;
+};
+std::optional<Cut> cutNearMiddle(std::span<const EntryTrie::Hit> hits,
+                                 std::span<const AsciiRun> runs) {
+    constexpr size_t kFewest = 1 << 13;
+    if (hits.size() < kFewest) return std::nullopt;
+    const auto byStart = [](const auto& a, uint32_t start) { return a.start < start; };
+    const uint32_t middle = hits[hits.size() / 2].start;
+    // No hit reaches further than the longest walk.
+    size_t h = std::lower_bound(hits.begin(), hits.end(),
+                                middle - std::min(middle, EntryTrie::kLongestWalk), byStart) -
+               hits.begin();
+    uint64_t reach = 0;
+    for (; h < hits.size(); ++h) {
+        const uint32_t at = hits[h].start;
+        if (at >= middle && at >= reach) {
+            const size_t r = std::lower_bound(runs.begin(), runs.end(), at, byStart) - runs.begin();
+            if (r == 0 || runs[r - 1].end <= at) return Cut{h, r};
+        }
+        reach = std::max<uint64_t>(reach, uint64_t{at} + hits[h].length);
+    }
+    return std::nullopt;
+}
+
+// segment(), in two halves at once where the graph can be cut near its middle: the half
+// beside works on a copy of the keys, whose counts are added after.
+void segmentInTwo(std::span<const uint16_t> codes, const WordStatistics& statistics,
+                  std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
+                  std::span<const AsciiRun> runs, bool sideBySide) {
+    const std::optional<Cut> cut = sideBySide ? cutNearMiddle(hits, runs) : std::nullopt;
+    if (!cut) {
+        segment(codes, statistics, hits, keys, runs);
+        return;
+    }
+    thread_local std::vector<KeyState> copyTable;
+    std::vector<KeyState>& copy = copyTable;  // for the part beside, which has its own by name
+    copy.assign(keys.begin(), keys.end());
+    runSideBySide(
+        [&] { segment(codes, statistics, hits.subspan(cut->hit), copy, runs.subspan(cut->run)); },
+        [&] { segment(codes, statistics, hits.first(cut->hit), keys, runs.first(cut->run)); });
+    for (size_t k = 0; k < keys.size(); ++k) {
+        keys[k].standalone += copy[k].standalone;
+        keys[k].ascii |= copy[k].ascii;
+    }
+}
+
 // Folds ASCII capitals (the text has no double-byte characters).
 std::string lowerAscii(std::string_view s) {
     std::string lower(s);
@@ -523,31 +588,18 @@ struct Findings {
     }
 };
 
-Findings& analyse(std::string_view article, const LexiconHits* systemHits,
-                  const LexiconHits* userHits, const WordStatistics& statistics) {
-    thread_local std::vector<KeyState> keyTable;
-    thread_local std::vector<uint64_t> byEntryTables[2];
-    thread_local std::vector<int32_t> twinTable;
-    thread_local std::optional<Findings> findings;
-    findings.emplace(systemHits, userHits, keyTable, byEntryTables, twinTable);
-    Findings& f = *findings;
-    const LexiconHits* system = f.hits[0];
-    const LexiconHits* user = f.hits[1];
-    const size_t offset = f.offset = system ? system->keys.size() : 0;
-    std::vector<KeyState>& keys = f.keys;
-    keys.assign(offset + (user ? user->keys.size() : 0), {});
-    const auto userWeight = static_cast<float>(statistics.weightOf(
-        static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
+// The keys found, by lexicon in the order of their entries, with their counts.
+void orderKeys(Findings& f) {
     for (int i = 0; i < 2; ++i) {
         const LexiconHits* hits = f.hits[i];
         if (!hits) continue;
-        const size_t first = i == 0 ? 0 : offset;
+        const size_t first = i == 0 ? 0 : f.offset;
         const LexiconList& list = *hits->list;
         const EntryTrie& trie = list.trie();
         std::vector<uint64_t>& byEntry = f.byEntry[i];
         byEntry.resize(hits->keys.size());
         for (size_t n = 0; n < hits->keys.size(); ++n) {
-            keys[first + n].count = hits->counts[n];
+            f.keys[first + n].count = hits->counts[n];
             byEntry[n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | (first + n);
         }
         radixSort(byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
@@ -559,20 +611,37 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                    trie.entriesOfKey(hits->keys[unwalked])[0]))) > EntryTrie::kLongestWalk) {
             ++unwalked;
         }
-        for (const uint64_t x : byEntry) {
-            const auto e = static_cast<uint32_t>(x >> 32);
-            KeyState& key = keys[static_cast<uint32_t>(x)];
-            if (i == 1) {
-                key.weight = userWeight;
-            } else if (e < statistics.entryCount()) {
-                const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
-                key.weight = figures.weight;
-                key.idf = figures.idf;
-            } else {
-                key.weight = static_cast<float>(statistics.weightOf(0));
-            }
+    }
+}
+
+// The figures the segmentation weighs the keys byEntry[begin, end) of lexicon i by, at most the
+// last.
+void weighKeys(Findings& f, const WordStatistics& statistics, int i, size_t begin, size_t end) {
+    const std::vector<uint64_t>& byEntry = f.byEntry[i];
+    const auto userWeight = static_cast<float>(statistics.weightOf(
+        static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
+    for (size_t n = begin; n < std::min(end, byEntry.size()); ++n) {
+        const uint64_t x = byEntry[n];
+        const auto e = static_cast<uint32_t>(x >> 32);
+        KeyState& key = f.keys[static_cast<uint32_t>(x)];
+        if (i == 1) {
+            key.weight = userWeight;
+        } else if (e < statistics.entryCount()) {
+            const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
+            key.weight = figures.weight;
+            key.idf = figures.idf;
+        } else {
+            key.weight = static_cast<float>(statistics.weightOf(0));
         }
     }
+}
+
+// The hits of both lexicons together, once their keys are weighed.
+std::span<const EntryTrie::Hit> mergeHits(Findings& f) {
+    const LexiconHits* system = f.hits[0];
+    const LexiconHits* user = f.hits[1];
+    const size_t offset = f.offset;
+    std::vector<KeyState>& keys = f.keys;
 
     // A user key of the same text as a system key hits wherever that one does: it is the same
     // keyword, and weighs as the more probable of the two. Its hits are the segmentation's
@@ -613,6 +682,22 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     } else if (user) {
         hits = user->hits;  // the table holds the user's keys alone
     }
+    return hits;
+}
+
+Findings& analyse(std::string_view article, const LexiconHits* systemHits,
+                  const LexiconHits* userHits, const WordStatistics& statistics, bool sideBySide) {
+    thread_local std::vector<KeyState> keyTable;
+    thread_local std::vector<uint64_t> byEntryTables[2];
+    thread_local std::vector<int32_t> twinTable;
+    thread_local std::optional<Findings> findings;
+    findings.emplace(systemHits, userHits, keyTable, byEntryTables, twinTable);
+    Findings& f = *findings;
+    const LexiconHits* system = f.hits[0];
+    const LexiconHits* user = f.hits[1];
+    const size_t offset = f.offset = system ? system->keys.size() : 0;
+    std::vector<KeyState>& keys = f.keys;
+    keys.assign(offset + (user ? user->keys.size() : 0), {});
 
     // The article's characters as the walks decoded them, or decoded here when no lexicon was
     // walked.
@@ -625,12 +710,58 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         decodeCharacters(article, decoded);
         codes = &decoded;
     }
-    thread_local std::vector<AsciiRun> runs;
+    // The characters' scan needs nothing of the keys: it runs beside their figures.
+    // (A part beside names this thread's tables through references: by name it would find its
+    // own thread's.)
+    thread_local std::vector<AsciiRun> runTable;
+    std::vector<AsciiRun>& runs = runTable;
     runs.clear();
-    f.characters =
-        static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.latin, runs), 1));
-    segment(*codes, statistics, hits, keys, runs);
+    if (!sideBySide) {
+        orderKeys(f);
+        for (int i = 0; i < 2; ++i) weighKeys(f, statistics, i, 0, SIZE_MAX);
+        f.characters =
+            static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.latin, runs), 1));
+    } else {
+        // The characters' scan needs nothing of the keys: its second half runs beside their
+        // order and the first half, which ends where no Latin term goes on; then the keys are
+        // weighed in two halves.
+        size_t half = codes->size() / 2;
+        while (half < codes->size() && half > 0 && (*codes)[half - 1] < 0x8000 &&
+               isLatin(static_cast<unsigned char>((*codes)[half - 1] >> 8))) {
+            ++half;
+        }
+        thread_local LatinTermCounter laterTerms;
+        thread_local std::vector<AsciiRun> laterRunTable;
+        LatinTermCounter& later = laterTerms;
+        std::vector<AsciiRun>& laterRuns = laterRunTable;
+        later = {};
+        laterRuns.clear();
+        uint64_t characters = 0, laterCharacters = 0;
+        const std::span<const uint16_t> all(*codes);
+        runSideBySide(
+            [&] {
+                laterCharacters = scanCharacters(all.subspan(half), later, laterRuns,
+                                                 static_cast<uint32_t>(half));
+            },
+            [&] {
+                orderKeys(f);
+                characters = scanCharacters(all.first(half), f.latin, runs);
+            });
+        const size_t middle = f.byEntry[0].size() / 2;
+        runSideBySide(
+            [&] {
+                weighKeys(f, statistics, 0, middle, SIZE_MAX);
+                weighKeys(f, statistics, 1, 0, SIZE_MAX);
+            },
+            [&] { weighKeys(f, statistics, 0, 0, middle); });
+        f.latin.add(later);
+        runs.insert(runs.end(), laterRuns.begin(), laterRuns.end());
+        f.characters = static_cast<double>(std::max<uint64_t>(characters + laterCharacters, 1));
+    }
+    const std::span<const EntryTrie::Hit> hits = mergeHits(f);
+    segmentInTwo(*codes, statistics, hits, keys, runs, sideBySide);
 
+    const std::vector<int32_t>& twin = f.twin;
     if (!twin.empty()) {
         for (size_t n = 0; n < twin.size(); ++n) {
             if (twin[n] < 0) continue;
@@ -639,13 +770,13 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                 uint64_t{standalone} + keys[offset + n].standalone, uint32_t{INT32_MAX}));
         }
     }
-
     return f;
 }
 
 std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
-                                               const LexiconHits* user, const KeywordModel& model) {
-    const Findings& f = analyse(article, system, user, model.statistics);
+                                               const LexiconHits* user, const KeywordModel& model,
+                                               bool sideBySide) {
+    const Findings& f = analyse(article, system, user, model.statistics, sideBySide);
     std::vector<RecommendedKeyword> figures;
     for (size_t i = 0; i < 2; ++i) {
         if (!f.hits[i]) continue;
@@ -670,8 +801,9 @@ std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const L
 std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* system,
                                                   const LexiconHits* user,
-                                                  const KeywordModel& model, size_t top) {
-    Findings& f = analyse(article, system, user, model.statistics);
+                                                  const KeywordModel& model, size_t top,
+                                                  bool sideBySide) {
+    Findings& f = analyse(article, system, user, model.statistics, sideBySide);
     const std::vector<KeyState>& keys = f.keys;
     const double characters = f.characters;
     // The rows, their texts still where they are (the lexicons, the Latin terms), so that only
@@ -684,17 +816,21 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         double density;
         double weight;
     };
-    thread_local std::vector<Row> rows;
-    thread_local std::vector<RankKey> ranked;
-    rows.clear();
-    ranked.clear();
-    rows.reserve(keys.size());
-    ranked.reserve(keys.size());
-    std::unordered_set<std::string> asciiKeywords;  // folded, so that Latin terms repeat none
-    for (uint32_t i = 0; i < 2; ++i) {
-        const LexiconHits* lexiconHits = f.hits[i];
-        if (!lexiconHits) continue;
-        const LexiconList& list = *lexiconHits->list;
+    // The rows of a lexicon's keys found, in the extraction's order, and the ASCII keywords
+    // among them (folded, so that Latin terms repeat none).
+    struct Rows {
+        std::vector<Row> rows;
+        std::vector<RankKey> ranked;
+        std::unordered_set<std::string> ascii;
+        void clear() {
+            rows.clear();
+            ranked.clear();
+            ascii.clear();
+        }
+    };
+    // Those of the keys byEntry[begin, end) of lexicon i, appended to out.
+    auto collect = [&](uint32_t i, size_t begin, size_t end, Rows& out) {
+        const LexiconList& list = *f.hits[i]->list;
         // The keys that make rows, then their texts: reading texts from all over the lexicon
         // goes faster a few at a time, in a loop that does nothing else.
         struct Candidate {
@@ -709,21 +845,22 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         const size_t first = i == 0 ? 0 : f.offset;
         // The built-in IDF of a system entry came with its weight; another table is asked.
         const bool entryIdf = i == 0 && model.idf.isOf(model.statistics);
-        auto idfOf = [&](size_t lexicon, const Candidate& c) {
+        auto idfOf = [&](const Candidate& c) {
             if (entryIdf) {
                 return c.entry < model.statistics.entryCount() && c.idf > 0 ? double{c.idf}
                                                                             : model.idf.fallback();
             }
-            return model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+            return model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1);
         };
-        for (const uint64_t x : f.byEntry[i]) {
+        for (size_t n = begin; n < end; ++n) {
+            const uint64_t x = f.byEntry[i][n];
             const auto k = static_cast<uint32_t>(x);
             if (f.merged(i, k)) continue;  // in the system's row
             const auto e = static_cast<uint32_t>(x >> 32);
             const KeyState& key = keys[k];
             if (k - first < f.unwalked[i] ? isAscii(list.entry(static_cast<int32_t>(e)))
                                           : key.ascii != 0) {
-                asciiKeywords.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
+                out.ascii.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
             }
             const uint32_t standalone = f.standalone(i, k);
             if (standalone != 0) candidates.push_back({e, key.count, standalone, key.idf, {}});
@@ -738,13 +875,41 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             const auto count = static_cast<int32_t>(std::min<uint32_t>(c.count, INT32_MAX));
             const auto standalone =
                 static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
-            rows.push_back(
+            out.rows.push_back(
                 {c.text, count, standalone,
                  100.0 * count * static_cast<double>(characterCount(c.text)) / characters,
-                 idfOf(i, c) * standalone});
-            ranked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
+                 idfOf(c) * standalone});
+            out.ranked.push_back(rankKey(out.rows.back().weight, count, out.rows.size() - 1));
         }
+    };
+    thread_local Rows all, beside;
+    Rows& view = all;
+    Rows& besideRows = beside;  // for the part beside, which has its own by name
+    view.clear();
+    view.rows.reserve(keys.size());
+    view.ranked.reserve(keys.size());
+    constexpr size_t kFewestToSplit = 1 << 11;
+    for (uint32_t i = 0; i < 2; ++i) {
+        if (!f.hits[i]) continue;
+        const size_t n = f.byEntry[i].size();
+        if (!sideBySide || n < kFewestToSplit) {
+            collect(i, 0, n, view);
+            continue;
+        }
+        besideRows.clear();
+        runSideBySide([&] { collect(i, n / 2, n, besideRows); },
+                      [&] { collect(i, 0, n / 2, view); });
+        const auto shift = static_cast<uint32_t>(view.rows.size());
+        view.rows.insert(view.rows.end(), besideRows.rows.begin(), besideRows.rows.end());
+        for (RankKey r : besideRows.ranked) {
+            r.row += shift;
+            view.ranked.push_back(r);
+        }
+        view.ascii.merge(besideRows.ascii);
     }
+    std::vector<Row>& rows = view.rows;
+    std::vector<RankKey>& ranked = view.ranked;
+    const std::unordered_set<std::string>& asciiKeywords = view.ascii;
 
     const std::vector<LatinTerm> latinTerms = std::move(f.latin).terms();
     for (const LatinTerm& term : latinTerms) {
@@ -761,17 +926,36 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
                           ranked.end());
         ranked.resize(top);
+    } else if (sideBySide && ranked.size() >= kFewestToSplit) {
+        // Two halves sorted apart and merged: no two rows tie, their order is the halves'.
+        thread_local std::vector<RankKey> laterTable, mergedTable;
+        std::vector<RankKey>& later = laterTable;
+        std::vector<RankKey>& merged = mergedTable;
+        const auto middle = ranked.begin() + static_cast<std::ptrdiff_t>(ranked.size() / 2);
+        later.assign(middle, ranked.end());
+        ranked.erase(middle, ranked.end());
+        runSideBySide([&] { radixSort(later, RankKey::kDigits, RankKey::digit); },
+                      [&] { radixSort(ranked, RankKey::kDigits, RankKey::digit); });
+        merged.resize(ranked.size() + later.size());
+        std::merge(ranked.begin(), ranked.end(), later.begin(), later.end(), merged.begin());
+        ranked.swap(merged);
     } else {
         radixSort(ranked, RankKey::kDigits, RankKey::digit);
     }
-    std::vector<RecommendedKeyword> result;
-    result.reserve(ranked.size());
-    constexpr size_t kAhead = 8;
-    for (size_t j = 0; j < ranked.size(); ++j) {
-        if (j + kAhead < ranked.size())
-            __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
-        const Row& r = rows[ranked[j].row];
-        result.push_back({std::string(r.keyword), r.count, r.standalone, r.density, r.weight});
+    std::vector<RecommendedKeyword> result(ranked.size());
+    auto make = [&](size_t begin, size_t end) {
+        constexpr size_t kAhead = 8;
+        for (size_t j = begin; j < end; ++j) {
+            if (j + kAhead < end) __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
+            const Row& r = rows[ranked[j].row];
+            result[j] = {std::string(r.keyword), r.count, r.standalone, r.density, r.weight};
+        }
+    };
+    const size_t n = result.size();
+    if (sideBySide && n >= kFewestToSplit) {
+        runSideBySide([&] { make(n / 2, n); }, [&] { make(0, n / 2); });
+    } else {
+        make(0, n);
     }
     return result;
 }

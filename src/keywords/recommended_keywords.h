@@ -39,7 +39,8 @@ inline constexpr double kUserEntryShare = 1.0 / 32768;
 // be null: an extraction over one lexicon). Every keyword found, merged by text, and the Latin
 // terms of the article (see findLatinTerms) found at least twice, less the stop words and the
 // keywords that are never a word of the article's segmentation, ranked by weight, then count,
-// then the extraction's order; cut to the first `top` rows unless top is 0.
+// then the extraction's order; cut to the first `top` rows unless top is 0. Side by side, long
+// articles are worked on with a second thread (see runSideBySide); the view is the same.
 //
 // Segmentation: of all paths through the graph of lexicon hits at character starts (with single
 // characters and runs of ASCII letters and digits to fall back on), the one whose words are the
@@ -50,13 +51,15 @@ inline constexpr double kUserEntryShare = 1.0 / 32768;
 std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* system,
                                                   const LexiconHits* user,
-                                                  const KeywordModel& model, size_t top = 0);
+                                                  const KeywordModel& model, size_t top = 0,
+                                                  bool sideBySide = true);
 
 // The figures of every keyword the extraction found, as the recommended view works them out
 // and merges them by text: the stop words and the keywords that are never a word included (the
 // latter with standalone count and weight 0), Latin terms not, in the extraction's order.
 std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
-                                               const LexiconHits* user, const KeywordModel& model);
+                                               const LexiconHits* user, const KeywordModel& model,
+                                               bool sideBySide = true);
 
 // A run of ASCII letters and digits at character starts, with the joiners + - _ . inside it,
 // that starts with a letter and has at least two characters; terms are the same without regard

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -281,6 +282,68 @@ TEST(Recommended, UserLexiconAlone) {
         recommendKeywords(article, nullptr, &hits, {*f.statistics, *f.idfTable, f.stopWords});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].standalone, 2);
+}
+
+// Long articles are worked on in two halves at once: the view is the same as worked on whole.
+// Random words of the built-in lexicon and of a user lexicon that shares some of them, Latin
+// terms, blanks and punctuation, with a Latin term across the article's middle.
+TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
+    LexiconList system;
+    loadSystemLexicon(system);
+    std::mt19937 random(5);
+    std::vector<std::string> userWords;
+    for (int n = 0; n < 300; ++n) {
+        userWords.emplace_back(system.entry(static_cast<int32_t>(random() % system.count())));
+    }
+    userWords.push_back(gbk("软件"));
+    userWords.push_back(gbk("一个新词"));
+    LexiconList user;
+    user.assign(userWords);
+    StopWords stopWords = StopWords::builtIn();
+    stopWords.add(gbk("Debian"));
+    const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
+    const std::vector<std::string> latin = {"apt-get", "Debian", "DEBIAN", "x86_64", "v2.0",
+                                            "a",       "C++",    "_init",  "dpkg"};
+    const std::vector<std::string> between = {"", "", "", " ", gbk("，"), gbk("　"), "\n"};
+    auto randomText = [&](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            const unsigned pick = random() % 20;
+            if (pick == 0) {
+                text += latin[random() % latin.size()];
+            } else if (pick == 1) {
+                text += userWords[random() % userWords.size()];
+            } else {
+                text += system.entry(static_cast<int32_t>(random() % system.count()));
+            }
+            text += between[random() % between.size()];
+        }
+        return text;
+    };
+    auto row = [](const RecommendedKeyword& r) {
+        return std::tuple(r.keyword, r.count, r.standalone, r.density, r.weight);
+    };
+    for (const size_t bytes : {size_t{300'000}, size_t{1'000'000}}) {
+        const std::string article =
+            randomText(bytes / 2) + "apt-get" + std::string(40, 'z') + randomText(bytes / 2);
+        ResultTable table;
+        LexiconHits systemHits, userHits;
+        MatchKeyWords(system, article, table, systemHits);
+        MatchKeyWords(user, article, table, userHits);
+        for (const size_t top : {size_t{0}, size_t{20}}) {
+            const auto one = recommendKeywords(article, &systemHits, &userHits, model, top, false);
+            const auto two = recommendKeywords(article, &systemHits, &userHits, model, top, true);
+            ASSERT_EQ(one.size(), two.size()) << bytes << " bytes, top " << top;
+            for (size_t i = 0; i < one.size(); ++i)
+                ASSERT_EQ(row(one[i]), row(two[i]))
+                    << bytes << " bytes, top " << top << ", row " << i;
+        }
+        const auto one = keywordFigures(article, &systemHits, &userHits, model, false);
+        const auto two = keywordFigures(article, &systemHits, &userHits, model, true);
+        ASSERT_EQ(one.size(), two.size());
+        for (size_t i = 0; i < one.size(); ++i)
+            ASSERT_EQ(row(one[i]), row(two[i])) << "figure " << i;
+    }
 }
 
 // The built-in data: loaded whole, made for the built-in lexicon, and refused with another.
