@@ -199,7 +199,8 @@ void BM_ExtractLargeOneCore(benchmark::State& state) {
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
-// the view ranked. Its time over BM_Extract's at the same size is what the view adds.
+// the view ranked. Its time over BM_Extract's at the same size is what the view adds. The view
+// takes a second core: what counts is wall time (bench/summary.py compares wall times).
 void extractAndRecommend(benchmark::State& state, const std::string& text) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
@@ -226,12 +227,20 @@ void extractAndRecommend(benchmark::State& state, const std::string& text) {
 void BM_ExtractRecommended(benchmark::State& state) {
     extractAndRecommend(state, article(static_cast<size_t>(state.range(0))));
 }
-BENCHMARK(BM_ExtractRecommended)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractRecommended)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ExtractProseRecommended(benchmark::State& state) {
     extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))));
 }
-BENCHMARK(BM_ExtractProseRecommended)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractProseRecommended)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // What the recommended view's data cost on first use: the statistics checked against the
 // lexicon, the IDF table's fallback, the stop words read.

@@ -66,6 +66,16 @@ def main():
     if large in core and one_core in core:
         row("extract 10 MB synthetic, all cores (wall)", core[large], "ms", ">= 1.7x one core",
             "one core", core[one_core])
+    for label, size in [("100 KB", 100000), ("1 MB", 1000000)]:
+        for text, view, extraction in [
+            ("synthetic", "BM_ExtractRecommended", "BM_Extract"),
+            ("prose", "BM_ExtractProseRecommended", "BM_ExtractProse"),
+        ]:
+            with_view, without = f"{view}/{size}/real_time", f"{extraction}/{size}"
+            if with_view in core and without in core:
+                row(f"extract {label} {text} with the recommended view (wall)", core[with_view],
+                    "ms", "<= 1.3x the extraction", "the extraction", core[without])
+                rows[-1] = rows[-1][:4] + (f"{core[with_view] / core[without]:.2f}x the extraction",)
     row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
         "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
     for label, name in [
