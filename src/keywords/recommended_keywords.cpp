@@ -199,6 +199,14 @@ struct AsciiRun {
     uint32_t end;
 };
 
+// The bits set in a byte: the x86-64 baseline has no instruction for it, and the library's
+// function is a call per block of characters.
+constexpr std::array<uint8_t, 256> kBitsSet = [] {
+    std::array<uint8_t, 256> bits{};
+    for (unsigned b = 0; b < 256; ++b) bits[b] = static_cast<uint8_t>(std::popcount(b));
+    return bits;
+}();
+
 #if defined(__SSE2__)
 // Of 16 codes from `at`: which are blank, and which are Latin characters (ASCII letters,
 // digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, which as
@@ -242,34 +250,34 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
         return codes[p] < 0x8000 ? isBlankByte(byteOf(p)) : codes[p] == kIdeographicSpace;
     };
     std::string spelling, folded;
-    // The run of Latin characters from p: its ASCII runs and its term. Returns its end.
+    // The run of Latin characters from p: its ASCII runs and its term, in one pass. Returns its
+    // end.
     auto latinRun = [&](size_t p) {
-        size_t end = p + 1;
-        while (end < codes.size() && isAsciiLatin(end)) ++end;
-        for (size_t q = p; q < end;) {
-            if (!isAlnum(byteOf(q))) {
-                ++q;
-                continue;
+        spelling.clear();
+        folded.clear();
+        size_t end = p, alnum = p;  // alnum: where the ASCII run at end began
+        for (; end < codes.size() && isAsciiLatin(end); ++end) {
+            const auto b = static_cast<char>(byteOf(end));
+            spelling += b;
+            folded += foldByte(b);
+            if (isJoiner(static_cast<unsigned char>(b))) {
+                if (end - alnum > 1) {
+                    runs.push_back({offset + static_cast<uint32_t>(alnum),
+                                    offset + static_cast<uint32_t>(end)});
+                }
+                alnum = end + 1;
             }
-            size_t r = q + 1;
-            while (r < end && isAlnum(byteOf(r))) ++r;
-            if (r - q > 1) {
-                runs.push_back(
-                    {offset + static_cast<uint32_t>(q), offset + static_cast<uint32_t>(r)});
-            }
-            q = r;
         }
-        size_t first = p, stop = end;
-        while (first < stop && isJoiner(byteOf(first))) ++first;
-        while (stop > first && isJoiner(byteOf(stop - 1))) --stop;
-        if (stop - first >= 2 && isLetter(byteOf(first))) {
-            spelling.resize(stop - first);
-            folded.resize(stop - first);
-            for (size_t q = first; q < stop; ++q) {
-                spelling[q - first] = static_cast<char>(byteOf(q));
-                folded[q - first] = foldByte(spelling[q - first]);
-            }
-            latin.add(spelling, folded);
+        if (end - alnum > 1) {
+            runs.push_back(
+                {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(end)});
+        }
+        size_t first = 0, stop = spelling.size();
+        while (first < stop && isJoiner(static_cast<unsigned char>(spelling[first]))) ++first;
+        while (stop > first && isJoiner(static_cast<unsigned char>(spelling[stop - 1]))) --stop;
+        if (stop - first >= 2 && isLetter(static_cast<unsigned char>(spelling[first]))) {
+            latin.add(std::string_view(spelling).substr(first, stop - first),
+                      std::string_view(folded).substr(first, stop - first));
         }
         return end;
     };
@@ -282,7 +290,8 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
     while (p + 16 <= n) {
         const CharacterMasks m = charactersAt(codes.data() + p);
         const uint32_t before = m.latin == 0 ? 0xFFFF : (m.latin & (0u - m.latin)) - 1;
-        if (const uint32_t b = m.blank & before; b != 0) blanks += std::popcount(b);
+        if (const uint32_t b = m.blank & before; b != 0)
+            blanks += kBitsSet[b & 0xFF] + kBitsSet[b >> 8 & 0xFF];
         if (m.latin == 0) {
             p += 16;
         } else {
