@@ -14,12 +14,14 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "article_generator.h"
 #ifdef LUMRASK_HYPERSCAN
 #include "hyperscan_baseline.h"
 #endif
+#include "base/side_by_side.h"
 #include "extract/matcher.h"
 #include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
@@ -199,8 +201,9 @@ void BM_ExtractLargeOneCore(benchmark::State& state) {
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
-// the view ranked. Its time over BM_Extract's at the same size is what the view adds. The view
-// takes a second core: what counts is wall time (bench/summary.py compares wall times).
+// the view ranked, as lumrask-cli does it: the view's reading of the characters beside the
+// matching. Its time over BM_Extract's at the same size is what the view adds. The view takes a
+// second core: what counts is wall time (bench/summary.py compares wall times).
 void extractAndRecommend(benchmark::State& state, const std::string& text) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
@@ -213,10 +216,14 @@ void extractAndRecommend(benchmark::State& state, const std::string& text) {
     size_t rows = 0;
     for (auto _ : state) {
         table.reset();
-        MatchKeyWords(systemLexicon(), text, table, systemHits);
-        MatchKeyWords(user, text, table, userHits);
+        std::optional<ArticleCharacters> characters;
+        runSideBySide([&] { characters.emplace(text); },
+                      [&] {
+                          MatchKeyWords(systemLexicon(), text, table, systemHits);
+                          MatchKeyWords(user, text, table, userHits);
+                      });
         RankKeyWordResults(table);
-        rows = recommendKeywords(text, &systemHits, &userHits, model).size();
+        rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true, &*characters).size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["keywords"] = table.used;

@@ -1,9 +1,11 @@
 #include "article_job.h"
 
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/side_by_side.h"
 #include "cli_report.h"
 #include "export/excel_server.h"
 #include "export/grid_export.h"
@@ -119,31 +121,42 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         thread_local ResultTable table;
         thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
         table.reset();
+        // A second thread for the view, unless the other cores have articles of their own: it
+        // reads the article's characters while the article is matched, then takes half the view.
+        const bool sideBySide = work.parallelFrom != SIZE_MAX;
+        std::optional<ArticleCharacters> characters;
         if (!figures && !options.summary) {
             for (const LexiconList* list : work.lists) {
                 MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom);
             }
         } else {
-            for (size_t i = 0; i < work.lists.size(); ++i) {
-                MatchKeyWords(*work.lists[i], article, table, hits[i]);
+            auto match = [&] {
+                for (size_t i = 0; i < work.lists.size(); ++i) {
+                    MatchKeyWords(*work.lists[i], article, table, hits[i]);
+                }
+            };
+            if (sideBySide) {
+                runSideBySide([&] { characters.emplace(article); }, match);
+            } else {
+                match();
             }
         }
+        const ArticleCharacters* read = characters ? &*characters : nullptr;
         RankKeyWordResults(table);
         const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
         const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
                                       : options.lexicon == LexiconChoice::User ? &hits[0]
                                                                                : nullptr;
-        // A second thread for the view, unless the other cores have articles of their own.
-        const bool sideBySide = work.parallelFrom != SIZE_MAX;
         std::vector<RecommendedKeyword> allFigures;
         if (options.summary || (figures && !weight)) {
-            allFigures = keywordFigures(article, systemHits, userHits, work.model, sideBySide);
+            allFigures =
+                keywordFigures(article, systemHits, userHits, work.model, sideBySide, read);
         }
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {
             const std::vector<RecommendedKeyword> rows = recommendKeywords(
-                article, systemHits, userHits, work.model, options.top, sideBySide);
+                article, systemHits, userHits, work.model, options.top, sideBySide, read);
             if (options.xlsx) {
                 exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
             } else if (work.writer) {

@@ -58,7 +58,7 @@ class SideThread {
 
   private:
     enum State : int { kIdle, kPosted, kDone };
-    static constexpr auto kSpinning = std::chrono::microseconds(500);
+    static constexpr auto kSpinning = std::chrono::milliseconds(2);
 
     void waitFor(int wanted) {
         const auto until = std::chrono::steady_clock::now() + kSpinning;

@@ -92,11 +92,11 @@ class LatinTermCounter {
 
     // In the order first seen, each in its most frequent spelling, the first seen of equally
     // frequent ones.
-    std::vector<LatinTerm> terms() && {
+    std::vector<LatinTerm> terms() const {
         std::vector<LatinTerm> result;
         result.reserve(terms_.size());
-        for (Term& t : terms_) {
-            std::string* best = &t.spelling;
+        for (const Term& t : terms_) {
+            const std::string* best = &t.spelling;
             int32_t bestCount = t.spellingCount;
             for (uint32_t o = t.others; o != kNone; o = others_[o].next) {
                 if (others_[o].count > bestCount) {
@@ -104,7 +104,7 @@ class LatinTermCounter {
                     bestCount = others_[o].count;
                 }
             }
-            result.push_back({std::move(*best), t.count});
+            result.push_back({*best, t.count});
         }
         return result;
     }
@@ -562,8 +562,23 @@ std::vector<LatinTerm> findLatinTerms(std::string_view article) {
     LatinTermCounter counter;
     std::vector<AsciiRun> runs;
     scanCharacters(codes, counter, runs);
-    return std::move(counter).terms();
+    return counter.terms();
 }
+
+struct ArticleCharacters::Read {
+    LatinTermCounter latin;
+    std::vector<AsciiRun> runs;
+    uint64_t nonBlank = 0;
+};
+
+ArticleCharacters::ArticleCharacters(std::string_view article) : read_(std::make_unique<Read>()) {
+    LargeVector<uint16_t> codes;
+    decodeCharacters(article, codes);
+    read_->nonBlank = scanCharacters(codes, read_->latin, read_->runs);
+}
+ArticleCharacters::~ArticleCharacters() = default;
+ArticleCharacters::ArticleCharacters(ArticleCharacters&&) noexcept = default;
+ArticleCharacters& ArticleCharacters::operator=(ArticleCharacters&&) noexcept = default;
 
 // What the segmentation finds of an extraction, for its rows.
 struct Findings {
@@ -583,7 +598,8 @@ struct Findings {
     size_t unwalked[2] = {};
     std::vector<int32_t>& twin;  // per user key, the system's key of its text, or -1; or none
     double characters = 1;       // that are not blank, at least one
-    LatinTermCounter latin;
+    LatinTermCounter ownLatin;
+    const LatinTermCounter* latin = &ownLatin;  // the article's, or those read beforehand
 
     // Whether the key (in the table) of lexicon i is in another's row: a user key of a system
     // key's text.
@@ -695,7 +711,8 @@ std::span<const EntryTrie::Hit> mergeHits(Findings& f) {
 }
 
 Findings& analyse(std::string_view article, const LexiconHits* systemHits,
-                  const LexiconHits* userHits, const WordStatistics& statistics, bool sideBySide) {
+                  const LexiconHits* userHits, const WordStatistics& statistics, bool sideBySide,
+                  const ArticleCharacters* given) {
     thread_local std::vector<KeyState> keyTable;
     thread_local std::vector<uint64_t> byEntryTables[2];
     thread_local std::vector<int32_t> twinTable;
@@ -719,21 +736,26 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         decodeCharacters(article, decoded);
         codes = &decoded;
     }
-    // The characters' scan needs nothing of the keys: it runs beside their figures.
     // (A part beside names this thread's tables through references: by name it would find its
     // own thread's.)
     thread_local std::vector<AsciiRun> runTable;
-    std::vector<AsciiRun>& runs = runTable;
-    runs.clear();
-    if (!sideBySide) {
+    std::vector<AsciiRun>& ownRuns = runTable;
+    ownRuns.clear();
+    std::span<const AsciiRun> runs;
+    if (given) {
         orderKeys(f);
-        for (int i = 0; i < 2; ++i) weighKeys(f, statistics, i, 0, SIZE_MAX);
+        const ArticleCharacters::Read& read = given->read();
+        f.latin = &read.latin;
+        runs = read.runs;
+        f.characters = static_cast<double>(std::max<uint64_t>(read.nonBlank, 1));
+    } else if (!sideBySide) {
+        orderKeys(f);
         f.characters =
-            static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.latin, runs), 1));
+            static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
+        runs = ownRuns;
     } else {
         // The characters' scan needs nothing of the keys: its second half runs beside their
-        // order and the first half, which ends where no Latin term goes on; then the keys are
-        // weighed in two halves.
+        // order and the first half, which ends where no Latin term goes on.
         size_t half = codes->size() / 2;
         while (half < codes->size() && half > 0 && (*codes)[half - 1] < 0x8000 &&
                isLatin(static_cast<unsigned char>((*codes)[half - 1] >> 8))) {
@@ -754,8 +776,15 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             },
             [&] {
                 orderKeys(f);
-                characters = scanCharacters(all.first(half), f.latin, runs);
+                characters = scanCharacters(all.first(half), f.ownLatin, ownRuns);
             });
+        f.ownLatin.add(later);
+        ownRuns.insert(ownRuns.end(), laterRuns.begin(), laterRuns.end());
+        runs = ownRuns;
+        f.characters = static_cast<double>(std::max<uint64_t>(characters + laterCharacters, 1));
+    }
+    // Then the keys are weighed, in two halves side by side.
+    if (sideBySide) {
         const size_t middle = f.byEntry[0].size() / 2;
         runSideBySide(
             [&] {
@@ -763,9 +792,8 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                 weighKeys(f, statistics, 1, 0, SIZE_MAX);
             },
             [&] { weighKeys(f, statistics, 0, 0, middle); });
-        f.latin.add(later);
-        runs.insert(runs.end(), laterRuns.begin(), laterRuns.end());
-        f.characters = static_cast<double>(std::max<uint64_t>(characters + laterCharacters, 1));
+    } else {
+        for (int i = 0; i < 2; ++i) weighKeys(f, statistics, i, 0, SIZE_MAX);
     }
     const std::span<const EntryTrie::Hit> hits = mergeHits(f);
     segmentInTwo(*codes, statistics, hits, keys, runs, sideBySide);
@@ -784,8 +812,8 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
 
 std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
                                                const LexiconHits* user, const KeywordModel& model,
-                                               bool sideBySide) {
-    const Findings& f = analyse(article, system, user, model.statistics, sideBySide);
+                                               bool sideBySide, const ArticleCharacters* given) {
+    const Findings& f = analyse(article, system, user, model.statistics, sideBySide, given);
     std::vector<RecommendedKeyword> figures;
     for (size_t i = 0; i < 2; ++i) {
         if (!f.hits[i]) continue;
@@ -811,8 +839,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* system,
                                                   const LexiconHits* user,
                                                   const KeywordModel& model, size_t top,
-                                                  bool sideBySide) {
-    Findings& f = analyse(article, system, user, model.statistics, sideBySide);
+                                                  bool sideBySide, const ArticleCharacters* given) {
+    Findings& f = analyse(article, system, user, model.statistics, sideBySide, given);
     const std::vector<KeyState>& keys = f.keys;
     const double characters = f.characters;
     // The rows, their texts still where they are (the lexicons, the Latin terms), so that only
@@ -920,7 +948,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     std::vector<RankKey>& ranked = view.ranked;
     const std::unordered_set<std::string>& asciiKeywords = view.ascii;
 
-    const std::vector<LatinTerm> latinTerms = std::move(f.latin).terms();
+    const std::vector<LatinTerm> latinTerms = f.latin->terms();
     for (const LatinTerm& term : latinTerms) {
         if (term.count < 2) continue;
         const std::string folded = lowerAscii(term.spelling);

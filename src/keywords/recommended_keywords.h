@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,12 +36,31 @@ struct KeywordModel {
 // jieba's 60 million, a common word), so that it wins over the system's fragments around it.
 inline constexpr double kUserEntryShare = 1.0 / 32768;
 
+// What the recommended view reads of an article's characters besides the hits: its Latin terms,
+// its runs of ASCII letters and digits, and how many of its characters are not blank. The view
+// reads them itself unless it is given them: reading them needs no hits, so that a caller may
+// have them read on another core while it matches the article.
+class ArticleCharacters {
+  public:
+    explicit ArticleCharacters(std::string_view article);  // GBK
+    ~ArticleCharacters();
+    ArticleCharacters(ArticleCharacters&&) noexcept;
+    ArticleCharacters& operator=(ArticleCharacters&&) noexcept;
+
+    struct Read;
+    const Read& read() const { return *read_; }
+
+  private:
+    std::unique_ptr<Read> read_;
+};
+
 // The recommended view of an extraction, from the hits its MatchKeyWords calls kept (either may
 // be null: an extraction over one lexicon). Every keyword found, merged by text, and the Latin
 // terms of the article (see findLatinTerms) found at least twice, less the stop words and the
 // keywords that are never a word of the article's segmentation, ranked by weight, then count,
 // then the extraction's order; cut to the first `top` rows unless top is 0. Side by side, long
-// articles are worked on with a second thread (see runSideBySide); the view is the same.
+// articles are worked on with a second thread (see runSideBySide); the view is the same. The
+// article's characters, when given, must be those of the article.
 //
 // Segmentation: of all paths through the graph of lexicon hits at character starts (with single
 // characters and runs of ASCII letters and digits to fall back on), the one whose words are the
@@ -52,14 +72,16 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* system,
                                                   const LexiconHits* user,
                                                   const KeywordModel& model, size_t top = 0,
-                                                  bool sideBySide = true);
+                                                  bool sideBySide = true,
+                                                  const ArticleCharacters* characters = nullptr);
 
 // The figures of every keyword the extraction found, as the recommended view works them out
 // and merges them by text: the stop words and the keywords that are never a word included (the
 // latter with standalone count and weight 0), Latin terms not, in the extraction's order.
 std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const LexiconHits* system,
                                                const LexiconHits* user, const KeywordModel& model,
-                                               bool sideBySide = true);
+                                               bool sideBySide = true,
+                                               const ArticleCharacters* characters = nullptr);
 
 // A run of ASCII letters and digits at character starts, with the joiners + - _ . inside it,
 // that starts with a letter and has at least two characters; terms are the same without regard

@@ -284,7 +284,8 @@ TEST(Recommended, UserLexiconAlone) {
     EXPECT_EQ(rows[0].standalone, 2);
 }
 
-// Long articles are worked on in two halves at once: the view is the same as worked on whole.
+// Long articles are worked on in two halves at once, and their characters may be read before:
+// the view is the same as worked on whole.
 // Random words of the built-in lexicon and of a user lexicon that shares some of them, Latin
 // terms, blanks and punctuation, with a Latin term across the article's middle.
 TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
@@ -295,8 +296,9 @@ TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
     for (int n = 0; n < 300; ++n) {
         userWords.emplace_back(system.entry(static_cast<int32_t>(random() % system.count())));
     }
-    userWords.push_back(gbk("软件"));
-    userWords.push_back(gbk("一个新词"));
+    // Words of the user's inside Latin terms, which the terms' ASCII runs must outweigh.
+    for (const char* w : {"软件", "一个新词", "pt", "ebia", "dpk", "86", "C+"})
+        userWords.push_back(gbk(w));
     LexiconList user;
     user.assign(userWords);
     StopWords stopWords = StopWords::builtIn();
@@ -330,19 +332,28 @@ TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
         LexiconHits systemHits, userHits;
         MatchKeyWords(system, article, table, systemHits);
         MatchKeyWords(user, article, table, userHits);
+        // On one thread; in halves side by side; and with the characters read beforehand.
+        const ArticleCharacters characters(article);
         for (const size_t top : {size_t{0}, size_t{20}}) {
             const auto one = recommendKeywords(article, &systemHits, &userHits, model, top, false);
-            const auto two = recommendKeywords(article, &systemHits, &userHits, model, top, true);
-            ASSERT_EQ(one.size(), two.size()) << bytes << " bytes, top " << top;
-            for (size_t i = 0; i < one.size(); ++i)
-                ASSERT_EQ(row(one[i]), row(two[i]))
-                    << bytes << " bytes, top " << top << ", row " << i;
+            for (const ArticleCharacters* read :
+                 {static_cast<const ArticleCharacters*>(nullptr), &characters}) {
+                const auto two =
+                    recommendKeywords(article, &systemHits, &userHits, model, top, true, read);
+                ASSERT_EQ(one.size(), two.size()) << bytes << " bytes, top " << top;
+                for (size_t i = 0; i < one.size(); ++i)
+                    ASSERT_EQ(row(one[i]), row(two[i]))
+                        << bytes << " bytes, top " << top << ", row " << i;
+            }
         }
         const auto one = keywordFigures(article, &systemHits, &userHits, model, false);
-        const auto two = keywordFigures(article, &systemHits, &userHits, model, true);
-        ASSERT_EQ(one.size(), two.size());
-        for (size_t i = 0; i < one.size(); ++i)
-            ASSERT_EQ(row(one[i]), row(two[i])) << "figure " << i;
+        for (const ArticleCharacters* read :
+             {static_cast<const ArticleCharacters*>(nullptr), &characters}) {
+            const auto two = keywordFigures(article, &systemHits, &userHits, model, true, read);
+            ASSERT_EQ(one.size(), two.size());
+            for (size_t i = 0; i < one.size(); ++i)
+                ASSERT_EQ(row(one[i]), row(two[i])) << "figure " << i;
+        }
     }
 }
 
