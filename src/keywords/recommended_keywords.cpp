@@ -642,6 +642,7 @@ void orderKeys(Findings& f) {
 // The figures the segmentation weighs the keys byEntry[begin, end) of lexicon i by, at most the
 // last.
 void weighKeys(Findings& f, const WordStatistics& statistics, int i, size_t begin, size_t end) {
+    if (!f.hits[i]) return;  // its table is another call's
     const std::vector<uint64_t>& byEntry = f.byEntry[i];
     const auto userWeight = static_cast<float>(statistics.weightOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));

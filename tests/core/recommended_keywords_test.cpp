@@ -272,6 +272,25 @@ TEST(Recommended, AWordOfBothLexiconsIsOneRowBehindAShorterUserWord) {
               (std::vector<std::tuple<std::string, int, int, double>>{{"软件包", 1, 1, 9.0}}));
 }
 
+// The tables a call keeps for the next one on its thread hold nothing of a lexicon the next
+// call has not: a view without the user lexicon after one with it is the view on its own.
+TEST(Recommended, WithoutTheUserLexiconAfterAViewWithIt) {
+    // 二进 is no word of the system's, its characters are more probable: as a user word it
+    // would be one.
+    Fixture f({"二进"}, {"软件"});
+    const std::string article = gbk("二进");
+    auto systemOnly = [&] {
+        ResultTable table;
+        LexiconHits hits;
+        MatchKeyWords(f.system, article, table, hits);
+        return standaloneOf(
+            recommendKeywords(article, &hits, nullptr, {*f.statistics, *f.idfTable, f.stopWords}));
+    };
+    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{}));
+    f.recommend("软件");
+    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{}));
+}
+
 TEST(Recommended, UserLexiconAlone) {
     Fixture f({}, {"软件包"});
     ResultTable table;
