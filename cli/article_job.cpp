@@ -123,6 +123,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         table.reset();
         // A second thread for the view, unless the other cores have articles of their own: it
         // reads the article's characters while the article is matched, then takes half the view.
+        // Reading them decodes the article once more: not for articles whose codes would be
+        // hundreds of megabytes beside the matching's own.
+        constexpr size_t kReadBesideUpTo = size_t{64} << 20;
         const bool sideBySide = work.parallelFrom != SIZE_MAX;
         std::optional<ArticleCharacters> characters;
         if (!figures && !options.summary) {
@@ -135,7 +138,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
                     MatchKeyWords(*work.lists[i], article, table, hits[i]);
                 }
             };
-            if (sideBySide) {
+            if (sideBySide && article.size() <= kReadBesideUpTo) {
                 runSideBySide([&] { characters.emplace(article); }, match);
             } else {
                 match();
