@@ -4,6 +4,8 @@
 #   scripts/install-deps.sh --test   ... and what the test suite needs
 #   scripts/install-deps.sh --bench  ... and what the benchmarks compare against
 #   scripts/install-deps.sh --package ... and what making the Debian package needs
+#   scripts/install-deps.sh --lexicon ... and what tools/build_lexicon.py reads (it fetches its
+#                                     npm packages itself)
 set -euo pipefail
 
 # The desktop program draws "宋体" with AR PL SungtiL GB, and WenQuanYi Micro Hei for the rest
@@ -25,8 +27,9 @@ case "${1:-}" in
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh libhyperscan-dev "${display[@]}") ;;
     --package) packages+=("${package[@]}") ;;
+    --lexicon) packages+=(python3-jieba opencc unicode-cldr-core npm) ;;
     "") ;;
-    *) echo "usage: $0 [--test|--bench|--package]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--test|--bench|--package|--lexicon]" >&2; exit 2 ;;
 esac
 
 missing=()
