@@ -27,7 +27,8 @@ case "${1:-}" in
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh libhyperscan-dev "${display[@]}") ;;
     --package) packages+=("${package[@]}") ;;
-    --lexicon) packages+=(python3-jieba opencc unicode-cldr-core npm) ;;
+    --lexicon) packages+=(python3-jieba opencc unicode-cldr-core sunpinyin-data libgooglepinyin0
+                          npm) ;;
     "") ;;
     *) echo "usage: $0 [--test|--bench|--package|--lexicon]" >&2; exit 2 ;;
 esac
