@@ -33,6 +33,13 @@ class SideThread {
         return thread;
     }
 
+    // Has a sleeping thread wake and wait spinning again.
+    void wake() {
+        int idle = kIdle;
+        if (state_.compare_exchange_strong(idle, kWoken, std::memory_order_relaxed))
+            state_.notify_one();
+    }
+
     // Takes the thread for one part, unless another caller has it.
     bool take() { return !taken_.exchange(true, std::memory_order_acquire); }
 
@@ -57,19 +64,22 @@ class SideThread {
     }
 
   private:
-    enum State : int { kIdle, kPosted, kDone };
+    enum State : int { kIdle, kWoken, kPosted, kDone };
     static constexpr auto kSpinning = std::chrono::milliseconds(2);
 
+    // Spins, then sleeps until the state changes, then spins again.
     void waitFor(int wanted) {
-        const auto until = std::chrono::steady_clock::now() + kSpinning;
-        for (unsigned i = 1;; ++i) {
-            if (state_.load(std::memory_order_acquire) == wanted) return;
-            // Yielding, not pausing: on a busy machine the thread with work to do may be
-            // waiting for this core.
-            std::this_thread::yield();
-            if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
-        }
-        for (int s; (s = state_.load(std::memory_order_acquire)) != wanted;) {
+        for (;;) {
+            const auto until = std::chrono::steady_clock::now() + kSpinning;
+            for (unsigned i = 1;; ++i) {
+                if (state_.load(std::memory_order_acquire) == wanted) return;
+                // Yielding, not pausing: on a busy machine the thread with work to do may be
+                // waiting for this core.
+                std::this_thread::yield();
+                if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
+            }
+            const int s = state_.load(std::memory_order_acquire);
+            if (s == wanted) return;
             state_.wait(s, std::memory_order_acquire);
         }
     }
@@ -94,6 +104,10 @@ class SideThread {
 };
 
 }  // namespace
+
+void wakeSideBySide() {
+    if (SideThread* side = SideThread::get()) side->wake();
+}
 
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here) {
     SideThread* side = SideThread::get();

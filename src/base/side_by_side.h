@@ -13,4 +13,8 @@ namespace lumrask {
 // part beside.
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here);
 
+// Has the thread beside wake now if it sleeps, ahead of a runSideBySide soon to come, so that
+// the call does not wait for it to wake.
+void wakeSideBySide();
+
 }  // namespace lumrask

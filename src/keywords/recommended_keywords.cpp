@@ -714,6 +714,8 @@ std::span<const EntryTrie::Hit> mergeHits(Findings& f) {
 Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                   const LexiconHits* userHits, const WordStatistics& statistics, bool sideBySide,
                   const ArticleCharacters* given) {
+    // The first split comes after the keys are ordered: the thread beside wakes meanwhile.
+    if (sideBySide) wakeSideBySide();
     thread_local std::vector<KeyState> keyTable;
     thread_local std::vector<uint64_t> byEntryTables[2];
     thread_local std::vector<int32_t> twinTable;

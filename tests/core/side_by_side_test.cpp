@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,10 +14,18 @@
 namespace lumrask {
 namespace {
 
+// Also with the thread beside woken ahead at any moment: asleep, spinning, or at work.
 TEST(SideBySide, RunsBothPartsAndReturnsWhenBothAreDone) {
     for (int round = 0; round < 1000; ++round) {
+        if (round % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (round % 3 == 0) wakeSideBySide();
         std::vector<int> halves(2, 0);
-        runSideBySide([&] { halves[1] = round; }, [&] { halves[0] = -round; });
+        runSideBySide(
+            [&] {
+                if (round % 5 == 0) wakeSideBySide();
+                halves[1] = round;
+            },
+            [&] { halves[0] = -round; });
         ASSERT_EQ(halves, (std::vector<int>{-round, round})) << "round " << round;
     }
 }
