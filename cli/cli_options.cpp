@@ -1,5 +1,7 @@
 #include "cli_options.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -92,6 +94,22 @@ struct ValueOption {
     char shortName;
 };
 
+// The options that take no value: each sets its field.
+struct Flag {
+    std::string_view longName;
+    char shortName;
+    bool CliOptions::*set;
+};
+constexpr std::array<Flag, 7> kFlags{{
+    {"help", 'h', &CliOptions::help},
+    {"version", 'V', &CliOptions::version},
+    {"force", '\0', &CliOptions::force},
+    {"truncate", '\0', &CliOptions::truncate},
+    {"no-stop-list", '\0', &CliOptions::noStopList},
+    {"null", '0', &CliOptions::nulSeparated},
+    {"summary", '\0', &CliOptions::summary},
+}};
+
 constexpr ValueOption kLexicon{"lexicon", 'l'};
 constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
@@ -161,32 +179,12 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "--version" || arg == "-V") {
-            options.version = true;
-            continue;
-        }
-        if (arg == "--force") {
-            options.force = true;
-            continue;
-        }
-        if (arg == "--truncate") {
-            options.truncate = true;
-            continue;
-        }
-        if (arg == "--no-stop-list") {
-            options.noStopList = true;
-            continue;
-        }
-        if (arg == "--null" || arg == "-0") {
-            options.nulSeparated = true;
-            continue;
-        }
-        if (arg == "--summary") {
-            options.summary = true;
+        const auto flag = std::find_if(kFlags.begin(), kFlags.end(), [&](const Flag& f) {
+            return arg == "--" + std::string(f.longName) ||
+                   (f.shortName && arg == std::string{'-', f.shortName});
+        });
+        if (flag != kFlags.end()) {
+            options.*flag->set = true;
             continue;
         }
 
