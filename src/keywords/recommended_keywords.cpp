@@ -34,7 +34,6 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
     return c;
 }();
 inline bool isLetter(unsigned char b) { return kByteClass[b] & kLetter; }
-inline bool isAlnum(unsigned char b) { return kByteClass[b] & (kLetter | kDigit); }
 inline bool isJoiner(unsigned char b) { return kByteClass[b] & kJoiner; }
 inline bool isLatin(unsigned char b) { return kByteClass[b] & (kLetter | kDigit | kJoiner); }
 inline bool isBlankByte(unsigned char b) { return kByteClass[b] & kBlank; }
@@ -556,15 +555,6 @@ KeywordModel KeywordModel::builtIn() {
     return {WordStatistics::builtIn(), IdfTable::builtIn(), StopWords::builtIn()};
 }
 
-std::vector<LatinTerm> findLatinTerms(std::string_view article) {
-    LargeVector<uint16_t> codes;
-    decodeCharacters(article, codes);
-    LatinTermCounter counter;
-    std::vector<AsciiRun> runs;
-    scanCharacters(codes, counter, runs);
-    return counter.terms();
-}
-
 struct ArticleCharacters::Read {
     LatinTermCounter latin;
     std::vector<AsciiRun> runs;
@@ -579,6 +569,10 @@ ArticleCharacters::ArticleCharacters(std::string_view article) : read_(std::make
 ArticleCharacters::~ArticleCharacters() = default;
 ArticleCharacters::ArticleCharacters(ArticleCharacters&&) noexcept = default;
 ArticleCharacters& ArticleCharacters::operator=(ArticleCharacters&&) noexcept = default;
+
+std::vector<LatinTerm> findLatinTerms(std::string_view article) {
+    return ArticleCharacters(article).read().latin.terms();
+}
 
 // What the segmentation finds of an extraction, for its rows.
 struct Findings {
@@ -617,11 +611,14 @@ struct Findings {
 void orderKeys(Findings& f) {
     for (int i = 0; i < 2; ++i) {
         const LexiconHits* hits = f.hits[i];
+        std::vector<uint64_t>& byEntry = f.byEntry[i];
+        // Emptied first: the table is kept from call to call, and a lexicon this call lacks
+        // must leave none of another call's keys.
+        byEntry.clear();
         if (!hits) continue;
         const size_t first = i == 0 ? 0 : f.offset;
         const LexiconList& list = *hits->list;
         const EntryTrie& trie = list.trie();
-        std::vector<uint64_t>& byEntry = f.byEntry[i];
         byEntry.resize(hits->keys.size());
         for (size_t n = 0; n < hits->keys.size(); ++n) {
             f.keys[first + n].count = hits->counts[n];
@@ -642,7 +639,6 @@ void orderKeys(Findings& f) {
 // The figures the segmentation weighs the keys byEntry[begin, end) of lexicon i by, at most the
 // last.
 void weighKeys(Findings& f, const WordStatistics& statistics, int i, size_t begin, size_t end) {
-    if (!f.hits[i]) return;  // its table is another call's
     const std::vector<uint64_t>& byEntry = f.byEntry[i];
     const auto userWeight = static_cast<float>(statistics.weightOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
