@@ -37,12 +37,18 @@ struct Scan {
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. A bad sequence is
 // counted once, for its longest start that could have been a character (as decoders replace
-// it), and the pass goes on after it.
-Scan scanUtf8(std::string_view text, size_t from) {
+// it), and the pass goes on after it. Judging, the pass stops as soon as the bad sequences are
+// too many for the rest to make the text UTF-8 (see readAs), at two bytes a character at most:
+// a GBK text is told after a part of it.
+Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
     Scan scan;
     size_t i = from;
+    auto bad = [&](size_t at) {
+        scan.bad(at);
+        return judging && scan.invalid * 8 > scan.multiByte + (n - at) / 2;
+    };
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
@@ -62,7 +68,7 @@ Scan scanUtf8(std::string_view text, size_t from) {
             if (b == 0xF0) lo = 0x90;
             if (b == 0xF4) hi = 0x8F;
         } else {
-            scan.bad(i++);
+            if (bad(i++)) return scan;
             continue;
         }
         size_t length = 1;
@@ -72,8 +78,8 @@ Scan scanUtf8(std::string_view text, size_t from) {
         }
         if (length == extra + 1) {
             ++scan.multiByte;
-        } else {
-            scan.bad(i);
+        } else if (bad(i)) {
+            return scan;
         }
         i += length;
     }
@@ -221,7 +227,7 @@ TextReading readAs(std::string_view bytes, EncodingChoice choice) {
         if (startsWith(bytes, mark)) return unicodeReading(bytes, encoding, mark.size());
     }
     if (const auto order = unmarkedUtf16Order(bytes)) return unmarkedUtf16Reading(bytes, *order);
-    if (const Scan utf8 = scanUtf8(bytes, 0); utf8.invalid * 8 <= utf8.multiByte) {
+    if (const Scan utf8 = scanUtf8(bytes, 0, true); utf8.invalid * 8 <= utf8.multiByte) {
         return readingOf(TextEncoding::Utf8, 0, utf8);
     }
     return readingOf(TextEncoding::Gbk, 0, scanGbk(bytes));

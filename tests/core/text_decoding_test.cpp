@@ -90,6 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Utf8WithBadBytesHereAndThere",
                    "\xFE" + kZhongWen20 + "\xC0\xAF" + kZhongWen20 + kZhongWen20,
                    TextEncoding::Utf8, 3, 0},
+        // One bad sequence for eight characters is the most UTF-8 holds, wherever they stand.
+        DetectCase{"Utf8WithItsBadBytesFirst", times(5, "\xFF") + times(40, "\xC2\xA1"),
+                   TextEncoding::Utf8, 5, 0},
+        DetectCase{"Utf8WithABadByteTooMany", times(6, "\xFF") + times(40, "\xC2\xA1"),
+                   TextEncoding::Gbk, 6, 0},
         DetectCase{"NeitherUtf8NorGbk", "a\xFF\xFF" + kZhongGbk, TextEncoding::Gbk, 2, 1},
         DetectCase{"Utf32LE", std::string("\xFF\xFE\0\0\x2D\x4E\0\0", 8), TextEncoding::Utf32LE},
         DetectCase{"Utf32BE", std::string("\0\0\xFE\xFF\0\0\x4E\x2D\0\x11\0\0", 12),
