@@ -1,9 +1,11 @@
 #include "lexicon/entry_trie.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "base/error.h"
+#include "base/side_by_side.h"
 
 namespace lumrask {
 
@@ -47,13 +49,28 @@ void decodeCharacters(std::string_view article, LargeVector<uint16_t>& codes) {
     codes.resize(decodeWindow(article, 0, article.size(), codes, ignored));
 }
 
-EntryTrie::EntryTrie() { build({}, {}); }
+EntryTrie::EntryTrie() { build({}, {}, kSplitFrom); }
 
-EntryTrie::EntryTrie(std::string_view text, std::span<const EntrySpan> entries) {
-    build(text, entries);
+EntryTrie::EntryTrie(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom) {
+    build(text, entries, splitFrom);
 }
 
-void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries) {
+namespace {
+
+// Runs both parts, on two threads when split.
+void inTwo(bool split, const std::function<void()>& beside, const std::function<void()>& here) {
+    if (split) {
+        runSideBySide(beside, here);
+    } else {
+        here();
+        beside();
+    }
+}
+
+}  // namespace
+
+EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries,
+                                          bool split) {
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
@@ -61,11 +78,12 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
     for (uint32_t e = 0; e < entries.size() && t_.identity; ++e) {
         t_.identity = entries[e].length > 0 && (e == 0 || bytesOf(e - 1) < bytesOf(e));
     }
-    t_.keyCount = static_cast<uint32_t>(entries.size());
+    const auto n = static_cast<uint32_t>(entries.size());
+    t_.keyCount = n;
     entryOrder_.clear();
     keyFirst_.clear();
     keyOfEntry_.clear();
-    if (t_.identity) return;
+    if (t_.identity) return {};
 
     // Sorted by bytes, then by list position. Most comparisons are settled by the first eight
     // bytes, packed big-endian and zero-padded (entries hold no zero byte, so padding sorts a
@@ -73,68 +91,125 @@ void EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entr
     struct Sortable {
         uint64_t prefix;
         uint32_t entry;
+        uint32_t length;
     };
-    std::vector<Sortable> sortable;
-    sortable.reserve(entries.size());
-    for (uint32_t e = 0; e < entries.size(); ++e) {
-        if (entries[e].length == 0) continue;  // an empty entry never matches
-        uint64_t prefix = 0;
-        const std::string_view b = bytesOf(e);
-        for (size_t i = 0; i < 8; ++i) {
-            prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
-        }
-        sortable.push_back({prefix, e});
-    }
-    std::sort(sortable.begin(), sortable.end(), [&](const Sortable& a, const Sortable& b) {
+    auto tail = [&](const Sortable& s) {
+        return bytesOf(s.entry).substr(std::min<size_t>(8, s.length));
+    };
+    auto less = [&](const Sortable& a, const Sortable& b) {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const std::string_view x = bytesOf(a.entry), y = bytesOf(b.entry);
-        if (x.size() > 8 || y.size() > 8) {
-            if (const int c = x.substr(std::min<size_t>(8, x.size()))
-                                  .compare(y.substr(std::min<size_t>(8, y.size())));
-                c != 0) {
-                return c < 0;
-            }
+        if (a.length > 8 || b.length > 8) {
+            if (const int c = tail(a).compare(tail(b)); c != 0) return c < 0;
         }
         return a.entry < b.entry;
-    });
-    entryOrder_.reserve(sortable.size());
-    for (const Sortable& s : sortable) entryOrder_.push_back(s.entry);
-    sortable = {};
-    for (uint32_t i = 0; i < entryOrder_.size(); ++i) {
-        if (i == 0 || bytesOf(entryOrder_[i]) != bytesOf(entryOrder_[i - 1]))
-            keyFirst_.push_back(i);
-    }
-    t_.keyCount = static_cast<uint32_t>(keyFirst_.size());
-    keyFirst_.push_back(static_cast<uint32_t>(entryOrder_.size()));
-    keyOfEntry_.assign(entries.size(), -1);
-    for (uint32_t k = 0; k < t_.keyCount; ++k) {
-        for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
-            keyOfEntry_[entryOrder_[i]] = static_cast<int32_t>(k);
+    };
+    auto same = [&](const Sortable& a, const Sortable& b) {
+        return a.prefix == b.prefix && a.length == b.length &&
+               (a.length <= 8 || tail(a) == tail(b));
+    };
+    // Each half of the list is sorted apart, and the halves are merged from both ends at once:
+    // the first half of the order from their fronts, the second from their backs.
+    LargeVector<Sortable> sortable(n);
+    const uint32_t mid = split ? n / 2 : n;
+    auto sortPart = [&](uint32_t lo, uint32_t hi) {
+        for (uint32_t e = lo; e < hi; ++e) {
+            uint64_t prefix = 0;
+            const std::string_view b = bytesOf(e);
+            for (size_t i = 0; i < 8; ++i) {
+                prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
+            }
+            sortable[e] = {prefix, e, entries[e].length};
         }
+        std::sort(sortable.data() + lo, sortable.data() + hi, less);
+    };
+    inTwo(
+        split, [&] { sortPart(mid, n); }, [&] { sortPart(0, mid); });
+    // Empty entries never match: they sort first in each half, and are left out.
+    const Sortable *a = sortable.data(), *aEnd = a + mid, *b = aEnd, *bEnd = a + n;
+    while (a < aEnd && a->length == 0) ++a;
+    while (b < bEnd && b->length == 0) ++b;
+    const auto m = static_cast<uint32_t>((aEnd - a) + (bEnd - b));
+    const uint32_t half = m / 2;
+    entryOrder_.resize(m);
+    // Where each key starts in the order, and the bytes of the keys starting in either half.
+    keyFirst_.reserve(size_t{m} + 1);  // only what is written costs memory
+    LargeVector<uint32_t> backKeys;
+    backKeys.reserve(m - half);
+    size_t frontBytes = 0, backBytes = 0;
+    Sortable lastFront{}, lastBack{};
+    auto front = [&] {
+        const Sortable *x = a, *y = b;
+        for (uint32_t pos = 0; pos < half; ++pos) {
+            const Sortable s = y == bEnd || (x != aEnd && less(*x, *y)) ? *x++ : *y++;
+            if (pos == 0 || !same(lastFront, s)) {
+                keyFirst_.push_back(pos);
+                frontBytes += s.length;
+            }
+            entryOrder_[pos] = s.entry;
+            lastFront = s;
+        }
+    };
+    auto back = [&] {
+        const Sortable *x = aEnd, *y = bEnd;
+        for (uint32_t pos = m; pos-- > half;) {
+            const Sortable s = y == b || (x != a && less(*(y - 1), *(x - 1))) ? *--x : *--y;
+            if (pos + 1 < m && !same(s, lastBack)) {
+                backKeys.push_back(pos + 1);
+                backBytes += lastBack.length;
+            }
+            entryOrder_[pos] = s.entry;
+            lastBack = s;
+        }
+    };
+    inTwo(split, back, front);
+    KeyHalves halves{static_cast<uint32_t>(keyFirst_.size()), frontBytes, 0};
+    if (half < m && (half == 0 || !same(lastFront, lastBack))) {
+        keyFirst_.push_back(half);
+        backBytes += lastBack.length;
     }
+    halves.bytes = frontBytes + backBytes;
+    keyFirst_.insert(keyFirst_.end(), backKeys.rbegin(), backKeys.rend());
+    backKeys = {};
+    t_.keyCount = static_cast<uint32_t>(keyFirst_.size());
+    keyFirst_.push_back(m);
+
+    keyOfEntry_.resize(n);
+    for (const Sortable* s = sortable.data(); s < a; ++s) keyOfEntry_[s->entry] = -1;
+    for (const Sortable* s = aEnd; s < b; ++s) keyOfEntry_[s->entry] = -1;
+    sortable = {};
+    auto name = [&](uint32_t from, uint32_t to) {
+        for (uint32_t k = from; k < to; ++k) {
+            for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
+                keyOfEntry_[entryOrder_[i]] = static_cast<int32_t>(k);
+            }
+        }
+    };
+    inTwo(
+        split, [&] { name(halves.firstKeys, t_.keyCount); }, [&] { name(0, halves.firstKeys); });
+    return halves;
 }
 
-void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries) {
-    orderKeys(text, entries);
+void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom) {
+    const bool split = entries.size() >= splitFrom;
+    const KeyHalves halves = orderKeys(text, entries, split);
     // An unsorted list's keys are first copied side by side in key order, so that the build
     // reads them in sequence instead of jumping about the list's text.
     LexiconText sortedText;
     LargeVector<EntrySpan> sortedKeys;
     if (!t_.identity) {
-        auto keyEntry = [&](uint32_t k) -> const EntrySpan& {
-            return entries[entryOrder_[keyFirst_[k]]];
-        };
-        size_t total = 0;
-        for (uint32_t k = 0; k < t_.keyCount; ++k) total += keyEntry(k).length;
-        sortedText.resize(total);
+        sortedText.resize(halves.bytes);
         sortedKeys.resize(t_.keyCount);
-        uint32_t at = 0;
-        for (uint32_t k = 0; k < t_.keyCount; ++k) {
-            const EntrySpan& e = keyEntry(k);
-            std::copy_n(text.data() + e.offset, e.length, sortedText.data() + at);
-            sortedKeys[k] = {at, e.length};
-            at += e.length;
-        }
+        auto copy = [&](uint32_t from, uint32_t to, size_t at) {
+            for (uint32_t k = from; k < to; ++k) {
+                const EntrySpan& e = entries[entryOrder_[keyFirst_[k]]];
+                std::copy_n(text.data() + e.offset, e.length, sortedText.data() + at);
+                sortedKeys[k] = {static_cast<uint32_t>(at), e.length};
+                at += e.length;
+            }
+        };
+        inTwo(
+            split, [&] { copy(halves.firstKeys, t_.keyCount, halves.firstBytes); },
+            [&] { copy(0, halves.firstKeys, 0); });
         text = {sortedText.data(), sortedText.size()};
         entries = sortedKeys;
     }
@@ -170,59 +245,148 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries)
     longKeys = {};
     auto keyAt = [&](uint32_t i) { return allWalk ? i : walkKeys[i]; };
     auto entryOfKey = [&](uint32_t i) -> const EntrySpan& { return entries[keyAt(i)]; };
+    auto firstCode = [&](uint32_t i) {
+        const EntrySpan& e = entryOfKey(i);
+        size_t ignored;
+        return codeAt(base + e.offset, 0, e.length, ignored);
+    };
 
-    // Depth first over the sorted keys: each node covers the range of keys that begin with its
-    // path, and makes all its children at once, so that siblings stand side by side, sorted by
-    // character. The stack holds the nodes whose children are still to be made.
+    // The nodes are numbered as a depth-first build over the sorted keys makes them: the root,
+    // its children, then each child's subtree below it in turn, each node making all its
+    // children at once, so that siblings stand side by side, sorted by character. The subtrees
+    // of the first characters before `middle` and after it are built apart, the second from
+    // where the first ends; to know where that is, the nodes are counted first. A key adds a
+    // node for each of its characters past those it shares with the key before it.
+    uint32_t middle = walkKeyCount;
+    if (split && walkKeyCount > 1) {
+        const uint32_t half = walkKeyCount / 2;
+        const uint32_t code = firstCode(half);
+        auto before = [&](uint32_t lo, uint32_t hi, auto beyond) {
+            while (lo < hi) {
+                const uint32_t at = lo + (hi - lo) / 2;
+                if (beyond(firstCode(at))) {
+                    hi = at;
+                } else {
+                    lo = at + 1;
+                }
+            }
+            return lo;
+        };
+        const uint32_t lower = before(0, half, [&](uint32_t c) { return c >= code; });
+        const uint32_t upper = before(half, walkKeyCount, [&](uint32_t c) { return c > code; });
+        middle =
+            lower > 0 && (upper == walkKeyCount || half - lower < upper - half) ? lower : upper;
+    }
+    struct Count {
+        std::vector<uint32_t> firsts;  // the keys that begin with another first character
+        size_t below = 0;              // nodes below the first characters
+        size_t pairs = 0;              // nodes two characters deep
+        uint32_t longest = 0;          // characters
+    };
+    Count counts[2];
+    auto countNodes = [&](uint32_t from, uint32_t to, Count& c) {
+        for (uint32_t i = from; i < to; ++i) {
+            const EntrySpan& e = entryOfKey(i);
+            const unsigned char* p = base + e.offset;
+            size_t pos = 0, length;
+            uint32_t characters = 0;
+            if (i > from) {
+                const EntrySpan& f = entryOfKey(i - 1);
+                size_t ignored;
+                while (pos < e.length && pos < f.length &&
+                       codeAt(p, pos, e.length, length) ==
+                           codeAt(base + f.offset, pos, f.length, ignored)) {
+                    pos += length;
+                    ++characters;
+                }
+            }
+            const uint32_t shared = characters;
+            for (; pos < e.length; pos += length, ++characters) codeAt(p, pos, e.length, length);
+            if (shared == 0) c.firsts.push_back(i);
+            c.below += characters - std::max<uint32_t>(shared, 1);
+            c.pairs += shared <= 1 && characters >= 2;
+            c.longest = std::max(c.longest, characters);
+        }
+    };
+    inTwo(
+        split, [&] { countNodes(middle, walkKeyCount, counts[1]); },
+        [&] { countNodes(0, middle, counts[0]); });
+    const auto rootChildren =
+        static_cast<uint32_t>(counts[0].firsts.size() + counts[1].firsts.size());
+    t_.longestKey = std::max(counts[0].longest, counts[1].longest);
+    nodes_.clear();
+    nodes_.resize(size_t{1} + rootChildren + counts[0].below + counts[1].below);
+
     struct Pending {
         uint32_t node, lo, hi, depth, characters;
     };
-    std::vector<Pending> stack;
-    std::vector<Pending> children;
-    const size_t estimate = t_.keyCount + t_.keyCount / 2 + 1;
-    nodes_.clear();
-    nodes_.reserve(estimate);
-    auto addNode = [&](uint16_t label) {
-        nodes_.push_back({kNone, -1, 0, label});
-        return static_cast<uint32_t>(nodes_.size() - 1);
-    };
-    addNode(0);
-    stack.push_back({0, 0, walkKeyCount, 0, 0});
-    t_.longestKey = 0;
-    while (!stack.empty()) {
-        auto [node, lo, hi, depth, characters] = stack.back();
-        stack.pop_back();
-        t_.longestKey = std::max(t_.longestKey, characters);
-        if (lo < hi && entryOfKey(lo).length == depth)
-            nodes_[node].key = static_cast<int32_t>(keyAt(lo++));
-        nodes_[node].firstChild = static_cast<uint32_t>(nodes_.size());
-        bool half = false;
-        children.clear();
-        for (uint32_t i = lo; i < hi;) {
-            const EntrySpan& e = entryOfKey(i);
+    // The root and its children; the children's own children are made by their subtrees.
+    std::vector<Pending> firsts;
+    firsts.reserve(rootChildren);
+    bool half = false;
+    for (const Count& c : counts) {
+        for (const uint32_t i : c.firsts) {
+            if (!firsts.empty()) firsts.back().hi = i;
             size_t length;
-            const uint32_t code = codeAt(base + e.offset, depth, e.length, length);
-            uint32_t j = i + 1;
-            for (size_t ignored; j < hi; ++j) {
-                const EntrySpan& next = entryOfKey(j);
-                if (codeAt(base + next.offset, depth, next.length, ignored) != code) break;
-            }
+            const EntrySpan& e = entryOfKey(i);
+            const uint32_t code = codeAt(base + e.offset, 0, e.length, length);
             if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8))) half = true;
-            children.push_back({addNode(static_cast<uint16_t>(code)), i, j,
-                                depth + static_cast<uint32_t>(length), characters + 1});
-            i = j;
+            const auto node = static_cast<uint32_t>(firsts.size() + 1);
+            nodes_[node].label = static_cast<uint16_t>(code);
+            firsts.push_back({node, i, walkKeyCount, static_cast<uint32_t>(length), 1});
         }
-        nodes_[node].info = static_cast<uint32_t>(children.size()) | (half ? kHalfFlag : 0);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
+    nodes_[0] = {1, -1, rootChildren | (half ? kHalfFlag : 0), 0};
+    const auto firstsBefore = static_cast<uint32_t>(counts[0].firsts.size());
+
+    auto buildBelow = [&](uint32_t fromFirst, uint32_t toFirst, uint32_t next) {
+        std::vector<Pending> stack(firsts.rbegin() + (rootChildren - toFirst),
+                                   firsts.rend() - fromFirst);
+        std::vector<Pending> children;
+        while (!stack.empty()) {
+            auto [node, lo, hi, depth, characters] = stack.back();
+            stack.pop_back();
+            Node& made = nodes_[node];
+            made.key = -1;
+            if (lo < hi && entryOfKey(lo).length == depth)
+                made.key = static_cast<int32_t>(keyAt(lo++));
+            made.firstChild = next;
+            bool halfChild = false;
+            children.clear();
+            for (uint32_t i = lo; i < hi;) {
+                const EntrySpan& e = entryOfKey(i);
+                size_t length;
+                const uint32_t code = codeAt(base + e.offset, depth, e.length, length);
+                uint32_t j = i + 1;
+                for (size_t ignored; j < hi; ++j) {
+                    const EntrySpan& later = entryOfKey(j);
+                    if (codeAt(base + later.offset, depth, later.length, ignored) != code) break;
+                }
+                if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8)))
+                    halfChild = true;
+                nodes_[next].label = static_cast<uint16_t>(code);
+                children.push_back(
+                    {next++, i, j, depth + static_cast<uint32_t>(length), characters + 1});
+                i = j;
+            }
+            made.info = static_cast<uint32_t>(children.size()) | (halfChild ? kHalfFlag : 0);
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+    };
+    const auto belowFirsts = 1 + rootChildren;
+    inTwo(
+        split,
+        [&] {
+            buildBelow(firstsBefore, rootChildren,
+                       static_cast<uint32_t>(belowFirsts + counts[0].below));
+        },
+        [&] { buildBelow(0, firstsBefore, belowFirsts); });
 
     t_.nodes = nodes_;
     rootChild_.assign(0x10000, kNone);
-    for (uint32_t c = nodes_[0].firstChild; c < nodes_[0].firstChild + childCount(0); ++c) {
-        rootChild_[nodes_[c].label] = c;
-    }
+    for (uint32_t c = 1; c <= rootChildren; ++c) rootChild_[nodes_[c].label] = c;
     t_.rootChild = rootChild_;
-    buildBigrams();
+    buildBigrams(counts[0].pairs + counts[1].pairs, split);
     t_.entryOrder = entryOrder_;
     t_.keyFirst = keyFirst_;
     t_.keyOfEntry = keyOfEntry_;
@@ -232,19 +396,27 @@ namespace {
 inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 }  // namespace
 
-void EntryTrie::buildBigrams() {
-    const uint32_t rootEnd = nodes_[0].firstChild + childCount(0);
-    size_t count = 0;
-    for (uint32_t c = nodes_[0].firstChild; c < rootEnd; ++c) count += childCount(c);
+void EntryTrie::buildBigrams(size_t count, bool split) {
     uint32_t bits = 4;
     while ((size_t{1} << bits) < count * 2) ++bits;
     t_.bigramShift = 32 - bits;
-    bigrams_.assign(size_t{1} << bits, BigramSlot{0, kNone});
     // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
     const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
     t_.filterShift = 32 - filterBits;
-    bigramFilter_.assign((size_t{1} << filterBits) / 64, 0);
+    // Fresh memory is zeroed as it is first written, on both cores when they are used.
+    bigrams_.resize(size_t{1} << bits);
+    bigramFilter_.resize((size_t{1} << filterBits) / 64);
+    auto clear = [&](auto& table, size_t part) {
+        const size_t middle = table.size() / 2;
+        std::fill(table.begin() + (part == 0 ? 0 : middle),
+                  part == 0 ? table.begin() + middle : table.end(),
+                  typename std::decay_t<decltype(table)>::value_type{});
+    };
+    inTwo(
+        split, [&] { clear(bigrams_, 1), clear(bigramFilter_, 1); },
+        [&] { clear(bigrams_, 0), clear(bigramFilter_, 0); });
     const uint32_t mask = (uint32_t{1} << bits) - 1;
+    const uint32_t rootEnd = nodes_[0].firstChild + childCount(0);
     for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {
         for (uint32_t second = nodes_[first].firstChild;
              second < nodes_[first].firstChild + childCount(first); ++second) {

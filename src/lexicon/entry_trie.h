@@ -22,8 +22,13 @@ namespace lumrask {
 // key is tried against the character's first byte.
 class EntryTrie {
   public:
+    // Lists of this many entries or more are indexed on two threads (see runSideBySide); the
+    // index is the same.
+    static constexpr size_t kSplitFrom = size_t{1} << 15;
+
     EntryTrie();
-    EntryTrie(std::string_view text, std::span<const EntrySpan> entries);
+    EntryTrie(std::string_view text, std::span<const EntrySpan> entries,
+              size_t splitFrom = kSplitFrom);
 
     // Keys of more characters than this are counted by an automaton instead of the walk.
     static constexpr uint32_t kLongestWalk = 64;
@@ -125,8 +130,14 @@ class EntryTrie {
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
 
-    void orderKeys(std::string_view text, std::span<const EntrySpan> entries);
-    void build(std::string_view text, std::span<const EntrySpan> entries);
+    // Where orderKeys() split the keys: the first firstKeys hold firstBytes of all their bytes.
+    struct KeyHalves {
+        uint32_t firstKeys = 0;
+        size_t firstBytes = 0;
+        size_t bytes = 0;
+    };
+    KeyHalves orderKeys(std::string_view text, std::span<const EntrySpan> entries, bool split);
+    void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     uint32_t child(uint32_t node, uint32_t code) const;
     // Counts the walks from the first `starts` of n decoded characters; with hits, appends
     // each hit too, `offset` characters on from the window's first.
@@ -151,7 +162,7 @@ class EntryTrie {
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
                       std::vector<Hit>* hits, uint32_t offset) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
-    void buildBigrams();
+    void buildBigrams(size_t count, bool split);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
 
     // The walk reads t_, which views either the tables below, built here, or tables held
@@ -161,9 +172,9 @@ class EntryTrie {
     std::vector<uint32_t> rootChild_;
     LargeVector<BigramSlot> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
-    std::vector<uint32_t> entryOrder_;
-    std::vector<uint32_t> keyFirst_;
-    std::vector<int32_t> keyOfEntry_;
+    LargeVector<uint32_t> entryOrder_;
+    LargeVector<uint32_t> keyFirst_;
+    LargeVector<int32_t> keyOfEntry_;
     std::unique_ptr<const LongKeyAutomaton> longKeys_;
 };
 

@@ -1,0 +1,157 @@
+// Indexing a lexicon on two threads gives the index that one thread gives, table for table, and
+// that index counts as the plain reference matcher does.
+
+#include "lexicon/entry_trie.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/reference.h"
+
+namespace lumrask {
+namespace {
+
+// A lexicon as LexiconList holds one: the entries' bytes side by side, and where each stands.
+struct Lexicon {
+    std::string text;
+    std::vector<EntrySpan> entries;
+    std::vector<std::string> list;
+
+    explicit Lexicon(std::vector<std::string> entries_) : list(std::move(entries_)) {
+        for (const std::string& e : list) {
+            entries.push_back(
+                {static_cast<uint32_t>(text.size()), static_cast<uint32_t>(e.size())});
+            text += e;
+        }
+    }
+};
+
+void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
+    const EntryTrie::Tables &s = split.tables(), &o = one.tables();
+    ASSERT_EQ(s.nodes.size(), o.nodes.size());
+    for (size_t i = 0; i < s.nodes.size(); ++i) {
+        const EntryTrie::Node &a = s.nodes[i], &b = o.nodes[i];
+        ASSERT_EQ(std::tie(a.firstChild, a.key, a.info, a.label),
+                  std::tie(b.firstChild, b.key, b.info, b.label))
+            << "node " << i;
+    }
+    auto same = [](auto x, auto y) { return std::equal(x.begin(), x.end(), y.begin(), y.end()); };
+    EXPECT_TRUE(same(s.rootChild, o.rootChild));
+    ASSERT_EQ(s.bigrams.size(), o.bigrams.size());
+    for (size_t i = 0; i < s.bigrams.size(); ++i) {
+        ASSERT_EQ(std::pair(s.bigrams[i].bigram, s.bigrams[i].node),
+                  std::pair(o.bigrams[i].bigram, o.bigrams[i].node))
+            << "slot " << i;
+    }
+    EXPECT_TRUE(same(s.bigramFilter, o.bigramFilter));
+    EXPECT_TRUE(same(s.entryOrder, o.entryOrder));
+    EXPECT_TRUE(same(s.keyFirst, o.keyFirst));
+    EXPECT_TRUE(same(s.keyOfEntry, o.keyOfEntry));
+    EXPECT_EQ(std::tie(s.bigramShift, s.filterShift, s.longestKey, s.keyCount, s.identity),
+              std::tie(o.bigramShift, o.filterShift, o.longestKey, o.keyCount, o.identity));
+    EXPECT_EQ(split.hasLongKeys(), one.hasLongKeys());
+}
+
+// Counts by entry text, as the reference gives them.
+std::vector<std::pair<std::string, int>> countsOf(const EntryTrie& trie, const Lexicon& lexicon,
+                                                  const std::string& article) {
+    std::vector<uint32_t> counts(trie.keyCount()), touched;
+    trie.count(article, counts, touched);
+    std::vector<std::pair<std::string, int>> found;
+    for (uint32_t e = 0; e < lexicon.list.size(); ++e) {
+        const int32_t k = trie.keyOfEntry(e);
+        if (k >= 0 && counts[k] > 0) found.emplace_back(lexicon.list[e], counts[k]);
+    }
+    return found;
+}
+
+struct Shape {
+    const char* name;
+    // Makes the entries from a source of random characters.
+    std::function<std::vector<std::string>(const std::function<std::string(size_t)>&)> entries;
+};
+
+std::vector<std::string> times(size_t n, const std::function<std::string()>& make) {
+    std::vector<std::string> out(n);
+    for (std::string& s : out) s = make();
+    return out;
+}
+
+class IndexOnTwoThreads : public testing::TestWithParam<Shape> {};
+
+TEST_P(IndexOnTwoThreads, IsTheIndexOfOneThread) {
+    std::mt19937 random(31);
+    // Few characters, so that keys share prefixes; lone lead bytes among them.
+    const std::vector<std::string> characters = {"a",        "b",        "\xB0\xA1", "\xB0\xA2",
+                                                 "\xC4\xE3", "\xB1\xA1", "\xB0",     "\xFE"};
+    auto randomText = [&](size_t most) {
+        std::string s;
+        for (size_t n = 1 + random() % most; n > 0; --n)
+            s += characters[random() % characters.size()];
+        return s;
+    };
+    const Lexicon lexicon(GetParam().entries(randomText));
+    const EntryTrie split(lexicon.text, lexicon.entries, 0);
+    const EntryTrie one(lexicon.text, lexicon.entries, std::numeric_limits<size_t>::max());
+    expectSameTables(split, one);
+
+    std::string article;
+    for (int i = 0; i < 300; ++i) article += randomText(8);
+    EXPECT_EQ(countsOf(split, lexicon, article), reference::match(lexicon.list, article));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, IndexOnTwoThreads,
+    testing::Values(Shape{"Empty", [](auto) { return std::vector<std::string>{}; }},
+                    Shape{"OneEntry", [](auto text) { return std::vector{text(3)}; }},
+                    Shape{"TwoEntries",
+                          [](auto) {
+                              return std::vector<std::string>{"b", "a"};
+                          }},
+                    // Duplicates and empty entries among thousands, unsorted.
+                    Shape{"Unsorted",
+                          [](auto text) {
+                              auto entries = times(3000, [&] { return text(5); });
+                              entries.insert(entries.begin() + 1000, 3, "");
+                              return entries;
+                          }},
+                    Shape{"SortedAndDistinct",
+                          [](auto text) {
+                              auto entries = times(3000, [&] { return text(6); });
+                              std::sort(entries.begin(), entries.end());
+                              entries.erase(std::unique(entries.begin(), entries.end()),
+                                            entries.end());
+                              return entries;
+                          }},
+                    // Every key begins with one character: there is no place to split the trie at.
+                    Shape{"OneFirstCharacter",
+                          [](auto text) {
+                              return times(2000, [&] { return "\xB0\xA1" + text(4); });
+                          }},
+                    // Nearly all begin with one: the trie splits far from the middle.
+                    Shape{"MostlyOneFirstCharacter",
+                          [](auto text) {
+                              auto entries = times(2000, [&] { return "a" + text(4); });
+                              entries[700] = "b";
+                              entries[1500] = "\xFE\xA1";
+                              return entries;
+                          }},
+                    // Keys too long to walk go to the automaton; the walk numbers the rest.
+                    Shape{"WithLongKeys",
+                          [](auto text) {
+                              auto entries = times(2000, [&] { return text(5); });
+                              for (size_t i = 0; i < entries.size(); i += 100)
+                                  entries[i] = std::string(70, 'a') + text(3);
+                              return entries;
+                          }}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace lumrask
