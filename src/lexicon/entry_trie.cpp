@@ -397,8 +397,9 @@ inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 }  // namespace
 
 void EntryTrie::buildBigrams(size_t count, bool split) {
+    // At most 0.6 full: the filter turns away most pairs that are not there before they probe.
     uint32_t bits = 4;
-    while ((size_t{1} << bits) < count * 2) ++bits;
+    while ((size_t{1} << bits) * 3 < count * 5) ++bits;
     t_.bigramShift = 32 - bits;
     // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
     const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);

@@ -21,13 +21,14 @@ LexiconList::LexiconList() : trie_(emptyTrie()) {}
 
 void LexiconList::clear() {
     text_.clear();
+    ownText_.reset();
     entries_.clear();
     bindViews();
     trie_ = emptyTrie();
 }
 
 void LexiconList::bindViews() {
-    textView_ = text_;
+    textView_ = ownText_ ? std::span<const char>(*ownText_) : std::span<const char>(text_);
     entryView_ = entries_;
 }
 
@@ -43,6 +44,13 @@ void LexiconList::loadFromText(LexiconText text) {
     clear();
     entries_ = splitEntries({text.data(), text.size()});
     text_ = std::move(text);
+    reindex();
+}
+
+void LexiconList::loadFromOwnText(std::string text) {
+    clear();
+    entries_ = splitEntries(text);
+    ownText_ = std::make_unique<const std::string>(std::move(text));
     reindex();
 }
 
@@ -74,7 +82,7 @@ void LexiconList::reindex() {
     }
     trie_ = entries_.empty() ? emptyTrie()
                              : std::make_shared<const EntryTrie>(
-                                   std::string_view(text_.data(), text_.size()), entries_);
+                                   std::string_view(textView_.data(), textView_.size()), entries_);
 }
 
 }  // namespace lumrask

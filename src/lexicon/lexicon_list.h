@@ -37,6 +37,8 @@ class LexiconList {
     // Replaces the content by the entries of a byte text (the line rule of splitEntries).
     void loadFromText(LexiconText text);
     void loadFromText(std::string_view text);
+    // The same with a text read into a string, which the list keeps instead of a copy.
+    void loadFromOwnText(std::string text);
     // The same from a file read whole; "Cannot open file PATH" leaves the list untouched.
     void loadFromFile(const std::string& path);
     // Replaces the content by the given entries, each taken as it stands. None may hold a CR,
@@ -52,8 +54,10 @@ class LexiconList {
     void bindViews();
 
     LexiconText text_;  // every entry's bytes; entries_ point into it
+    // Or into this; held apart so that moving the list leaves the text where it is.
+    std::unique_ptr<const std::string> ownText_;
     LargeVector<EntrySpan> entries_;
-    // What the list reads: text_ and entries_, or a text and entries held elsewhere.
+    // What the list reads: its own text and entries_, or a text and entries held elsewhere.
     std::span<const char> textView_;
     std::span<const EntrySpan> entryView_;
     std::shared_ptr<const EntryTrie> trie_;  // every empty list shares one

@@ -15,7 +15,7 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     UserLexiconLoad load;
     load.reading = detectEncoding(bytes);
     if (load.reading.encoding == TextEncoding::Gbk) {
-        list.loadFromText(bytes);
+        list.loadFromOwnText(std::move(bytes));
         return load;
     }
 
@@ -26,7 +26,7 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     // CR, LF and zero stay single bytes in GBK and never occur inside a double-byte character,
     // so a text that converts whole splits exactly as its lines would.
     if (!lossy) {
-        list.loadFromText(gbk);
+        list.loadFromOwnText(std::move(gbk));
         return load;
     }
 

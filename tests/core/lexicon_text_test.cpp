@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,32 @@ TEST(LexiconList, AssignKeepsEntriesAsTheyStand) {
     list.loadFromText("old");
     list.assign({"a", "", " b"});
     EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a", "", " b"}));
+}
+
+// However the list got its text, moving it moves the text too, short texts included.
+TEST(LexiconList, AMovedListKeepsItsEntriesAndMatches) {
+    const std::vector<std::function<void(LexiconList&)>> loads = {
+        [](LexiconList& list) { list.loadFromText(std::string_view("ab\r\nb")); },
+        [](LexiconList& list) { list.loadFromOwnText("ab\r\nb"); },
+        [](LexiconList& list) {
+            list.assign({"ab", "b"});
+        },
+        [](LexiconList& list) {
+            list.loadFromOwnText("x");
+            list.loadFromText(std::string_view("ab\r\nb"));
+        },
+    };
+    for (size_t i = 0; i < loads.size(); ++i) {
+        LexiconList loaded;
+        loads[i](loaded);
+        LexiconList moved(std::move(loaded));
+        LexiconList assigned;
+        assigned = std::move(moved);
+        EXPECT_EQ(entriesOf(assigned), (std::vector<std::string>{"ab", "b"})) << "load " << i;
+        std::vector<uint32_t> counts(assigned.trie().keyCount()), touched;
+        assigned.trie().count("abab", counts, touched);
+        EXPECT_EQ(counts, (std::vector<uint32_t>{2, 2})) << "load " << i;
+    }
 }
 
 using LexiconFile = testing_support::TempDirTest;
