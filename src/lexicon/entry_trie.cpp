@@ -1,6 +1,7 @@
 #include "lexicon/entry_trie.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -199,17 +200,23 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     if (!t_.identity) {
         sortedText.resize(halves.bytes);
         sortedKeys.resize(t_.keyCount);
-        auto copy = [&](uint32_t from, uint32_t to, size_t at) {
+        // Most keys are short: they are copied sixteen bytes at once, in one move the compiler
+        // makes inline, where those bytes stand within the text and within this half's part.
+        auto copy = [&](uint32_t from, uint32_t to, size_t at, size_t end) {
             for (uint32_t k = from; k < to; ++k) {
                 const EntrySpan& e = entries[entryOrder_[keyFirst_[k]]];
-                std::copy_n(text.data() + e.offset, e.length, sortedText.data() + at);
+                if (e.length <= 16 && e.offset + 16 <= text.size() && at + 16 <= end) {
+                    std::memcpy(sortedText.data() + at, text.data() + e.offset, 16);
+                } else {
+                    std::memcpy(sortedText.data() + at, text.data() + e.offset, e.length);
+                }
                 sortedKeys[k] = {static_cast<uint32_t>(at), e.length};
                 at += e.length;
             }
         };
         inTwo(
-            split, [&] { copy(halves.firstKeys, t_.keyCount, halves.firstBytes); },
-            [&] { copy(0, halves.firstKeys, 0); });
+            split, [&] { copy(halves.firstKeys, t_.keyCount, halves.firstBytes, halves.bytes); },
+            [&] { copy(0, halves.firstKeys, 0, halves.firstBytes); });
         text = {sortedText.data(), sortedText.size()};
         entries = sortedKeys;
     }
