@@ -14,7 +14,9 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 
 #include "article_generator.h"
@@ -25,6 +27,7 @@
 #include "extract/matcher.h"
 #include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
+#include "lexicon/user_lexicon_file.h"
 #include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
@@ -351,6 +354,62 @@ BENCHMARK(BM_LongEntry)
     ->Args({2'000'000, 1'000'000})
     ->Unit(benchmark::kMillisecond);
 
+// A user lexicon of five million lines, as large as users keep them: GBK words of two to six
+// characters of the GB2312 range, most of them unlike any other.
+const std::string& largeUserLexicon() {
+    static const std::string text = [] {
+        std::mt19937 random(5);
+        std::string t;
+        t.reserve(50'000'000);
+        for (int line = 0; line < 5'000'000; ++line) {
+            for (int c = 2 + static_cast<int>(random() % 5); c > 0; --c) {
+                t += static_cast<char>(0xB0 + random() % 0x48);
+                t += static_cast<char>(0xA1 + random() % 0x5E);
+            }
+            t += "\r\n";
+        }
+        return t;
+    }();
+    return text;
+}
+
+// The lexicon read as the programs read a user lexicon file: its encoding told, its lines split
+// and indexed.
+void BM_UserLexiconLoaded(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string bytes = largeUserLexicon();
+        auto list = std::make_unique<LexiconList>();
+        state.ResumeTiming();
+        loadUserLexiconText(*list, std::move(bytes));
+        benchmark::DoNotOptimize(list->trie().keyCount());
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UserLexiconLoaded)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Its index alone, on both cores and on one.
+void BM_UserLexiconIndexed(benchmark::State& state) {
+    const std::string& text = largeUserLexicon();
+    const LargeVector<EntrySpan> entries = splitEntries(text);
+    const size_t splitFrom = state.range(0) ? EntryTrie::kSplitFrom : SIZE_MAX;
+    for (auto _ : state) {
+        auto trie = std::make_unique<EntryTrie>(text, entries, splitFrom);
+        benchmark::DoNotOptimize(trie->keyCount());
+        state.PauseTiming();
+        trie.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UserLexiconIndexed)
+    ->ArgName("both_cores")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 int writeData(const std::filesystem::path& dir) {
     std::filesystem::create_directories(dir);
     for (size_t bytes : {10'000u, 100'000u, 1'000'000u}) {
@@ -370,6 +429,7 @@ int writeData(const std::filesystem::path& dir) {
         std::ofstream(dir / (std::string(name) + "-gbk.txt"), std::ios::binary) << text;
         std::ofstream(dir / (std::string(name) + "-utf8.txt"), std::ios::binary) << gbkToUtf8(text);
     }
+    std::ofstream(dir / "user-lexicon-5m-gbk.txt", std::ios::binary) << largeUserLexicon();
     std::ofstream lexicon(dir / "system-lexicon.txt", std::ios::binary);
     const LexiconList& list = systemLexicon();
     for (int32_t i = 0; i < list.count(); ++i) lexicon << gbkToUtf8(list.entry(i)) << '\n';

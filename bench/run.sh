@@ -29,6 +29,9 @@ hyperscan_tool=()
 hyperfine --warmup 3 --runs 30 --export-json "$out/cli.json" \
     "$bin/lumrask-cli $data/prose-100000.txt" "$bin/lumrask-cli $data/article-100000.txt" \
     "${hyperscan_tool[@]}"
+# A user lexicon of five million lines, read, indexed and matched against 100 KB.
+hyperfine --warmup 1 --runs 10 --export-json "$out/cli-user.json" \
+    "$bin/lumrask-cli -l user -u $data/user-lexicon-5m-gbk.txt $data/prose-100000.txt"
 /usr/bin/time -f %M -o "$out/cli-peak-kb.txt" "$bin/lumrask-cli" "$data/article-100000.txt" > /dev/null
 # Peak memory against the article's size.
 for name in half-gbk large-gbk half-utf8 large-utf8; do

@@ -76,6 +76,17 @@ def main():
                 row(f"extract {label} {text} with the recommended view (wall)", core[with_view],
                     "ms", "<= 1.3x the extraction", "the extraction", core[without])
                 rows[-1] = rows[-1][:4] + (f"{core[with_view] / core[without]:.2f}x the extraction",)
+    indexed = "BM_UserLexiconIndexed/both_cores:{}/real_time"
+    if indexed.format(1) in core:
+        row("user lexicon of 5M lines indexed, both cores (wall)", core[indexed.format(1)], "ms",
+            "<= 1,500 ms", "one core", core[indexed.format(0)])
+        row("user lexicon of 5M lines told, split and indexed (wall)",
+            core["BM_UserLexiconLoaded/real_time"], "ms", "<= 1,500 ms")
+    user_cli = os.path.join(out, "cli-user.json")
+    if os.path.exists(user_cli):
+        with open(user_cli) as f:
+            row("lumrask-cli -l user, 5M-line user lexicon, 100 KB prose, whole process",
+                json.load(f)["results"][0]["median"] * 1000, "ms", "<= 1,500 ms")
     row("extract 10 KB synthetic", core["BM_Extract/10000"], "ms", ">= 1000x reference scan",
         "reference scan", core["BM_ReferenceScan/10000/iterations:1"])
     for label, name in [
