@@ -71,7 +71,7 @@ void inTwo(bool split, const std::function<void()>& beside, const std::function<
 }  // namespace
 
 EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries,
-                                          bool split) {
+                                          bool split, LexiconText& scratch) {
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
@@ -110,7 +110,9 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
     };
     // Each half of the list is sorted apart, and the halves are merged from both ends at once:
     // the first half of the order from their fronts, the second from their backs.
-    LargeVector<Sortable> sortable(n);
+    static_assert(alignof(Sortable) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    scratch.resize(size_t{n} * sizeof(Sortable));
+    auto* const sortable = reinterpret_cast<Sortable*>(scratch.data());
     const uint32_t mid = split ? n / 2 : n;
     auto sortPart = [&](uint32_t lo, uint32_t hi) {
         for (uint32_t e = lo; e < hi; ++e) {
@@ -119,14 +121,14 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
             for (size_t i = 0; i < 8; ++i) {
                 prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
             }
-            sortable[e] = {prefix, e, entries[e].length};
+            new (&sortable[e]) Sortable{prefix, e, entries[e].length};
         }
-        std::sort(sortable.data() + lo, sortable.data() + hi, less);
+        std::sort(sortable + lo, sortable + hi, less);
     };
     inTwo(
         split, [&] { sortPart(mid, n); }, [&] { sortPart(0, mid); });
     // Empty entries never match: they sort first in each half, and are left out.
-    const Sortable *a = sortable.data(), *aEnd = a + mid, *b = aEnd, *bEnd = a + n;
+    const Sortable *a = sortable, *aEnd = a + mid, *b = aEnd, *bEnd = a + n;
     while (a < aEnd && a->length == 0) ++a;
     while (b < bEnd && b->length == 0) ++b;
     const auto m = static_cast<uint32_t>((aEnd - a) + (bEnd - b));
@@ -175,9 +177,8 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
     keyFirst_.push_back(m);
 
     keyOfEntry_.resize(n);
-    for (const Sortable* s = sortable.data(); s < a; ++s) keyOfEntry_[s->entry] = -1;
+    for (const Sortable* s = sortable; s < a; ++s) keyOfEntry_[s->entry] = -1;
     for (const Sortable* s = aEnd; s < b; ++s) keyOfEntry_[s->entry] = -1;
-    sortable = {};
     auto name = [&](uint32_t from, uint32_t to) {
         for (uint32_t k = from; k < to; ++k) {
             for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
@@ -192,41 +193,51 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
 
 void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom) {
     const bool split = entries.size() >= splitFrom;
-    const KeyHalves halves = orderKeys(text, entries, split);
+    // The memory the keys are sorted in, which then holds them in key order.
+    LexiconText scratch;
+    const KeyHalves halves = orderKeys(text, entries, split, scratch);
     // An unsorted list's keys are first copied side by side in key order, so that the build
-    // reads them in sequence instead of jumping about the list's text.
-    LexiconText sortedText;
-    LargeVector<EntrySpan> sortedKeys;
+    // reads them in sequence instead of jumping about the list's text: where each starts, then
+    // their bytes, in memory the sort has written already (fresh memory costs a page fault per
+    // 4 KiB).
+    std::span<uint32_t> keyStart;
     if (!t_.identity) {
-        sortedText.resize(halves.bytes);
-        sortedKeys.resize(t_.keyCount);
+        const size_t startBytes = (size_t{t_.keyCount} + 1) * sizeof(uint32_t);
+        scratch.clear();
+        scratch.resize(startBytes + halves.bytes);
+        keyStart = {reinterpret_cast<uint32_t*>(scratch.data()), size_t{t_.keyCount} + 1};
+        char* const sorted = scratch.data() + startBytes;
         // Most keys are short: they are copied sixteen bytes at once, in one move the compiler
         // makes inline, where those bytes stand within the text and within this half's part.
         auto copy = [&](uint32_t from, uint32_t to, size_t at, size_t end) {
             for (uint32_t k = from; k < to; ++k) {
                 const EntrySpan& e = entries[entryOrder_[keyFirst_[k]]];
                 if (e.length <= 16 && e.offset + 16 <= text.size() && at + 16 <= end) {
-                    std::memcpy(sortedText.data() + at, text.data() + e.offset, 16);
+                    std::memcpy(sorted + at, text.data() + e.offset, 16);
                 } else {
-                    std::memcpy(sortedText.data() + at, text.data() + e.offset, e.length);
+                    std::memcpy(sorted + at, text.data() + e.offset, e.length);
                 }
-                sortedKeys[k] = {static_cast<uint32_t>(at), e.length};
+                keyStart[k] = static_cast<uint32_t>(at);
                 at += e.length;
             }
         };
         inTwo(
             split, [&] { copy(halves.firstKeys, t_.keyCount, halves.firstBytes, halves.bytes); },
             [&] { copy(0, halves.firstKeys, 0, halves.firstBytes); });
-        text = {sortedText.data(), sortedText.size()};
-        entries = sortedKeys;
+        keyStart[t_.keyCount] = static_cast<uint32_t>(halves.bytes);
+        text = {sorted, halves.bytes};
     }
+    auto keySpan = [&](uint32_t k) {
+        return keyStart.empty() ? entries[k]
+                                : EntrySpan{keyStart[k], keyStart[k + 1] - keyStart[k]};
+    };
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
 
     // Keys too long to walk from every start go to the automaton; the walk takes the rest.
     std::vector<uint32_t> walkKeys;
     std::vector<LongKeyAutomaton::Key> longKeys;
     for (uint32_t k = 0; k < t_.keyCount; ++k) {
-        const EntrySpan& e = entries[k];
+        const EntrySpan e = keySpan(k);
         if (e.length <= kLongestWalk) continue;  // too few bytes to be too many characters
         size_t characters = 0;
         for (size_t pos = 0, length; pos < e.length; pos += length) {
@@ -251,9 +262,9 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     const auto walkKeyCount = static_cast<uint32_t>(allWalk ? t_.keyCount : walkKeys.size());
     longKeys = {};
     auto keyAt = [&](uint32_t i) { return allWalk ? i : walkKeys[i]; };
-    auto entryOfKey = [&](uint32_t i) -> const EntrySpan& { return entries[keyAt(i)]; };
+    auto entryOfKey = [&](uint32_t i) { return keySpan(keyAt(i)); };
     auto firstCode = [&](uint32_t i) {
-        const EntrySpan& e = entryOfKey(i);
+        const EntrySpan e = entryOfKey(i);
         size_t ignored;
         return codeAt(base + e.offset, 0, e.length, ignored);
     };
@@ -293,12 +304,12 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     Count counts[2];
     auto countNodes = [&](uint32_t from, uint32_t to, Count& c) {
         for (uint32_t i = from; i < to; ++i) {
-            const EntrySpan& e = entryOfKey(i);
+            const EntrySpan e = entryOfKey(i);
             const unsigned char* p = base + e.offset;
             size_t pos = 0, length;
             uint32_t characters = 0;
             if (i > from) {
-                const EntrySpan& f = entryOfKey(i - 1);
+                const EntrySpan f = entryOfKey(i - 1);
                 size_t ignored;
                 while (pos < e.length && pos < f.length &&
                        codeAt(p, pos, e.length, length) ==
@@ -335,7 +346,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
         for (const uint32_t i : c.firsts) {
             if (!firsts.empty()) firsts.back().hi = i;
             size_t length;
-            const EntrySpan& e = entryOfKey(i);
+            const EntrySpan e = entryOfKey(i);
             const uint32_t code = codeAt(base + e.offset, 0, e.length, length);
             if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8))) half = true;
             const auto node = static_cast<uint32_t>(firsts.size() + 1);
@@ -361,12 +372,12 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
             bool halfChild = false;
             children.clear();
             for (uint32_t i = lo; i < hi;) {
-                const EntrySpan& e = entryOfKey(i);
+                const EntrySpan e = entryOfKey(i);
                 size_t length;
                 const uint32_t code = codeAt(base + e.offset, depth, e.length, length);
                 uint32_t j = i + 1;
                 for (size_t ignored; j < hi; ++j) {
-                    const EntrySpan& later = entryOfKey(j);
+                    const EntrySpan later = entryOfKey(j);
                     if (codeAt(base + later.offset, depth, later.length, ignored) != code) break;
                 }
                 if (length == 1 && isLeadByte(static_cast<unsigned char>(code >> 8)))

@@ -136,7 +136,9 @@ class EntryTrie {
         size_t firstBytes = 0;
         size_t bytes = 0;
     };
-    KeyHalves orderKeys(std::string_view text, std::span<const EntrySpan> entries, bool split);
+    // Sorts in scratch, which it leaves as it stands.
+    KeyHalves orderKeys(std::string_view text, std::span<const EntrySpan> entries, bool split,
+                        LexiconText& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     uint32_t child(uint32_t node, uint32_t code) const;
     // Counts the walks from the first `starts` of n decoded characters; with hits, appends
