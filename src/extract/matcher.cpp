@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/side_by_side.h"
 #include "extract/counting_sort.h"
 
 namespace lumrask {
@@ -28,11 +29,22 @@ struct Scratch {
     std::vector<uint32_t> found;  // the entries of the keys found
     std::vector<uint32_t> work;
     std::vector<PieceCounts> pieces;  // for the pieces other threads match
+    PieceCounts beside;               // for the half this thread matches beside another's
 };
 
 Scratch& threadScratch() {
     thread_local Scratch scratch;
     return scratch;
+}
+
+// Adds a piece's counts to the article's, and leaves the piece's clear.
+void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+    for (uint32_t k : p.touched) {
+        if (counts[k] == 0) touched.push_back(k);
+        counts[k] += p.counts[k];
+        p.counts[k] = 0;
+    }
+    p.touched.clear();
 }
 
 // Counts a long article in pieces matched side by side, one per core, split at character
@@ -85,15 +97,36 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     for (const std::exception_ptr& error : errors) {
         if (error) std::rethrow_exception(error);
     }
-    for (size_t i = 0; i + 1 < pieces; ++i) {
-        PieceCounts& p = others[i];
-        for (uint32_t k : p.touched) {
-            if (counts[k] == 0) touched.push_back(k);
-            counts[k] += p.counts[k];
-            p.counts[k] = 0;
+    for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
+}
+
+// Counts an article in two halves at once, split at a character start: the second half on the
+// thread beside, into that thread's own piece counts.
+void countInTwo(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
+                std::vector<uint32_t>& touched, size_t window) {
+    const size_t middle = EntryTrie::characterStartFrom(article, article.size() / 2);
+    PieceCounts* beside = nullptr;
+    // Whatever happens below, the piece is left clear for the next call.
+    struct Cleanup {
+        PieceCounts*& p;
+        ~Cleanup() {
+            if (!p) return;
+            for (uint32_t k : p->touched) p->counts[k] = 0;
+            p->touched.clear();
         }
-        p.touched.clear();
-    }
+    } cleanup{beside};
+    runSideBySide(
+        [&] {
+            PieceCounts& p = threadScratch().beside;
+            if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
+            beside = &p;
+            trie.countPiece(article, middle, article.size(), p.counts, p.touched, window);
+        },
+        [&] {
+            trie.countLongKeys(article, counts, touched);
+            trie.countPiece(article, 0, middle, counts, touched, window);
+        });
+    addPiece(*beside, counts, touched);
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
@@ -133,10 +166,12 @@ void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKey
 }  // namespace
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   size_t window, size_t parallelFrom) {
+                   size_t window, size_t parallelFrom, size_t besideFrom) {
     matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
         if (article.size() > parallelFrom) {
             countInPieces(list.trie(), article, counts, touched, window);
+        } else if (article.size() > besideFrom) {
+            countInTwo(list.trie(), article, counts, touched, window);
         } else {
             list.trie().count(article, counts, touched, window);
         }

@@ -11,16 +11,21 @@ namespace lumrask {
 
 // Articles of more bytes are matched on all cores.
 inline constexpr size_t kParallelFrom = size_t{1} << 20;
+// Articles of more bytes, up to kParallelFrom, are matched in two halves, the second on the
+// thread beside (see runSideBySide), which takes a part in about a microsecond where starting a
+// thread takes tens.
+inline constexpr size_t kBesideFrom = size_t{64} << 10;
 
 // Counts every entry of the list in the article (GBK bytes) and appends a slot {entry, count}
 // for each entry found, in list order, after the slots already in use. An occurrence starts
 // where a character of the article starts; overlapping and nested occurrences all count.
 // Duplicate entries give a slot each; empty entries are never reported.
-// The window is how many characters are decoded at a time, and an article of more bytes than
-// parallelFrom is matched in pieces, one per core; both change only the speed (tests make them
-// small to put many seams in short articles).
+// The window is how many characters are decoded at a time, an article of more bytes than
+// parallelFrom is matched in pieces, one per core, and one of more than besideFrom in two; they
+// change only the speed (tests make them small to put many seams in short articles).
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   size_t window = EntryTrie::kWindow, size_t parallelFrom = kParallelFrom);
+                   size_t window = EntryTrie::kWindow, size_t parallelFrom = kParallelFrom,
+                   size_t besideFrom = kBesideFrom);
 
 // Every hit of one lexicon in an article, as MatchKeyWords found them: what the recommended view
 // segments the article with.

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -30,6 +32,17 @@ Hits hitsOf(const ResultTable& table) {
     for (int32_t i = 0; i < table.used; ++i)
         hits.emplace_back(table.hits[i].KeyWord, table.hits[i].Count);
     return hits;
+}
+
+// How an article is split for matching: the thresholds for pieces on all cores and for two
+// halves on the thread beside.
+struct Split {
+    size_t parallelFrom;
+    size_t besideFrom;
+};
+
+std::ostream& operator<<(std::ostream& out, const Split& s) {
+    return out << "pieces from " << s.parallelFrom << ", halves from " << s.besideFrom;
 }
 
 Hits match(const std::vector<std::string>& entries, const std::string& article) {
@@ -243,12 +256,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
         // A window of a few characters puts seams all through the article, and a small
         // threshold splits it into pieces matched apart.
         for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
-            for (size_t parallelFrom : {size_t{0}, size_t{5}, kParallelFrom}) {
+            for (const Split split : {Split{0, SIZE_MAX}, Split{SIZE_MAX, 0}, Split{5, SIZE_MAX},
+                                      Split{SIZE_MAX, 5}, Split{kParallelFrom, kBesideFrom}}) {
                 ResultTable table;
-                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                MatchKeyWords(listOf(entries), article, table, window, split.parallelFrom,
+                              split.besideFrom);
                 ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                    << "round " << round << ", window " << window << ", pieces from "
-                    << parallelFrom;
+                    << "round " << round << ", window " << window << ", " << split;
             }
         }
     }
@@ -274,12 +288,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnLongArticlesDenseWithEntries) {
             article += part % 2 == 0 ? randomText(1500) : std::string(1500, 'z');
         }
         for (size_t window : {size_t{1000}, EntryTrie::kWindow}) {
-            for (size_t parallelFrom : {size_t{1000}, kParallelFrom}) {
+            for (const Split split : {Split{1000, SIZE_MAX}, Split{SIZE_MAX, 1000},
+                                      Split{kParallelFrom, kBesideFrom}}) {
                 ResultTable table;
-                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                MatchKeyWords(listOf(entries), article, table, window, split.parallelFrom,
+                              split.besideFrom);
                 ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                    << "round " << round << ", window " << window << ", pieces from "
-                    << parallelFrom;
+                    << "round " << round << ", window " << window << ", " << split;
             }
         }
     }
@@ -303,12 +318,13 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
         }
         const std::string article = randomText(60, 300);
         for (size_t window : {size_t{2}, size_t{50}, EntryTrie::kWindow}) {
-            for (size_t parallelFrom : {size_t{30}, kParallelFrom}) {
+            for (const Split split :
+                 {Split{30, SIZE_MAX}, Split{SIZE_MAX, 30}, Split{kParallelFrom, kBesideFrom}}) {
                 ResultTable table;
-                MatchKeyWords(listOf(entries), article, table, window, parallelFrom);
+                MatchKeyWords(listOf(entries), article, table, window, split.parallelFrom,
+                              split.besideFrom);
                 ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                    << "round " << round << ", window " << window << ", pieces from "
-                    << parallelFrom;
+                    << "round " << round << ", window " << window << ", " << split;
             }
         }
     }
