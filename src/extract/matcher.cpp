@@ -29,7 +29,7 @@ struct Scratch {
     std::vector<uint32_t> found;  // the entries of the keys found
     std::vector<uint32_t> work;
     std::vector<PieceCounts> pieces;  // for the pieces other threads match
-    PieceCounts beside;               // for the half this thread matches beside another's
+    PieceCounts beside;               // for the half the thread beside matches
 };
 
 Scratch& threadScratch() {
@@ -105,28 +105,26 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
 void countInTwo(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                 std::vector<uint32_t>& touched, size_t window) {
     const size_t middle = EntryTrie::characterStartFrom(article, article.size() / 2);
-    PieceCounts* beside = nullptr;
+    // This thread's, as the thread beside may work for another as soon as its part is done.
+    PieceCounts& beside = threadScratch().beside;
+    if (beside.counts.size() < trie.keyCount()) beside.counts.resize(trie.keyCount(), 0);
     // Whatever happens below, the piece is left clear for the next call.
     struct Cleanup {
-        PieceCounts*& p;
+        PieceCounts& p;
         ~Cleanup() {
-            if (!p) return;
-            for (uint32_t k : p->touched) p->counts[k] = 0;
-            p->touched.clear();
+            for (uint32_t k : p.touched) p.counts[k] = 0;
+            p.touched.clear();
         }
     } cleanup{beside};
     runSideBySide(
         [&] {
-            PieceCounts& p = threadScratch().beside;
-            if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-            beside = &p;
-            trie.countPiece(article, middle, article.size(), p.counts, p.touched, window);
+            trie.countPiece(article, middle, article.size(), beside.counts, beside.touched, window);
         },
         [&] {
             trie.countLongKeys(article, counts, touched);
             trie.countPiece(article, 0, middle, counts, touched, window);
         });
-    addPiece(*beside, counts, touched);
+    addPiece(beside, counts, touched);
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
@@ -179,13 +177,13 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
 }
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   LexiconHits& hits, size_t window) {
+                   LexiconHits& hits, size_t window, size_t besideFrom) {
     hits.list = &list;
     hits.hits.clear();
     hits.keys.clear();
     hits.counts.clear();
     matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window);
+        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
         hits.keys = touched;
         hits.counts.reserve(touched.size());
         for (uint32_t k : touched) hits.counts.push_back(counts[k]);

@@ -45,7 +45,8 @@ struct LexiconHits {
 // The same, and keeps the hits (replacing what hits held). Fails with "The article is too
 // large" past 2^32 characters.
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   LexiconHits& hits, size_t window = EntryTrie::kWindow);
+                   LexiconHits& hits, size_t window = EntryTrie::kWindow,
+                   size_t besideFrom = kBesideFrom);
 
 // The same into the process-wide result table.
 void MatchKeyWords(const LexiconList& list, std::string_view article);

@@ -643,7 +643,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
                      std::vector<uint32_t>& touched, std::vector<Hit>& hits,
-                     LargeVector<uint16_t>& codes, size_t window) const {
+                     LargeVector<uint16_t>& codes, size_t window, size_t besideFrom) const {
     codes.clear();
     if (t_.keyCount == 0) return;
     if (longKeys_) longKeys_->count(article, counts, touched);
@@ -652,39 +652,68 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     window = std::max<size_t>(window, 1);
     // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
     codes.resize(article.size() + t_.longestKey + 1);
+    // The hits of the second half, when the article is walked in two: this thread's, as the
+    // thread beside may work for another as soon as its part is done.
+    thread_local std::vector<Hit> laterHits;
+    const std::vector<Hit>* later = nullptr;
     uint64_t first = 0;
-    for (size_t windowStart = 0; windowStart < article.size();) {
-        size_t nextWindow;
-        const std::span<uint16_t> room = std::span(codes).subspan(
-            first, std::min<size_t>(window + t_.longestKey + 1, codes.size() - first));
-        const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
-        const size_t starts = std::min(n, window);
-        if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
-        countWindow(room.data(), n, starts, counts, touched, &hits, static_cast<uint32_t>(first));
-        first += starts;
-        windowStart = nextWindow;
+    if (article.size() > besideFrom) {
+        // Decoded whole, then walked in two halves at once, the second on the thread beside.
+        size_t ignored;
+        first = decodeWindow(article, 0, article.size(), codes, ignored);
+        if (first > uint64_t{1} << 32) throwTooLarge("The article");
+        const auto half = static_cast<uint32_t>(first / 2);
+        std::vector<Hit>& second = laterHits;
+        second.clear();
+        later = &second;
+        runSideBySide(
+            [&] {
+                countWindow(codes.data() + half, first - half, first - half, counts, touched,
+                            &second, half);
+            },
+            [&] { countWindow(codes.data(), first, half, counts, touched, &hits, 0); });
+    } else {
+        for (size_t windowStart = 0; windowStart < article.size();) {
+            size_t nextWindow;
+            const std::span<uint16_t> room = std::span(codes).subspan(
+                first, std::min<size_t>(window + t_.longestKey + 1, codes.size() - first));
+            const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
+            const size_t starts = std::min(n, window);
+            if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
+            countWindow(room.data(), n, starts, counts, touched, &hits,
+                        static_cast<uint32_t>(first));
+            first += starts;
+            windowStart = nextWindow;
+        }
     }
     codes.resize(first);
 
     // The hits name their keys. One pass counts them and names their keys' places in touched
     // instead: meanwhile a key's slot in the counts holds its place + 1, and the places' counts
-    // sit in a small dense table. The hits inside a character count, and go.
+    // sit in a small dense table. The hits inside a character count, and go; those of the
+    // second half follow those of the first.
     thread_local std::vector<uint32_t> placeCounts;
     placeCounts.clear();
-    constexpr size_t kAhead = 16;
+    const size_t walked = hits.size();
+    if (later) hits.resize(walked + later->size());
     size_t kept = firstHit;
-    for (size_t h = firstHit; h < hits.size(); ++h) {
-        if (h + kAhead < hits.size()) __builtin_prefetch(&counts[hits[h + kAhead].found]);
-        const Hit found = hits[h];
-        uint32_t& slot = counts[found.found];
-        if (slot == 0) {
-            touched.push_back(found.found);
-            placeCounts.push_back(0);
-            slot = static_cast<uint32_t>(touched.size());
+    auto countHits = [&](const Hit* from, const Hit* to) {
+        constexpr ptrdiff_t kAhead = 16;
+        for (const Hit* h = from; h < to; ++h) {
+            if (to - h > kAhead) __builtin_prefetch(&counts[h[kAhead].found]);
+            const Hit found = *h;
+            uint32_t& slot = counts[found.found];
+            if (slot == 0) {
+                touched.push_back(found.found);
+                placeCounts.push_back(0);
+                slot = static_cast<uint32_t>(touched.size());
+            }
+            ++placeCounts[slot - 1 - unwalked];
+            if (found.length != 0) hits[kept++] = {found.start, found.length, slot - 1};
         }
-        ++placeCounts[slot - 1 - unwalked];
-        if (found.length != 0) hits[kept++] = {found.start, found.length, slot - 1};
-    }
+    };
+    countHits(hits.data() + firstHit, hits.data() + walked);
+    if (later) countHits(later->data(), later->data() + later->size());
     hits.resize(kept);
     for (size_t i = unwalked; i < touched.size(); ++i)
         counts[touched[i]] = placeCounts[i - unwalked];

@@ -65,9 +65,12 @@ class EntryTrie {
     // characters come first in touched and have no hits (they are not walked), nor have hits
     // that end inside a double-byte character (of a key ending in a lone lead byte). codes
     // receives the codes of all the article's characters (none when there are no keys). Fails
-    // with "The article is too large" past 2^32 characters.
+    // with "The article is too large" past 2^32 characters. An article of more bytes than
+    // besideFrom is walked in two halves at once (see runSideBySide); the window and the halves
+    // change only the speed.
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-              std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow) const;
+              std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow,
+              size_t besideFrom = SIZE_MAX) const;
 
     uint32_t keyCount() const { return t_.keyCount; }
     // The entry indices that hold key k, in list order; the span may point at k itself.

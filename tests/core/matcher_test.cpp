@@ -354,7 +354,8 @@ Walked referenceWalk(const std::vector<std::string>& entries, const std::string&
     return walked;
 }
 
-// The hits the matcher keeps are the walk's, and keeping them changes nothing in the counts.
+// The hits the matcher keeps are the walk's, and keeping them changes nothing in the counts,
+// nor does walking the article in two halves.
 TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
     std::mt19937 random(99);
     const std::string alphabet = "ab\xB0\xB1\x81\xFE";
@@ -386,6 +387,22 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
             }
             ASSERT_EQ(walked, expected) << "round " << round << ", window " << window;
             ASSERT_EQ(hits.keys.size(), hits.counts.size());
+            // Walked in two halves, the article gives the same hits, keys and codes.
+            for (size_t besideFrom : {size_t{0}, size_t{7}}) {
+                ResultTable halves;
+                LexiconHits inTwo;
+                MatchKeyWords(list, article, halves, inTwo, window, besideFrom);
+                ASSERT_EQ(hitsOf(halves), hitsOf(plain)) << "round " << round;
+                auto fields = [](const LexiconHits& h) {
+                    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> out;
+                    for (const EntryTrie::Hit& hit : h.hits)
+                        out.emplace_back(hit.start, hit.length, hit.found);
+                    return std::tuple(out, h.keys, h.counts,
+                                      std::vector<uint16_t>(h.codes.begin(), h.codes.end()));
+                };
+                ASSERT_EQ(fields(inTwo), fields(hits))
+                    << "round " << round << ", halves from " << besideFrom;
+            }
         }
     }
 }
