@@ -204,9 +204,10 @@ void BM_ExtractLargeOneCore(benchmark::State& state) {
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
-// the view ranked, as lumrask-cli does it: the view's reading of the characters beside the
-// matching. Its time over BM_Extract's at the same size is what the view adds. The view takes a
-// second core: what counts is wall time (bench/summary.py compares wall times).
+// the view ranked, as lumrask-cli does it: the article matched in two halves when it is larger
+// than kBesideFrom, else the view's reading of the characters beside the matching. Its time
+// over BM_Extract's at the same size is what the view adds. Both take a second core: what
+// counts is wall time (bench/summary.py compares wall times).
 void extractAndRecommend(benchmark::State& state, const std::string& text) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
@@ -220,13 +221,19 @@ void extractAndRecommend(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         table.reset();
         std::optional<ArticleCharacters> characters;
-        runSideBySide([&] { characters.emplace(text); },
-                      [&] {
-                          MatchKeyWords(systemLexicon(), text, table, systemHits);
-                          MatchKeyWords(user, text, table, userHits);
-                      });
+        auto match = [&] {
+            MatchKeyWords(systemLexicon(), text, table, systemHits);
+            MatchKeyWords(user, text, table, userHits);
+        };
+        if (text.size() <= kBesideFrom) {
+            runSideBySide([&] { characters.emplace(text); }, match);
+        } else {
+            match();
+        }
         RankKeyWordResults(table);
-        rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true, &*characters).size();
+        rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true,
+                                 characters ? &*characters : nullptr)
+                   .size();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["keywords"] = table.used;

@@ -121,24 +121,25 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         thread_local ResultTable table;
         thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
         table.reset();
-        // A second thread for the view, unless the other cores have articles of their own: it
-        // reads the article's characters while the article is matched, then takes half the view.
-        // Reading them decodes the article once more: not for articles whose codes would be
-        // hundreds of megabytes beside the matching's own.
-        constexpr size_t kReadBesideUpTo = size_t{64} << 20;
+        // A second thread, unless the other cores have articles of their own: it takes half
+        // of the matching of an article larger than kBesideFrom, or else reads the article's
+        // characters for the view while the article is matched; then it takes half the view.
         const bool sideBySide = work.parallelFrom != SIZE_MAX;
+        const size_t besideFrom = sideBySide ? kBesideFrom : SIZE_MAX;
         std::optional<ArticleCharacters> characters;
         if (!figures && !options.summary) {
             for (const LexiconList* list : work.lists) {
-                MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom);
+                MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom,
+                              besideFrom);
             }
         } else {
             auto match = [&] {
                 for (size_t i = 0; i < work.lists.size(); ++i) {
-                    MatchKeyWords(*work.lists[i], article, table, hits[i]);
+                    MatchKeyWords(*work.lists[i], article, table, hits[i], EntryTrie::kWindow,
+                                  besideFrom);
                 }
             };
-            if (sideBySide && article.size() <= kReadBesideUpTo) {
+            if (sideBySide && article.size() <= kBesideFrom) {
                 runSideBySide([&] { characters.emplace(article); }, match);
             } else {
                 match();
