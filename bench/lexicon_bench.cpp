@@ -146,28 +146,37 @@ BENCHMARK(BM_InflateAndSplitOnly)->Unit(benchmark::kMillisecond);
 
 // Whether the matcher's results on the text are Hyperscan's counts, in list order (true when
 // the benchmark is built without Hyperscan).
-bool sameAsHyperscan(const std::string& text, size_t parallelFrom = kParallelFrom);
+bool sameAsHyperscan(const std::string& text, bool allCores = true);
+
+// How an article is split for matching: on all cores as the programs match it, or on one.
+struct Cores {
+    size_t parallelFrom, besideFrom;
+};
+Cores coresFor(bool allCores) {
+    return allCores ? Cores{kParallelFrom, kBesideFrom} : Cores{SIZE_MAX, SIZE_MAX};
+}
 
 // One extraction as the "全部词库" command runs it: both lexicons (the user one empty), ranking.
-void extract(benchmark::State& state, const std::string& text, size_t parallelFrom = kParallelFrom,
+void extract(benchmark::State& state, const std::string& text, bool allCores = true,
              const LexiconList& system = systemLexicon()) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
     }
+    const Cores cores = coresFor(allCores);
     const LexiconList user;
     ResultTable table;
     for (auto _ : state) {
         table.reset();
-        MatchKeyWords(system, text, table, EntryTrie::kWindow, parallelFrom);
-        MatchKeyWords(user, text, table, EntryTrie::kWindow, parallelFrom);
+        MatchKeyWords(system, text, table, EntryTrie::kWindow, cores.parallelFrom,
+                      cores.besideFrom);
+        MatchKeyWords(user, text, table, EntryTrie::kWindow, cores.parallelFrom, cores.besideFrom);
         RankKeyWordResults(table);
         benchmark::DoNotOptimize(table.used);
     }
     state.counters["keywords"] = table.used;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-    if (!sameAsHyperscan(text, parallelFrom))
-        state.SkipWithError("the counts differ from Hyperscan's");
+    if (!sameAsHyperscan(text, allCores)) state.SkipWithError("the counts differ from Hyperscan's");
 }
 
 void BM_Extract(benchmark::State& state) {
@@ -183,7 +192,7 @@ void BM_ExtractBuilt(benchmark::State& state) {
         buildLexiconFromResource(l, systemLexiconResource());
         return l;
     }();
-    extract(state, article(static_cast<size_t>(state.range(0))), kParallelFrom, built);
+    extract(state, article(static_cast<size_t>(state.range(0))), true, built);
 }
 BENCHMARK(BM_ExtractBuilt)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
@@ -192,6 +201,17 @@ void BM_ExtractProse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// The same on one core: what the walk itself does, beside the two cores the programs use.
+void BM_ExtractOneCore(benchmark::State& state) {
+    extract(state, article(static_cast<size_t>(state.range(0))), false);
+}
+BENCHMARK(BM_ExtractOneCore)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractProseOneCore(benchmark::State& state) {
+    extract(state, corpusArticle(static_cast<size_t>(state.range(0))), false);
+}
+BENCHMARK(BM_ExtractProseOneCore)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // Large articles on all cores, and their baseline on one; wall time is what a user waits.
 void BM_ExtractLarge(benchmark::State& state) {
     extract(state, article(static_cast<size_t>(state.range(0))));
@@ -199,7 +219,7 @@ void BM_ExtractLarge(benchmark::State& state) {
 BENCHMARK(BM_ExtractLarge)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_ExtractLargeOneCore(benchmark::State& state) {
-    extract(state, article(static_cast<size_t>(state.range(0))), SIZE_MAX);
+    extract(state, article(static_cast<size_t>(state.range(0))), false);
 }
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -283,9 +303,11 @@ HyperscanBaseline& hyperscan() {
     return baseline;
 }
 
-bool sameAsHyperscan(const std::string& text, size_t parallelFrom) {
+bool sameAsHyperscan(const std::string& text, bool allCores) {
+    const Cores cores = coresFor(allCores);
     ResultTable table;
-    MatchKeyWords(systemLexicon(), text, table, EntryTrie::kWindow, parallelFrom);
+    MatchKeyWords(systemLexicon(), text, table, EntryTrie::kWindow, cores.parallelFrom,
+                  cores.besideFrom);
     const std::vector<uint32_t>& counts = hyperscan().count(text);
     int32_t found = 0;
     for (uint32_t count : counts) found += count > 0;

@@ -54,14 +54,18 @@ def main():
                 "pyahocorasick search", aho_ms[aho_file])
         else:
             row(label, core[name], "ms", target)
-    for label, name, baseline in [
-        ("extract 100 KB synthetic", "BM_Extract/100000", "BM_Hyperscan/100000"),
-        ("extract 1 MB synthetic", "BM_Extract/1000000", "BM_Hyperscan/1000000"),
-        ("extract 100 KB prose", "BM_ExtractProse/100000", "BM_HyperscanProse/100000"),
-        ("extract 1 MB prose", "BM_ExtractProse/1000000", "BM_HyperscanProse/1000000"),
+    # Articles of more than 64 KiB are matched on two cores; Hyperscan runs on one, as the
+    # matcher's walk does in the one-core figures.
+    for label, name, baseline, target in [
+        ("extract 100 KB synthetic", "BM_Extract/100000", "BM_Hyperscan/100000", "<= 2 ms"),
+        ("extract 1 MB synthetic", "BM_Extract/1000000", "BM_Hyperscan/1000000", "<= 20 ms"),
+        ("extract 100 KB prose", "BM_ExtractProse/100000", "BM_HyperscanProse/100000", "<= 1 ms"),
+        ("extract 1 MB prose", "BM_ExtractProse/1000000", "BM_HyperscanProse/1000000", "<= 10 ms"),
     ]:
-        if name in core and baseline in core:
-            row(label, core[name], "ms", ">= 5x Hyperscan", "Hyperscan literals", core[baseline])
+        for cores, bench in [("two cores", name), ("one core", name.replace("/", "OneCore/"))]:
+            if bench in core and baseline in core:
+                row(f"{label}, {cores}", core[bench], "ms", f"{target}, >= 5x Hyperscan",
+                    "Hyperscan literals", core[baseline])
     large, one_core = "BM_ExtractLarge/10000000/real_time", "BM_ExtractLargeOneCore/10000000/real_time"
     if large in core and one_core in core:
         row("extract 10 MB synthetic, all cores (wall)", core[large], "ms", ">= 1.7x one core",
@@ -71,11 +75,15 @@ def main():
             ("synthetic", "BM_ExtractRecommended", "BM_Extract"),
             ("prose", "BM_ExtractProseRecommended", "BM_ExtractProse"),
         ]:
-            with_view, without = f"{view}/{size}/real_time", f"{extraction}/{size}"
-            if with_view in core and without in core:
-                row(f"extract {label} {text} with the recommended view (wall)", core[with_view],
-                    "ms", "<= 1.3x the extraction", "the extraction", core[without])
-                rows[-1] = rows[-1][:4] + (f"{core[with_view] / core[without]:.2f}x the extraction",)
+            with_view = f"{view}/{size}/real_time"
+            for cores, without in [("two cores", f"{extraction}/{size}"),
+                                   ("one core", f"{extraction}OneCore/{size}")]:
+                if with_view in core and without in core:
+                    row(f"extract {label} {text} with the recommended view (wall)",
+                        core[with_view], "ms", "<= 1.3x the extraction",
+                        f"the extraction on {cores}", core[without])
+                    rows[-1] = rows[-1][:4] + (
+                        f"{core[with_view] / core[without]:.2f}x the extraction",)
     indexed = "BM_UserLexiconIndexed/both_cores:{}/real_time"
     if indexed.format(1) in core:
         row("user lexicon of 5M lines indexed, both cores (wall)", core[indexed.format(1)], "ms",
