@@ -101,7 +101,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
 }
 
 // Counts an article in two halves at once, split at a character start: the second half on the
-// thread beside, into that thread's own piece counts.
+// thread beside, into piece counts of this thread's kept for it.
 void countInTwo(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                 std::vector<uint32_t>& touched, size_t window) {
     const size_t middle = EntryTrie::characterStartFrom(article, article.size() / 2);
