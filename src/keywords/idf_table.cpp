@@ -20,11 +20,11 @@ namespace {
 float lowerQuartile(std::span<const float> values) {
     std::vector<uint32_t> count(size_t{1} << 16, 0);
     size_t n = 0;
+    // Without a branch: nearly half the built-in statistics' values are 0, in no order.
     for (const float v : values) {
-        if (v > 0) {
-            ++count[std::bit_cast<uint32_t>(v) >> 16];
-            ++n;
-        }
+        const bool positive = v > 0;
+        count[std::bit_cast<uint32_t>(v) >> 16] += positive;
+        n += positive;
     }
     if (n == 0) return 0;
     size_t rank = n / 4;
@@ -33,7 +33,7 @@ float lowerQuartile(std::span<const float> values) {
     std::vector<float> inBucket;
     inBucket.reserve(count[bucket]);
     for (const float v : values) {
-        if (v > 0 && std::bit_cast<uint32_t>(v) >> 16 == bucket) inBucket.push_back(v);
+        if (std::bit_cast<uint32_t>(v) >> 16 == bucket && v > 0) inBucket.push_back(v);
     }
     std::nth_element(inBucket.begin(), inBucket.begin() + static_cast<std::ptrdiff_t>(rank),
                      inBucket.end());
