@@ -48,7 +48,7 @@ IdfTable::IdfTable(const WordStatistics& statistics)
     : statistics_(&statistics), fallback_(lowerQuartile(statistics.entryIdfs())) {}
 
 IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
-    LexiconList lines;
+    LexiconList lines = LexiconList::unindexed();
     loadUserLexiconText(lines, std::move(bytes));
     IdfTable table;
     std::vector<float> values;

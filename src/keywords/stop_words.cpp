@@ -152,7 +152,7 @@ void StopWords::addList(const LexiconList& list) {
 UserLexiconLoad StopWords::addFile(const std::string& path) { return addText(readWholeFile(path)); }
 
 UserLexiconLoad StopWords::addText(std::string bytes) {
-    LexiconList list;
+    LexiconList list = LexiconList::unindexed();
     const UserLexiconLoad load = loadUserLexiconText(list, std::move(bytes));
     addList(list);
     return load;

@@ -19,6 +19,12 @@ const std::shared_ptr<const EntryTrie>& emptyTrie() {
 
 LexiconList::LexiconList() : trie_(emptyTrie()) {}
 
+LexiconList LexiconList::unindexed() {
+    LexiconList list;
+    list.indexed_ = false;
+    return list;
+}
+
 void LexiconList::clear() {
     text_.clear();
     ownText_.reset();
@@ -80,9 +86,10 @@ void LexiconList::reindex() {
         clear();
         throwTooLarge("The lexicon");
     }
-    trie_ = entries_.empty() ? emptyTrie()
-                             : std::make_shared<const EntryTrie>(
-                                   std::string_view(textView_.data(), textView_.size()), entries_);
+    trie_ = entries_.empty() || !indexed_
+                ? emptyTrie()
+                : std::make_shared<const EntryTrie>(
+                      std::string_view(textView_.data(), textView_.size()), entries_);
 }
 
 }  // namespace lumrask

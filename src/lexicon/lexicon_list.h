@@ -18,6 +18,9 @@ namespace lumrask {
 class LexiconList {
   public:
     LexiconList();
+    // A list that only holds its entries: its loads build no index, and its trie() holds no
+    // keys. For lists of words looked up by their text, never matched against an article.
+    static LexiconList unindexed();
     LexiconList(LexiconList&&) = default;
     LexiconList& operator=(LexiconList&&) = default;
     LexiconList(const LexiconList&) = delete;  // a lexicon is big: copies are never wanted
@@ -61,6 +64,7 @@ class LexiconList {
     std::span<const char> textView_;
     std::span<const EntrySpan> entryView_;
     std::shared_ptr<const EntryTrie> trie_;  // every empty list shares one
+    bool indexed_ = true;
 };
 
 }  // namespace lumrask

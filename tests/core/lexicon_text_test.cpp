@@ -75,6 +75,16 @@ TEST(LexiconList, AssignKeepsEntriesAsTheyStand) {
     EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"a", "", " b"}));
 }
 
+TEST(LexiconList, AnUnindexedListHoldsItsEntriesAndNoKeys) {
+    LexiconList list = LexiconList::unindexed();
+    list.loadFromText(std::string_view("ab\r\nb\r\nab"));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::string>{"ab", "b", "ab"}));
+    EXPECT_EQ(list.trie().keyCount(), 0u);
+    list.assign({"c"});
+    EXPECT_EQ(entriesOf(list), std::vector<std::string>{"c"});
+    EXPECT_EQ(list.trie().keyCount(), 0u);
+}
+
 // However the list got its text, moving it moves the text too, short texts included.
 TEST(LexiconList, AMovedListKeepsItsEntriesAndMatches) {
     const std::vector<std::function<void(LexiconList&)>> loads = {
