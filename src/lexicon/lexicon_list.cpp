@@ -64,7 +64,7 @@ void LexiconList::loadFromText(std::string_view text) {
     loadFromText(LexiconText(text.begin(), text.end()));
 }
 
-void LexiconList::loadFromFile(const std::string& path) { loadFromText(readWholeFile(path)); }
+void LexiconList::loadFromFile(const std::string& path) { loadFromOwnText(readWholeFile(path)); }
 
 void LexiconList::assign(const std::vector<std::string>& entries) {
     clear();
