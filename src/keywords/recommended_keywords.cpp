@@ -243,30 +243,63 @@ inline CharacterMasks charactersAt(const uint16_t* at) {
 // The characters are the article's from the offset-th on.
 uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin,
                         std::vector<AsciiRun>& runs, uint32_t offset = 0) {
+    const size_t n = codes.size();
     auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
     auto isAsciiLatin = [&](size_t p) { return codes[p] < 0x8000 && isLatin(byteOf(p)); };
     auto isBlank = [&](size_t p) {
         return codes[p] < 0x8000 ? isBlankByte(byteOf(p)) : codes[p] == kIdeographicSpace;
     };
+    auto runEnd = [&](size_t p) {
+        while (p < n && isAsciiLatin(p)) ++p;
+        return p;
+    };
     std::string spelling, folded;
-    // The run of Latin characters from p: its ASCII runs and its term, in one pass. Returns its
-    // end.
-    auto latinRun = [&](size_t p) {
-        spelling.clear();
-        folded.clear();
-        size_t end = p, alnum = p;  // alnum: where the ASCII run at end began
-        for (; end < codes.size() && isAsciiLatin(end); ++end) {
-            const auto b = static_cast<char>(byteOf(end));
-            spelling += b;
-            folded += foldByte(b);
-            if (isJoiner(static_cast<unsigned char>(b))) {
-                if (end - alnum > 1) {
-                    runs.push_back({offset + static_cast<uint32_t>(alnum),
-                                    offset + static_cast<uint32_t>(end)});
-                }
-                alnum = end + 1;
+    // The run of Latin characters [p, end): its ASCII runs and its term, in one pass.
+    auto latinRun = [&](size_t p, size_t end) {
+        const size_t length = end - p;
+        size_t alnum = p;  // where the ASCII run at i began
+        auto joinerAt = [&](size_t i) {
+            if (i - alnum > 1) {
+                runs.push_back(
+                    {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(i)});
             }
+            alnum = i + 1;
+        };
+        size_t i = p;
+#if defined(__SSE2__)
+        // Eight characters at a time, their bytes written at once: the term's hash then reads
+        // them eight at a time, which bytes written one by one would stall.
+        spelling.resize(length + 8);
+        folded.resize(length + 8);
+        for (; i < end && i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + i));
+            const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(v, 8), _mm_setzero_si128());
+            const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
+                                                  _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
+            const __m128i lower = _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(spelling.data() + (i - p)), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(folded.data() + (i - p)), lower);
+            auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+            uint32_t joiners =
+                static_cast<uint32_t>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_or_si128(is('+'), is('-')), _mm_or_si128(is('_'), is('.'))))) &
+                0xFF;
+            if (end - i < 8) joiners &= (1u << (end - i)) - 1;
+            for (; joiners != 0; joiners &= joiners - 1)
+                joinerAt(i + static_cast<size_t>(std::countr_zero(joiners)));
         }
+#else
+        spelling.resize(length);
+        folded.resize(length);
+#endif
+        for (; i < end; ++i) {
+            const auto b = static_cast<char>(byteOf(i));
+            spelling[i - p] = b;
+            folded[i - p] = foldByte(b);
+            if (isJoiner(static_cast<unsigned char>(b))) joinerAt(i);
+        }
+        spelling.resize(length);
+        folded.resize(length);
         if (end - alnum > 1) {
             runs.push_back(
                 {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(end)});
@@ -278,29 +311,37 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
             latin.add(std::string_view(spelling).substr(first, stop - first),
                       std::string_view(folded).substr(first, stop - first));
         }
-        return end;
     };
 
     uint64_t blanks = 0;
-    const size_t n = codes.size();
     size_t p = 0;
 #if defined(__SSE2__)
-    // Sixteen characters at a time, but for the Latin runs.
+    // Sixteen characters at a time: the Latin runs inside them are found in their mask, and
+    // only a run that goes on past them is followed character by character. Latin characters
+    // are never blank, so that the block's blanks are those before its runs and between them.
     while (p + 16 <= n) {
         const CharacterMasks m = charactersAt(codes.data() + p);
-        const uint32_t before = m.latin == 0 ? 0xFFFF : (m.latin & (0u - m.latin)) - 1;
-        if (const uint32_t b = m.blank & before; b != 0)
-            blanks += kBitsSet[b & 0xFF] + kBitsSet[b >> 8 & 0xFF];
-        if (m.latin == 0) {
-            p += 16;
-        } else {
-            p = latinRun(p + static_cast<size_t>(std::countr_zero(m.latin)));
+        blanks += kBitsSet[m.blank & 0xFF] + kBitsSet[m.blank >> 8 & 0xFF];
+        size_t next = p + 16;
+        for (uint32_t latinBits = m.latin; latinBits != 0;) {
+            const auto first = static_cast<unsigned>(std::countr_zero(latinBits));
+            const auto length = static_cast<unsigned>(std::countr_one(latinBits >> first));
+            if (first + length == 16) {
+                next = runEnd(next);
+                latinRun(p + first, next);
+                break;
+            }
+            latinRun(p + first, p + first + length);
+            latinBits &= ~(((1u << length) - 1) << first);
         }
+        p = next;
     }
 #endif
     while (p < n) {
         if (isAsciiLatin(p)) {
-            p = latinRun(p);
+            const size_t end = runEnd(p);
+            latinRun(p, end);
+            p = end;
         } else {
             blanks += isBlank(p);
             ++p;
@@ -753,9 +794,11 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
         runs = ownRuns;
     } else {
-        // The characters' scan needs nothing of the keys: its second half runs beside their
-        // order and the first half, which ends where no Latin term goes on.
-        size_t half = codes->size() / 2;
+        // The characters' scan needs nothing of the keys: its later part runs beside their
+        // order and the part before, which ends where no Latin term goes on. Ordering a key
+        // takes about as long as scanning four characters.
+        const size_t found = (system ? system->keys.size() : 0) + (user ? user->keys.size() : 0);
+        size_t half = (codes->size() - std::min(codes->size(), 4 * found)) / 2;
         while (half < codes->size() && half > 0 && (*codes)[half - 1] < 0x8000 &&
                isLatin(static_cast<unsigned char>((*codes)[half - 1] >> 8))) {
             ++half;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <random>
@@ -181,6 +183,98 @@ INSTANTIATE_TEST_SUITE_P(
         LatinCase{"TrailBytesAreNotLetters", "\x81\x41\x81\x42 \x81\x41z \xB0\xA1ok", {{"ok", 1}}},
         LatinCase{"BetweenChineseCharacters", gbk("用Debian和debian"), {{"Debian", 2}}}),
     [](const auto& info) { return info.param.name; });
+
+// Texts are read sixteen characters at a time: runs and blanks at every place in such a block,
+// runs that reach past it or end at its end, joiners at every place in a run, checked against a
+// reading a character at a time: the Latin terms, and the characters that are not blank (by
+// the density of a word found twice).
+TEST(LatinTerms, AreTheSameWhereverTheyStandInABlock) {
+    struct Expected {
+        std::vector<std::pair<std::string, int>> terms;
+        uint64_t nonBlank = 0;
+    };
+    auto readOneByOne = [](const std::string& text) {
+        Expected e;
+        auto isJoiner = [](char c) {
+            return std::string_view("+-_.").find(c) != std::string::npos;
+        };
+        auto isLatin = [&](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || isJoiner(c);
+        };
+        std::vector<std::pair<std::string, std::vector<std::string>>> terms;  // folded, spellings
+        std::string run;
+        auto endRun = [&] {
+            size_t first = 0, stop = run.size();
+            while (first < stop && isJoiner(run[first])) ++first;
+            while (stop > first && isJoiner(run[stop - 1])) --stop;
+            if (stop - first >= 2 && std::isalpha(static_cast<unsigned char>(run[first]))) {
+                const std::string spelling = run.substr(first, stop - first);
+                std::string folded = spelling;
+                for (char& c : folded) c = static_cast<char>(std::tolower(c));
+                auto t = std::find_if(terms.begin(), terms.end(),
+                                      [&](const auto& x) { return x.first == folded; });
+                if (t == terms.end()) t = terms.insert(terms.end(), {folded, {}});
+                t->second.push_back(spelling);
+            }
+            run.clear();
+        };
+        for (size_t i = 0; i < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b >= 0x81 && b <= 0xFE && i + 1 < text.size()) {
+                endRun();
+                e.nonBlank += !(b == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1);
+                ++i;
+            } else if (isLatin(text[i])) {
+                run += text[i];
+                ++e.nonBlank;
+            } else {
+                endRun();
+                e.nonBlank += std::string_view(" \t\n\v\f\r").find(text[i]) == std::string::npos;
+            }
+        }
+        endRun();
+        for (const auto& [folded, spellings] : terms) {
+            std::string best;
+            int bestCount = 0;
+            for (const std::string& s : spellings) {
+                const int n = static_cast<int>(std::count(spellings.begin(), spellings.end(), s));
+                if (n > bestCount) {
+                    best = s;
+                    bestCount = n;
+                }
+            }
+            e.terms.emplace_back(best, static_cast<int>(spellings.size()));
+        }
+        return e;
+    };
+
+    Fixture f({"软件"});
+    const std::string word = gbk("软件");
+    const std::vector<std::string> latin = {"a",    "ab",    "Ab-c", "x86_64",          "C++",
+                                            "..z.", "v1.2.", "-q",   "ABCDEFGHIJKLMNO", "node.js"};
+    const std::vector<std::string> between = {gbk("的"), " ", "\t", gbk("　"), ",", "\r\n"};
+    std::mt19937 random(11);
+    for (int n = 0; n < 200; ++n) {
+        std::string text(random() % 20, ' ');  // the first run somewhere in the first block
+        for (int parts = 0; parts < 12; ++parts) {
+            std::string part = latin[random() % latin.size()];
+            if (random() % 3 == 0) part += latin[random() % latin.size()];  // long runs
+            text += part + between[random() % between.size()];
+        }
+        const std::string article = text + word + word;
+        const Expected expected = readOneByOne(article);
+        std::vector<std::pair<std::string, int>> terms;
+        for (const LatinTerm& t : findLatinTerms(article)) terms.emplace_back(t.spelling, t.count);
+        ASSERT_EQ(terms, expected.terms) << text;
+        const auto rows = f.recommendGbk(article);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const RecommendedKeyword& r) {
+            return r.keyword == word;
+        });
+        ASSERT_NE(row, rows.end()) << text;
+        EXPECT_DOUBLE_EQ(row->density, 100.0 * 2 * 2 / static_cast<double>(expected.nonBlank))
+            << text;
+    }
+}
 
 TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
     Fixture f({"软件"});
