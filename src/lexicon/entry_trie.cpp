@@ -658,9 +658,24 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     const std::vector<Hit>* later = nullptr;
     uint64_t first = 0;
     if (article.size() > besideFrom) {
-        // Decoded whole, then walked in two halves at once, the second on the thread beside.
-        size_t ignored;
-        first = decodeWindow(article, 0, article.size(), codes, ignored);
+        // Decoded whole, in two parts at once: the second from a character start near the
+        // middle, into the codes from that byte's place on (the first part has no more codes
+        // than bytes), then moved down to follow the first. Then walked in two halves at once,
+        // the second on the thread beside.
+        const size_t middle = characterStartFrom(article, article.size() / 2);
+        size_t before = 0, after = 0;
+        runSideBySide(
+            [&] {
+                size_t ignored;
+                after = decodeWindow(article, middle, article.size(),
+                                     std::span(codes).subspan(middle), ignored);
+            },
+            [&] {
+                size_t ignored;
+                before = decodeWindow(article.substr(0, middle), 0, middle, codes, ignored);
+            });
+        std::memmove(codes.data() + before, codes.data() + middle, after * sizeof(uint16_t));
+        first = before + after;
         if (first > uint64_t{1} << 32) throwTooLarge("The article");
         const auto half = static_cast<uint32_t>(first / 2);
         std::vector<Hit>& second = laterHits;
