@@ -208,33 +208,34 @@ constexpr std::array<uint8_t, 256> kBitsSet = [] {
 
 #if defined(__SSE2__)
 // Of 16 codes from `at`: which are blank, and which are Latin characters (ASCII letters,
-// digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, which as
-// signed numbers no other code is below.
+// digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, and only those
+// are below 0x8000: their high bytes, read as signed, are the only ones not negative, so that
+// the classes of ASCII are told apart on the high bytes of all 16 at once.
 struct CharacterMasks {
     uint32_t blank;
     uint32_t latin;
 };
 
 inline CharacterMasks charactersAt(const uint16_t* at) {
-    auto is = [](__m128i v, int16_t c) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(c)); };
-    auto within = [](__m128i v, int16_t low, int16_t high) {
-        return _mm_andnot_si128(_mm_or_si128(_mm_cmplt_epi16(v, _mm_set1_epi16(low)),
-                                             _mm_cmpgt_epi16(v, _mm_set1_epi16(high))),
-                                _mm_set1_epi16(-1));
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8));
+    const __m128i space = _mm_set1_epi16(static_cast<int16_t>(kIdeographicSpace));
+    const auto ideographicSpace = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))));
+    const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
+    if (_mm_movemask_epi8(bytes) == 0xFFFF) return {ideographicSpace, 0};  // no ASCII
+    auto within = [](__m128i v, char first, char last) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
     };
-    auto masks = [&](__m128i v) {
-        const __m128i blank = _mm_or_si128(_mm_or_si128(within(v, 0x0900, 0x0D00), is(v, 0x2000)),
-                                           is(v, static_cast<int16_t>(kIdeographicSpace)));
-        const __m128i latin = _mm_or_si128(
-            _mm_or_si128(_mm_or_si128(within(v, 0x3000, 0x3900), within(v, 0x4100, 0x5A00)),
-                         _mm_or_si128(within(v, 0x6100, 0x7A00), is(v, 0x5F00))),
-            _mm_or_si128(within(v, 0x2D00, 0x2E00), is(v, 0x2B00)));
-        return std::pair{blank, latin};
-    };
-    const auto [blank0, latin0] = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    const auto [blank1, latin1] = masks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 8)));
-    return {static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(blank0, blank1))),
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(latin0, latin1)))};
+    auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    const __m128i blank = _mm_or_si128(within(bytes, '\t', '\r'), is(' '));
+    const __m128i latin =
+        _mm_or_si128(_mm_or_si128(within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z'),
+                                  within(bytes, '0', '9')),
+                     _mm_or_si128(_mm_or_si128(is('_'), is('+')), within(bytes, '-', '.')));
+    return {static_cast<uint32_t>(_mm_movemask_epi8(blank)) | ideographicSpace,
+            static_cast<uint32_t>(_mm_movemask_epi8(latin))};
 }
 #endif
 
