@@ -227,8 +227,9 @@ BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmar
 // the view ranked, as lumrask-cli does it: the article matched in two halves when it is larger
 // than kBesideFrom, else the view's reading of the characters beside the matching. Its time
 // over BM_Extract's at the same size is what the view adds. Both take a second core: what
-// counts is wall time (bench/summary.py compares wall times).
-void extractAndRecommend(benchmark::State& state, const std::string& text) {
+// counts is wall time (bench/summary.py compares wall times). Without the extraction's own list
+// (withList false), it is what lumrask-cli --rank weight does, which shows the view alone.
+void extractAndRecommend(benchmark::State& state, const std::string& text, bool withList = true) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
@@ -242,21 +243,26 @@ void extractAndRecommend(benchmark::State& state, const std::string& text) {
         table.reset();
         std::optional<ArticleCharacters> characters;
         auto match = [&] {
-            MatchKeyWords(systemLexicon(), text, table, systemHits);
-            MatchKeyWords(user, text, table, userHits);
+            if (withList) {
+                MatchKeyWords(systemLexicon(), text, table, systemHits);
+                MatchKeyWords(user, text, table, userHits);
+            } else {
+                MatchKeyWords(systemLexicon(), text, systemHits);
+                MatchKeyWords(user, text, userHits);
+            }
         };
         if (text.size() <= kBesideFrom) {
             runSideBySide([&] { characters.emplace(text); }, match);
         } else {
             match();
         }
-        RankKeyWordResults(table);
+        if (withList) RankKeyWordResults(table);
         rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true,
                                  characters ? &*characters : nullptr)
                    .size();
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["keywords"] = table.used;
+    if (withList) state.counters["keywords"] = table.used;
     state.counters["recommended"] = static_cast<double>(rows);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
@@ -274,6 +280,24 @@ void BM_ExtractProseRecommended(benchmark::State& state) {
     extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ExtractProseRecommended)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RankByWeight(benchmark::State& state) {
+    extractAndRecommend(state, article(static_cast<size_t>(state.range(0))), false);
+}
+BENCHMARK(BM_RankByWeight)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RankByWeightProse(benchmark::State& state) {
+    extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))), false);
+}
+BENCHMARK(BM_RankByWeightProse)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->UseRealTime()

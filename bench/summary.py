@@ -71,19 +71,20 @@ def main():
         row("extract 10 MB synthetic, all cores (wall)", core[large], "ms", ">= 1.7x one core",
             "one core", core[one_core])
     for label, size in [("100 KB", 100000), ("1 MB", 1000000)]:
-        for text, view, extraction in [
-            ("synthetic", "BM_ExtractRecommended", "BM_Extract"),
-            ("prose", "BM_ExtractProseRecommended", "BM_ExtractProse"),
+        for text, view, by_weight, extraction in [
+            ("synthetic", "BM_ExtractRecommended", "BM_RankByWeight", "BM_Extract"),
+            ("prose", "BM_ExtractProseRecommended", "BM_RankByWeightProse", "BM_ExtractProse"),
         ]:
-            with_view = f"{view}/{size}/real_time"
-            for cores, without in [("two cores", f"{extraction}/{size}"),
-                                   ("one core", f"{extraction}OneCore/{size}")]:
-                if with_view in core and without in core:
-                    row(f"extract {label} {text} with the recommended view (wall)",
-                        core[with_view], "ms", "<= 1.3x the extraction",
-                        f"the extraction on {cores}", core[without])
-                    rows[-1] = rows[-1][:4] + (
-                        f"{core[with_view] / core[without]:.2f}x the extraction",)
+            for what, name in [("extract {} {} with the recommended view (wall)", view),
+                               ("lumrask-cli --rank weight's work, {} {} (wall)", by_weight)]:
+                with_view = f"{name}/{size}/real_time"
+                for cores, without in [("two cores", f"{extraction}/{size}"),
+                                       ("one core", f"{extraction}OneCore/{size}")]:
+                    if with_view in core and without in core:
+                        row(what.format(label, text), core[with_view], "ms",
+                            "<= 1.3x the extraction", f"the extraction on {cores}", core[without])
+                        rows[-1] = rows[-1][:4] + (
+                            f"{core[with_view] / core[without]:.2f}x the extraction",)
     indexed = "BM_UserLexiconIndexed/both_cores:{}/real_time"
     if indexed.format(1) in core:
         row("user lexicon of 5M lines indexed, both cores (wall)", core[indexed.format(1)], "ms",

@@ -117,6 +117,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
             options.format == OutputFormat::Json || options.format == OutputFormat::Jsonl;
         const bool figures = weight || (work.writer && json);
         const bool corpus = options.summary || options.makeIdf;
+        // The weight ranking shows the recommended view alone: the extraction's own list is
+        // made and ranked only for the corpus figures.
+        const bool list = !weight || corpus;
         // Kept from article to article: fresh tables of this size cost their page faults.
         thread_local ResultTable table;
         thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
@@ -135,8 +138,13 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         } else {
             auto match = [&] {
                 for (size_t i = 0; i < work.lists.size(); ++i) {
-                    MatchKeyWords(*work.lists[i], article, table, hits[i], EntryTrie::kWindow,
-                                  besideFrom);
+                    if (list) {
+                        MatchKeyWords(*work.lists[i], article, table, hits[i], EntryTrie::kWindow,
+                                      besideFrom);
+                    } else {
+                        MatchKeyWords(*work.lists[i], article, hits[i], EntryTrie::kWindow,
+                                      besideFrom);
+                    }
                 }
             };
             if (sideBySide && article.size() <= kBesideFrom) {
@@ -146,7 +154,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
             }
         }
         const ArticleCharacters* read = characters ? &*characters : nullptr;
-        RankKeyWordResults(table);
+        if (list) RankKeyWordResults(table);
         const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
         const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
                                       : options.lexicon == LexiconChoice::User ? &hits[0]

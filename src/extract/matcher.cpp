@@ -128,9 +128,9 @@ void countInTwo(const EntryTrie& trie, std::string_view article, std::span<uint3
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
-// reports what it counted.
+// reports what it counted to the table, if any.
 template <typename CountKeys>
-void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKeys) {
+void matchWith(const LexiconList& list, ResultTable* table, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -145,6 +145,7 @@ void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKey
     } cleanup{scratch};
 
     countKeys(scratch.counts, scratch.touched);
+    if (!table) return;
 
     // Report in list order: the entries of the keys found, sorted. Sorting what was found costs
     // its size, where a sweep of a mark per entry would cost the whole list for every article.
@@ -156,8 +157,8 @@ void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKey
     sortValues(found, scratch.work);
     for (uint32_t e : found) {
         const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
-        table.append(list.entry(static_cast<int32_t>(e)),
-                     static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
+        table->append(list.entry(static_cast<int32_t>(e)),
+                      static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
     }
 }
 
@@ -165,7 +166,7 @@ void matchWith(const LexiconList& list, ResultTable& table, CountKeys&& countKey
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    size_t window, size_t parallelFrom, size_t besideFrom) {
-    matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+    matchWith(list, &table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
         if (article.size() > parallelFrom) {
             countInPieces(list.trie(), article, counts, touched, window);
         } else if (article.size() > besideFrom) {
@@ -176,8 +177,10 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
     });
 }
 
-void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   LexiconHits& hits, size_t window, size_t besideFrom) {
+namespace {
+
+void matchKeepingHits(const LexiconList& list, std::string_view article, ResultTable* table,
+                      LexiconHits& hits, size_t window, size_t besideFrom) {
     hits.list = &list;
     hits.hits.clear();
     hits.keys.clear();
@@ -188,6 +191,18 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
         hits.counts.reserve(touched.size());
         for (uint32_t k : touched) hits.counts.push_back(counts[k]);
     });
+}
+
+}  // namespace
+
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   LexiconHits& hits, size_t window, size_t besideFrom) {
+    matchKeepingHits(list, article, &table, hits, window, besideFrom);
+}
+
+void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHits& hits,
+                   size_t window, size_t besideFrom) {
+    matchKeepingHits(list, article, nullptr, hits, window, besideFrom);
 }
 
 }  // namespace lumrask

@@ -48,6 +48,11 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
                    LexiconHits& hits, size_t window = EntryTrie::kWindow,
                    size_t besideFrom = kBesideFrom);
 
+// The same, without a table: the hits, keys and counts alone, for a caller that shows no list of
+// the extraction's (the recommended view ranks its own).
+void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHits& hits,
+                   size_t window = EntryTrie::kWindow, size_t besideFrom = kBesideFrom);
+
 // The same into the process-wide result table.
 void MatchKeyWords(const LexiconList& list, std::string_view article);
 

@@ -387,21 +387,26 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
             }
             ASSERT_EQ(walked, expected) << "round " << round << ", window " << window;
             ASSERT_EQ(hits.keys.size(), hits.counts.size());
-            // Walked in two halves, the article gives the same hits, keys and codes.
+            auto fields = [](const LexiconHits& h) {
+                std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> out;
+                for (const EntryTrie::Hit& hit : h.hits)
+                    out.emplace_back(hit.start, hit.length, hit.found);
+                return std::tuple(out, h.keys, h.counts,
+                                  std::vector<uint16_t>(h.codes.begin(), h.codes.end()));
+            };
+            // Walked in two halves, the article gives the same hits, keys and codes; and so
+            // it does without a table.
             for (size_t besideFrom : {size_t{0}, size_t{7}}) {
                 ResultTable halves;
                 LexiconHits inTwo;
                 MatchKeyWords(list, article, halves, inTwo, window, besideFrom);
                 ASSERT_EQ(hitsOf(halves), hitsOf(plain)) << "round " << round;
-                auto fields = [](const LexiconHits& h) {
-                    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> out;
-                    for (const EntryTrie::Hit& hit : h.hits)
-                        out.emplace_back(hit.start, hit.length, hit.found);
-                    return std::tuple(out, h.keys, h.counts,
-                                      std::vector<uint16_t>(h.codes.begin(), h.codes.end()));
-                };
                 ASSERT_EQ(fields(inTwo), fields(hits))
                     << "round " << round << ", halves from " << besideFrom;
+                LexiconHits alone;
+                MatchKeyWords(list, article, alone, window, besideFrom);
+                ASSERT_EQ(fields(alone), fields(hits))
+                    << "round " << round << ", halves from " << besideFrom << ", no table";
             }
         }
     }
