@@ -1,6 +1,6 @@
 #include "keywords/recommended_layout.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "text/gbk.h"
 
@@ -8,10 +8,14 @@ namespace lumrask {
 
 namespace {
 
-std::string formatFixed(double value, const char* format) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// As printf's %.Nf writes it in the C locale, rounding to the nearest and a tie to even, in a
+// quarter of its time (tens of thousands of rows are written at once), and with a point
+// whatever the locale: a file must not depend on it.
+std::string formatFixed(double value, int decimals) {
+    char text[400];  // a double has up to 309 digits before the point
+    char* end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr;
+    return std::string(text, end);
 }
 
 }  // namespace
@@ -37,9 +41,9 @@ void writeRecommendedBody(CellSink& grid, std::span<const RecommendedKeyword> ro
 
 int recommendedRowCount(size_t rows) { return rows > 0 ? static_cast<int>(rows) + 1 : 2; }
 
-std::string formatDensity(double percent) { return formatFixed(percent, "%.3f"); }
+std::string formatDensity(double percent) { return formatFixed(percent, 3); }
 
-std::string formatWeight(double weight) { return formatFixed(weight, "%.2f"); }
+std::string formatWeight(double weight) { return formatFixed(weight, 2); }
 
 std::string recommendedSheetTitle() { return encodeGbk(u"推荐关键词"); }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <random>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "keywords/recommended_layout.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
 #include "text/gbk.h"
@@ -467,6 +470,31 @@ TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
             for (size_t i = 0; i < one.size(); ++i)
                 ASSERT_EQ(row(one[i]), row(two[i])) << "figure " << i;
         }
+    }
+}
+
+// The figures are written as printf's %.3f and %.2f wrote them in the C locale, which files
+// written before hold: ties to even, and the same digits for any value.
+TEST(RecommendedFigures, AreWrittenAsFixedDecimals) {
+    const std::vector<std::tuple<double, std::string, std::string>> cases = {
+        {0, "0.000", "0.00"},       {0.125, "0.125", "0.12"},  // ties, exact in binary
+        {0.375, "0.375", "0.38"},   {0.0625, "0.062", "0.06"},
+        {2.675, "2.675", "2.67"},  // just below 2.675 in binary
+        {100, "100.000", "100.00"}, {1e20, "100000000000000000000.000", "100000000000000000000.00"},
+    };
+    for (const auto& [value, density, weight] : cases) {
+        EXPECT_EQ(formatDensity(value), density) << value;
+        EXPECT_EQ(formatWeight(value), weight) << value;
+    }
+    std::mt19937_64 random(3);
+    char text[512];
+    for (int n = 0; n < 20000; ++n) {
+        const double value = std::ldexp(static_cast<double>(random() >> 11), -52) *
+                             std::pow(10.0, static_cast<double>(random() % 24) - 8);
+        std::snprintf(text, sizeof text, "%.3f", value);
+        ASSERT_EQ(formatDensity(value), text);
+        std::snprintf(text, sizeof text, "%.2f", value);
+        ASSERT_EQ(formatWeight(value), text);
     }
 }
 
