@@ -146,33 +146,36 @@ struct Utf16Score {
     size_t plain = 0;
 
     bool clear() const { return telling >= 4 && plain * 10 >= telling * 9; }
+    // Whether it could still be clear were each of `rest` units more telling and plain.
+    bool couldBeClear(size_t rest) const { return plain * 10 + rest >= telling * 9; }
+    void add(uint32_t u) {
+        ++telling;
+        const uint32_t high = u >> 8;
+        const uint32_t low = u & 0xFF;
+        const bool cjk = (u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) ||
+                         (u >= 0xFF00 && u <= 0xFFEF);
+        plain += high == 0 ? low != 0 : cjk && low != 0;
+    }
 };
 
 bool textByte(unsigned char b) {
     return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F);
 }
 
-Utf16Score scoreUtf16(std::string_view text, bool bigEndian) {
+// The byte order of UTF-16 without a mark; none when its characters do not tell clearly. Both
+// orders are scored in one pass over the first MiB, which ends as soon as neither could be clear
+// whatever the rest holds: in a GBK text, after about a tenth of it.
+std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = std::min(text.size(), size_t{1} << 20) & ~size_t{1};
-    Utf16Score score;
+    Utf16Score little, big;
     for (size_t i = 0; i < n; i += 2) {
+        if (i % 8192 == 0 && !little.couldBeClear((n - i) / 2) && !big.couldBeClear((n - i) / 2))
+            return std::nullopt;
         if ((s[i] == 0 && s[i + 1] == 0) || (textByte(s[i]) && textByte(s[i + 1]))) continue;
-        ++score.telling;
-        const uint32_t u = unitAt(s + i, 2, bigEndian);
-        const uint32_t high = u >> 8;
-        const uint32_t low = u & 0xFF;
-        const bool cjk = (u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) ||
-                         (u >= 0xFF00 && u <= 0xFFEF);
-        if (high == 0 ? low != 0 : cjk && low != 0) ++score.plain;
+        little.add(unitAt(s + i, 2, false));
+        big.add(unitAt(s + i, 2, true));
     }
-    return score;
-}
-
-// The byte order of UTF-16 without a mark; none when its characters do not tell clearly.
-std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text) {
-    const Utf16Score little = scoreUtf16(text, false);
-    const Utf16Score big = scoreUtf16(text, true);
     if (little.clear() && little.plain > big.plain) return TextEncoding::Utf16LE;
     if (big.clear() && big.plain > little.plain) return TextEncoding::Utf16BE;
     return std::nullopt;

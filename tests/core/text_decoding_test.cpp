@@ -110,6 +110,12 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"Utf16LEChineseWithoutBom", utf16le(u"文章的关键词，", false),
                    TextEncoding::Utf16LE, 0, 0, true},
         DetectCase{"AsciiPairsAreNotUtf16", "abcdefghijklmnop" + kZhongGbk, TextEncoding::Gbk},
+        // Nine units in ten that read plainly are the fewest UTF-16 has, however many of the
+        // others come first (U+0201 reads plainly in neither order, U+FF0C only in its own).
+        DetectCase{"Utf16WithItsOddUnitsFirst", times(1000, "\x01\x02") + times(9000, "\x0C\xFF"),
+                   TextEncoding::Utf16LE, 0, 0, true},
+        DetectCase{"Utf16WithAnOddUnitTooMany", times(1000, "\x01\x02") + times(8999, "\x0C\xFF"),
+                   TextEncoding::Gbk, 8999, 2001},
         DetectCase{"ZeroBytes", std::string("a\0b", 3), TextEncoding::Utf8, 0, 0, false, true},
         // A chosen encoding.
         DetectCase{"GbkThatIsValidUtf8", kLongPlain, TextEncoding::Utf8},
