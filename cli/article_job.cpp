@@ -119,7 +119,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         const bool corpus = options.summary || options.makeIdf;
         // The weight ranking shows the recommended view alone: the extraction's own list is
         // made and ranked only for the corpus figures.
-        const bool list = !weight || corpus;
+        const bool withList = !weight || corpus;
         // Kept from article to article: fresh tables of this size cost their page faults.
         thread_local ResultTable table;
         thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
@@ -138,7 +138,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         } else {
             auto match = [&] {
                 for (size_t i = 0; i < work.lists.size(); ++i) {
-                    if (list) {
+                    if (withList) {
                         MatchKeyWords(*work.lists[i], article, table, hits[i], EntryTrie::kWindow,
                                       besideFrom);
                     } else {
@@ -154,7 +154,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
             }
         }
         const ArticleCharacters* read = characters ? &*characters : nullptr;
-        if (list) RankKeyWordResults(table);
+        if (withList) RankKeyWordResults(table);
         const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
         const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
                                       : options.lexicon == LexiconChoice::User ? &hits[0]
