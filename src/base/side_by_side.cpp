@@ -1,36 +1,59 @@
 #include "base/side_by_side.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <span>
 #include <system_error>
 #include <thread>
-#include <utility>
+#include <vector>
 
 namespace lumrask {
 
 namespace {
 
-// The thread that takes the parts beside, one caller's at a time. Both it and the caller wait
+// One runInParts call's parts, taken one at a time by whichever thread is free.
+struct Job {
+    const std::function<void(size_t)>& part;
+    const size_t parts;
+    std::vector<std::exception_ptr>& errors;
+    std::atomic<size_t> next{1};  // part 0 is the caller's own
+
+    void run(size_t i) {
+        try {
+            part(i);
+        } catch (...) {
+            errors[i] = std::current_exception();
+        }
+    }
+    void work() {
+        for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < parts;) run(i);
+    }
+};
+
+// A kept thread, which takes parts for one caller at a time. Both it and the caller wait
 // spinning for a while before they sleep: the calls that split their work come in bursts a
 // fraction of a millisecond apart, and waking a sleeping thread costs tens of microseconds
 // (70 on these virtual machines), as much as a part itself may take.
-class SideThread {
+class alignas(64) Worker {
   public:
-    // The thread, or null when there is no second core or no thread could be started.
-    static SideThread* get() {
-        static SideThread* const thread = []() -> SideThread* {
-            if (std::thread::hardware_concurrency() < 2) return nullptr;
-            auto* side = new SideThread;  // lives as long as the process: never joined
-            try {
-                std::thread([side] { side->serve(); }).detach();
-            } catch (const std::system_error&) {
-                delete side;
-                return nullptr;
-            }
-            return side;
-        }();
-        return thread;
+    // Takes the thread for one job, unless another caller has it.
+    bool take() { return !taken_.exchange(true, std::memory_order_acquire); }
+
+    // Has the taken thread work on the job beside the caller.
+    void post(Job& job) {
+        job_ = &job;
+        state_.store(kPosted, std::memory_order_release);
+        state_.notify_one();
+    }
+
+    // Waits until the thread is done with the job it was posted, and gives it back.
+    void finish() {
+        waitFor(kDone);
+        state_.store(kIdle, std::memory_order_relaxed);
+        taken_.store(false, std::memory_order_release);
     }
 
     // Has a sleeping thread wake and wait spinning again.
@@ -40,27 +63,13 @@ class SideThread {
             state_.notify_one();
     }
 
-    // Takes the thread for one part, unless another caller has it.
-    bool take() { return !taken_.exchange(true, std::memory_order_acquire); }
-
-    // Runs the part beside while `here` runs on this thread; the thread must be taken, and is
-    // given back.
-    std::exception_ptr run(const std::function<void()>& beside, const std::function<void()>& here,
-                           std::exception_ptr& besideError) {
-        task_ = &beside;
-        state_.store(kPosted, std::memory_order_release);
-        state_.notify_one();
-        std::exception_ptr hereError;
-        try {
-            here();
-        } catch (...) {
-            hereError = std::current_exception();
+    [[noreturn]] void serve() {
+        for (;;) {
+            waitFor(kPosted);
+            job_->work();
+            state_.store(kDone, std::memory_order_release);
+            state_.notify_one();
         }
-        waitFor(kDone);
-        besideError = std::exchange(error_, nullptr);
-        state_.store(kIdle, std::memory_order_relaxed);
-        taken_.store(false, std::memory_order_release);
-        return hereError;
     }
 
   private:
@@ -84,43 +93,70 @@ class SideThread {
         }
     }
 
-    [[noreturn]] void serve() {
-        for (;;) {
-            waitFor(kPosted);
-            try {
-                (*task_)();
-            } catch (...) {
-                error_ = std::current_exception();
-            }
-            state_.store(kDone, std::memory_order_release);
-            state_.notify_one();
-        }
-    }
-
     std::atomic<bool> taken_{false};
     std::atomic<int> state_{kIdle};
-    const std::function<void()>* task_ = nullptr;
-    std::exception_ptr error_;
+    Job* job_ = nullptr;
+};
+
+// The kept threads, one per core besides the caller's; they live as long as the process and are
+// never joined.
+class Workers {
+  public:
+    static Workers& get() {
+        static Workers* const workers = new Workers;
+        return *workers;
+    }
+    std::span<Worker> all() { return {workers_.data(), started_}; }
+
+  private:
+    Workers() {
+        const size_t wanted = std::min<size_t>(std::thread::hardware_concurrency(), kMostParts);
+        for (; started_ + 1 < wanted; ++started_) {
+            Worker* w = &workers_[started_];
+            try {
+                std::thread([w] { w->serve(); }).detach();
+            } catch (const std::system_error&) {
+                break;
+            }
+        }
+    }
+    std::array<Worker, kMostParts - 1> workers_;
+    size_t started_ = 0;
 };
 
 }  // namespace
 
+size_t partsAtOnce() { return Workers::get().all().size() + 1; }
+
 void wakeSideBySide() {
-    if (SideThread* side = SideThread::get()) side->wake();
+    for (Worker& w : Workers::get().all()) w.wake();
+}
+
+void runInParts(size_t parts, const std::function<void(size_t)>& part) {
+    if (parts == 0) return;
+    std::vector<std::exception_ptr> errors(parts);
+    Job job{part, parts, errors};
+    std::array<Worker*, kMostParts - 1> taken;
+    size_t helpers = 0;
+    if (parts > 1) {
+        for (Worker& w : Workers::get().all()) {
+            if (helpers + 1 == parts) break;
+            if (w.take()) {
+                w.post(job);
+                taken[helpers++] = &w;
+            }
+        }
+    }
+    job.run(0);
+    job.work();
+    for (size_t i = 0; i < helpers; ++i) taken[i]->finish();
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
+    }
 }
 
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here) {
-    SideThread* side = SideThread::get();
-    if (!side || !side->take()) {
-        here();
-        beside();
-        return;
-    }
-    std::exception_ptr besideError;
-    if (const std::exception_ptr hereError = side->run(beside, here, besideError)) {
-        std::rethrow_exception(hereError);
-    }
-    if (besideError) std::rethrow_exception(besideError);
+    runInParts(2, [&](size_t i) { i == 0 ? here() : beside(); });
 }
 
 }  // namespace lumrask

@@ -1,20 +1,29 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 namespace lumrask {
 
-// Runs one call's work in two parts at once: `here` on the caller's thread and `beside` on a
-// thread kept for the purpose (started on first use), so that an idle core takes a share of
-// the work. When that thread is busy with another caller's part, when the system has one core,
-// or when the thread cannot be started, both parts run on the caller's thread one after the
-// other (the part beside not after the part here failed): the parts must not depend on each
-// other. Returns when both are done; rethrows the exception of the part here, else that of the
-// part beside.
+// How many parts runInParts can run at once: the caller's thread and the threads kept for the
+// purpose, one per core (at most kMostParts in all); 1 when the system has one core or no
+// thread could be started.
+size_t partsAtOnce();
+inline constexpr size_t kMostParts = 16;
+
+// Runs part(0) .. part(parts - 1), all at once as far as cores allow: part 0 on the caller's
+// thread, the others on it and on threads kept for the purpose (started on first use), each
+// taking the next part not yet taken. Threads busy with another caller's parts take none, so that
+// when all are busy (or the system has one core) every part runs on the caller's thread, one after
+// the other: the parts must not depend on each other. Every part runs, even after one has failed.
+// Returns when all are done; rethrows the exception of the first part (in part order) that failed.
+void runInParts(size_t parts, const std::function<void(size_t)>& part);
+
+// runInParts with two parts: `here` is part 0, `beside` part 1.
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here);
 
-// Has the thread beside wake now if it sleeps, ahead of a runSideBySide soon to come, so that
-// the call does not wait for it to wake.
+// Has the kept threads wake now if they sleep, ahead of a runInParts soon to come, so that the
+// call does not wait for them to wake.
 void wakeSideBySide();
 
 }  // namespace lumrask

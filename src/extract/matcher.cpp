@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "base/error.h"
@@ -28,8 +26,7 @@ struct Scratch {
     std::vector<uint32_t> touched;
     std::vector<uint32_t> found;  // the entries of the keys found
     std::vector<uint32_t> work;
-    std::vector<PieceCounts> pieces;  // for the pieces other threads match
-    PieceCounts beside;               // for the half the thread beside matches
+    std::vector<PieceCounts> pieces;  // for the pieces after the first
 };
 
 Scratch& threadScratch() {
@@ -47,12 +44,13 @@ void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>&
     p.touched.clear();
 }
 
-// Counts a long article in pieces matched side by side, one per core, split at character
-// starts: each piece's walks start in it and read on past its end, so each hit is counted by
-// the one piece it starts in. The long keys are counted over the whole article once.
+// Counts an article in pieces matched at once (see runInParts), split at character starts:
+// each piece's walks start in it and read on past its end, so each hit is counted by the one
+// piece it starts in. The first piece counts into the article's counts, the others into counts
+// of their own kept by this thread, added after. The long keys are counted over the whole
+// article once.
 void countInPieces(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
-                   std::vector<uint32_t>& touched, size_t window) {
-    const size_t pieces = std::max(2u, std::thread::hardware_concurrency());
+                   std::vector<uint32_t>& touched, size_t window, size_t pieces) {
     std::vector<PieceCounts>& others = threadScratch().pieces;
     if (others.size() < pieces - 1) others.resize(pieces - 1);
     // Whatever happens below, the other pieces' counts are left clear for the next call.
@@ -72,59 +70,17 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
         bounds[i] = std::max(bounds[i - 1],
                              EntryTrie::characterStartFrom(article, article.size() / pieces * i));
     }
-    std::vector<std::exception_ptr> errors(pieces);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(pieces - 1);
-        for (size_t i = 1; i < pieces; ++i) {
-            threads.emplace_back([&, i] {
-                try {
-                    PieceCounts& p = others[i - 1];
-                    if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-                    trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, window);
-                } catch (...) {
-                    errors[i] = std::current_exception();
-                }
-            });
-        }
-        try {
+    runInParts(pieces, [&](size_t i) {
+        if (i == 0) {
             trie.countLongKeys(article, counts, touched);
             trie.countPiece(article, bounds[0], bounds[1], counts, touched, window);
-        } catch (...) {
-            errors[0] = std::current_exception();
+            return;
         }
-    }
-    for (const std::exception_ptr& error : errors) {
-        if (error) std::rethrow_exception(error);
-    }
+        PieceCounts& p = others[i - 1];
+        if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
+        trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, window);
+    });
     for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
-}
-
-// Counts an article in two halves at once, split at a character start: the second half on the
-// thread beside, into piece counts of this thread's kept for it.
-void countInTwo(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
-                std::vector<uint32_t>& touched, size_t window) {
-    const size_t middle = EntryTrie::characterStartFrom(article, article.size() / 2);
-    // This thread's, as the thread beside may work for another as soon as its part is done.
-    PieceCounts& beside = threadScratch().beside;
-    if (beside.counts.size() < trie.keyCount()) beside.counts.resize(trie.keyCount(), 0);
-    // Whatever happens below, the piece is left clear for the next call.
-    struct Cleanup {
-        PieceCounts& p;
-        ~Cleanup() {
-            for (uint32_t k : p.touched) p.counts[k] = 0;
-            p.touched.clear();
-        }
-    } cleanup{beside};
-    runSideBySide(
-        [&] {
-            trie.countPiece(article, middle, article.size(), beside.counts, beside.touched, window);
-        },
-        [&] {
-            trie.countLongKeys(article, counts, touched);
-            trie.countPiece(article, 0, middle, counts, touched, window);
-        });
-    addPiece(beside, counts, touched);
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
@@ -168,9 +124,10 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
                    size_t window, size_t parallelFrom, size_t besideFrom) {
     matchWith(list, &table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
         if (article.size() > parallelFrom) {
-            countInPieces(list.trie(), article, counts, touched, window);
+            countInPieces(list.trie(), article, counts, touched, window,
+                          std::max<size_t>(2, partsAtOnce()));
         } else if (article.size() > besideFrom) {
-            countInTwo(list.trie(), article, counts, touched, window);
+            countInPieces(list.trie(), article, counts, touched, window, 2);
         } else {
             list.trie().count(article, counts, touched, window);
         }

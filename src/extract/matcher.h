@@ -9,12 +9,12 @@
 
 namespace lumrask {
 
-// Articles of more bytes are matched on all cores.
-inline constexpr size_t kParallelFrom = size_t{1} << 20;
-// Articles of more bytes, up to kParallelFrom, are matched in two halves, the second on the
-// thread beside (see runSideBySide), which takes a part in about a microsecond where starting a
-// thread takes tens.
-inline constexpr size_t kBesideFrom = size_t{64} << 10;
+// Articles of more bytes are matched in pieces at once, one per core (see runInParts): the kept
+// threads take a part in about a microsecond, where starting a thread takes tens.
+inline constexpr size_t kParallelFrom = size_t{64} << 10;
+// Where the matching that keeps hits goes to pieces, and where the other goes to two halves when
+// it is told to match in pieces from a larger size only.
+inline constexpr size_t kBesideFrom = kParallelFrom;
 
 // Counts every entry of the list in the article (GBK bytes) and appends a slot {entry, count}
 // for each entry found, in list order, after the slots already in use. An occurrence starts
@@ -42,8 +42,9 @@ struct LexiconHits {
     LargeVector<uint16_t> codes;
 };
 
-// The same, and keeps the hits (replacing what hits held). Fails with "The article is too
-// large" past 2^32 characters.
+// The same, and keeps the hits (replacing what hits held); an article of more bytes than
+// besideFrom is matched in pieces, one per core. Fails with "The article is too large" past 2^32
+// characters.
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    LexiconHits& hits, size_t window = EntryTrie::kWindow,
                    size_t besideFrom = kBesideFrom);

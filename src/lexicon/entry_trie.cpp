@@ -652,41 +652,43 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     window = std::max<size_t>(window, 1);
     // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
     codes.resize(article.size() + t_.longestKey + 1);
-    // The hits of the second half, when the article is walked in two: this thread's, as the
-    // thread beside may work for another as soon as its part is done.
-    thread_local std::vector<Hit> laterHits;
-    const std::vector<Hit>* later = nullptr;
+    // The hits of the pieces after the first, when the article is walked in pieces: this
+    // thread's, as the kept threads may work for another caller as soon as their part is done.
+    thread_local std::vector<std::vector<Hit>> laterOfThisThread;
+    std::vector<std::vector<Hit>>& laterHits = laterOfThisThread;
+    size_t later = 0;
     uint64_t first = 0;
     if (article.size() > besideFrom) {
-        // Decoded whole, in two parts at once: the second from a character start near the
-        // middle, into the codes from that byte's place on (the first part has no more codes
-        // than bytes), then moved down to follow the first. Then walked in two halves at once,
-        // the second on the thread beside.
-        const size_t middle = characterStartFrom(article, article.size() / 2);
-        size_t before = 0, after = 0;
-        runSideBySide(
-            [&] {
-                size_t ignored;
-                after = decodeWindow(article, middle, article.size(),
-                                     std::span(codes).subspan(middle), ignored);
-            },
-            [&] {
-                size_t ignored;
-                before = decodeWindow(article.substr(0, middle), 0, middle, codes, ignored);
-            });
-        std::memmove(codes.data() + before, codes.data() + middle, after * sizeof(uint16_t));
-        first = before + after;
+        // Decoded whole, in pieces at once: each piece from a character start into the codes
+        // from that byte's place on (no piece has more codes than bytes), then moved down to
+        // follow the one before. Then walked in pieces at once again.
+        const size_t pieces = std::max<size_t>(2, partsAtOnce());
+        std::vector<size_t> bounds(pieces + 1, article.size()), decoded(pieces);
+        bounds[0] = 0;
+        for (size_t i = 1; i < pieces; ++i) {
+            bounds[i] =
+                std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
+        }
+        runInParts(pieces, [&](size_t i) {
+            size_t ignored;
+            decoded[i] = decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),
+                                      std::span(codes).subspan(bounds[i]), ignored);
+        });
+        for (size_t i = 0; i < pieces; ++i) {
+            std::memmove(codes.data() + first, codes.data() + bounds[i],
+                         decoded[i] * sizeof(uint16_t));
+            first += decoded[i];
+        }
         if (first > uint64_t{1} << 32) throwTooLarge("The article");
-        const auto half = static_cast<uint32_t>(first / 2);
-        std::vector<Hit>& second = laterHits;
-        second.clear();
-        later = &second;
-        runSideBySide(
-            [&] {
-                countWindow(codes.data() + half, first - half, first - half, counts, touched,
-                            &second, half);
-            },
-            [&] { countWindow(codes.data(), first, half, counts, touched, &hits, 0); });
+        later = pieces - 1;
+        if (laterHits.size() < later) laterHits.resize(later);
+        runInParts(pieces, [&](size_t i) {
+            const size_t from = first * i / pieces, to = first * (i + 1) / pieces;
+            std::vector<Hit>& into = i == 0 ? hits : laterHits[i - 1];
+            if (i != 0) into.clear();
+            countWindow(codes.data() + from, first - from, to - from, counts, touched, &into,
+                        static_cast<uint32_t>(from));
+        });
     } else {
         for (size_t windowStart = 0; windowStart < article.size();) {
             size_t nextWindow;
@@ -705,12 +707,14 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
 
     // The hits name their keys. One pass counts them and names their keys' places in touched
     // instead: meanwhile a key's slot in the counts holds its place + 1, and the places' counts
-    // sit in a small dense table. The hits inside a character count, and go; those of the
-    // second half follow those of the first.
+    // sit in a small dense table. The hits inside a character count, and go; those of each
+    // piece follow those of the one before.
     thread_local std::vector<uint32_t> placeCounts;
     placeCounts.clear();
     const size_t walked = hits.size();
-    if (later) hits.resize(walked + later->size());
+    size_t laterCount = 0;
+    for (size_t i = 0; i < later; ++i) laterCount += laterHits[i].size();
+    hits.resize(walked + laterCount);
     size_t kept = firstHit;
     auto countHits = [&](const Hit* from, const Hit* to) {
         constexpr ptrdiff_t kAhead = 16;
@@ -728,7 +732,8 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
         }
     };
     countHits(hits.data() + firstHit, hits.data() + walked);
-    if (later) countHits(later->data(), later->data() + later->size());
+    for (size_t i = 0; i < later; ++i)
+        countHits(laterHits[i].data(), laterHits[i].data() + laterHits[i].size());
     hits.resize(kept);
     for (size_t i = unwalked; i < touched.size(); ++i)
         counts[touched[i]] = placeCounts[i - unwalked];

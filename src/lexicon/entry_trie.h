@@ -66,8 +66,8 @@ class EntryTrie {
     // that end inside a double-byte character (of a key ending in a lone lead byte). codes
     // receives the codes of all the article's characters (none when there are no keys). Fails
     // with "The article is too large" past 2^32 characters. An article of more bytes than
-    // besideFrom is walked in two halves at once (see runSideBySide); the window and the halves
-    // change only the speed.
+    // besideFrom is walked in pieces at once, one per core (see runInParts); the window and the
+    // pieces change only the speed.
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
               std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow,
               size_t besideFrom = SIZE_MAX) const;
