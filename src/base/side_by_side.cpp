@@ -1,5 +1,7 @@
 #include "base/side_by_side.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -114,7 +116,10 @@ class Workers {
         for (; started_ + 1 < wanted; ++started_) {
             Worker* w = &workers_[started_];
             try {
-                std::thread([w] { w->serve(); }).detach();
+                std::thread([w] {
+                    pthread_setname_np(pthread_self(), "lumrask-part");  // as ps and perf show it
+                    w->serve();
+                }).detach();
             } catch (const std::system_error&) {
                 break;
             }

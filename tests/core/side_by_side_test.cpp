@@ -1,4 +1,4 @@
-// Work split between the caller's thread and the thread beside it.
+// Work split between the caller's thread and the threads kept for it.
 
 #include "base/side_by_side.h"
 
@@ -90,6 +90,47 @@ TEST(SideBySide, WhenTheThreadBesideIsBusyBothPartsRunHere) {
         }
     }
     EXPECT_EQ(parts.load(), 4 * 500 * 2);
+}
+
+// Many parts: each runs once, whatever the number of cores, and parts split again inside
+// (finding the threads taken) still run whole.
+TEST(InParts, RunsEveryPartOnceAndPartZeroOnTheCallersThread) {
+    for (size_t parts : {size_t{0}, size_t{1}, size_t{2}, size_t{7}, kMostParts, size_t{100}}) {
+        std::vector<std::atomic<int>> runs(parts);
+        std::vector<int> inner(parts, 0);
+        std::thread::id zero;
+        runInParts(parts, [&](size_t i) {
+            if (i == 0) zero = std::this_thread::get_id();
+            ++runs[i];
+            runInParts(3, [&](size_t j) {
+                if (j == 1) inner[i] += 10;
+            });
+        });
+        for (size_t i = 0; i < parts; ++i) {
+            EXPECT_EQ(runs[i].load(), 1) << parts << " parts, part " << i;
+            EXPECT_EQ(inner[i], 10) << parts << " parts, part " << i;
+        }
+        if (parts > 0) {
+            EXPECT_EQ(zero, std::this_thread::get_id());
+        }
+    }
+    EXPECT_GE(partsAtOnce(), 1u);
+    EXPECT_LE(partsAtOnce(), kMostParts);
+}
+
+// The first failure in part order is reported, and the parts after it still run.
+TEST(InParts, ReportsTheFirstPartThatFailed) {
+    std::vector<std::atomic<int>> runs(9);
+    try {
+        runInParts(9, [&](size_t i) {
+            ++runs[i];
+            if (i == 3 || i == 6) throw std::runtime_error("part " + std::to_string(i));
+        });
+        FAIL() << "nothing was thrown";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "part 3");
+    }
+    for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "part " << i;
 }
 
 }  // namespace
