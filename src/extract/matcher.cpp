@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/error.h"
@@ -13,10 +14,12 @@ namespace lumrask {
 
 namespace {
 
-// What the walk over one piece of an article counts.
+// What the walk over one piece of an article counts, in counts of 16 bits: half the memory of
+// the article's (see EntryTrie::countPiece).
 struct PieceCounts {
-    LargeVector<uint32_t> counts;
+    LargeVector<uint16_t> counts;
     std::vector<uint32_t> touched;
+    std::vector<uint32_t> overflow;
 };
 
 // Working memory of one thread's matching, kept between calls: the counts are all zero whenever
@@ -38,10 +41,11 @@ Scratch& threadScratch() {
 void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
     for (uint32_t k : p.touched) {
         if (counts[k] == 0) touched.push_back(k);
-        counts[k] += p.counts[k];
-        p.counts[k] = 0;
+        counts[k] += std::exchange(p.counts[k], 0);
     }
+    for (uint32_t k : p.overflow) counts[k] += 0xFFFF;
     p.touched.clear();
+    p.overflow.clear();
 }
 
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
@@ -60,6 +64,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
             for (PieceCounts& p : others) {
                 for (uint32_t k : p.touched) p.counts[k] = 0;
                 p.touched.clear();
+                p.overflow.clear();
             }
         }
     } cleanup{{others.data(), pieces - 1}};
@@ -78,7 +83,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
         }
         PieceCounts& p = others[i - 1];
         if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-        trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, window);
+        trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, p.overflow, window);
     });
     for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
 }

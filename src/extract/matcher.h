@@ -34,7 +34,7 @@ struct LexiconHits {
     // Starts count characters from the article's first one; by start, then length; `found`
     // is the place of the hit's key in keys. Keys of more than EntryTrie::kLongestWalk
     // characters have none, and come first in keys (see EntryTrie::walk).
-    std::vector<EntryTrie::Hit> hits;
+    LargeVector<EntryTrie::Hit> hits;
     std::vector<uint32_t> keys;    // the keys found, each once
     std::vector<uint32_t> counts;  // per found key, how often it occurs
     // The article's characters as the walk decoded them (see EntryTrie::walk); none when the

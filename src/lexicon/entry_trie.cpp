@@ -494,6 +494,17 @@ void EntryTrie::countLongKeys(std::string_view article, std::span<uint32_t> coun
 void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
                            std::span<uint32_t> counts, std::vector<uint32_t>& touched,
                            size_t window) const {
+    countPieceInto(article, begin, end, {counts, {}, touched}, window);
+}
+
+void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
+                           std::span<uint16_t> counts, std::vector<uint32_t>& touched,
+                           std::vector<uint32_t>& overflow, size_t window) const {
+    countPieceInto(article, begin, end, {{}, counts, touched, &overflow}, window);
+}
+
+void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t end,
+                               const Tally& tally, size_t window) const {
     if (t_.keyCount == 0) return;
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
@@ -514,7 +525,7 @@ void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
                 ++starts;
             }
         }
-        countWindow(codes.data(), n, starts, counts, touched);
+        countWindow(codes.data(), n, starts, tally);
         windowStart = nextWindow;
     }
 }
@@ -528,12 +539,11 @@ size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
     return std::min(article.size(), pos + (pos - run) % 2);
 }
 
-void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::span<uint32_t> counts,
-                            std::vector<uint32_t>& touched, std::vector<Hit>* hits,
-                            uint32_t offset) const {
+void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Tally& tally,
+                            LargeVector<Hit>* hits, uint32_t offset) const {
     thread_local std::vector<uint32_t> log;
     log.resize(kLogged + 2 * (kLongestWalk + 1));  // room for one more start's keys
-    HitLog logged{log.data(), 0, counts, touched};
+    HitLog logged{log.data(), 0, tally};
     // Fetching the records two characters deep ahead of the walks pays where many starts reach
     // them, as in a text dense with entries (about 45% of its starts), and costs more than it
     // saves in ordinary prose (about 35%): each stretch goes the way the one before it should
@@ -560,17 +570,34 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, std::spa
 // cache line in the middle of a walk.
 void EntryTrie::HitLog::count() {
     constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < logged; ++i) {
-        if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
-        const uint32_t k = keys[i];
-        if (counts[k]++ == 0) touched.push_back(k);
+    if (tally.narrow.empty()) {
+        const std::span<uint32_t> counts = tally.counts;
+        for (size_t i = 0; i < logged; ++i) {
+            if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
+            const uint32_t k = keys[i];
+            if (counts[k]++ == 0) tally.touched.push_back(k);
+        }
+    } else {
+        const std::span<uint16_t> counts = tally.narrow;
+        for (size_t i = 0; i < logged; ++i) {
+            if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
+            const uint32_t k = keys[i];
+            const uint16_t c = counts[k];
+            if (c == 0) tally.touched.push_back(k);
+            if (c == 0xFFFF) [[unlikely]] {
+                counts[k] = 1;
+                tally.overflow->push_back(k);
+            } else {
+                counts[k] = static_cast<uint16_t>(c + 1);
+            }
+        }
     }
     logged = 0;
 }
 
 template <bool kDeep, bool kHits>
 size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to, HitLog& log,
-                             std::vector<Hit>* hits, uint32_t offset) const {
+                             LargeVector<Hit>* hits, uint32_t offset) const {
     auto logKey = [&](int32_t k) {
         log.keys[log.logged] = static_cast<uint32_t>(k);
         log.logged += k >= 0;
@@ -642,7 +669,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
 }
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
-                     std::vector<uint32_t>& touched, std::vector<Hit>& hits,
+                     std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
                      LargeVector<uint16_t>& codes, size_t window, size_t besideFrom) const {
     codes.clear();
     if (t_.keyCount == 0) return;
@@ -652,91 +679,154 @@ void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,
     window = std::max<size_t>(window, 1);
     // The windows are decoded in place: at most a character a byte, and a window's look-ahead.
     codes.resize(article.size() + t_.longestKey + 1);
-    // The hits of the pieces after the first, when the article is walked in pieces: this
-    // thread's, as the kept threads may work for another caller as soon as their part is done.
-    thread_local std::vector<std::vector<Hit>> laterOfThisThread;
-    std::vector<std::vector<Hit>>& laterHits = laterOfThisThread;
-    size_t later = 0;
     uint64_t first = 0;
     if (article.size() > besideFrom) {
-        // Decoded whole, in pieces at once: each piece from a character start into the codes
-        // from that byte's place on (no piece has more codes than bytes), then moved down to
-        // follow the one before. Then walked in pieces at once again.
-        const size_t pieces = std::max<size_t>(2, partsAtOnce());
-        std::vector<size_t> bounds(pieces + 1, article.size()), decoded(pieces);
-        bounds[0] = 0;
-        for (size_t i = 1; i < pieces; ++i) {
-            bounds[i] =
-                std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
-        }
-        runInParts(pieces, [&](size_t i) {
-            size_t ignored;
-            decoded[i] = decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),
-                                      std::span(codes).subspan(bounds[i]), ignored);
-        });
-        for (size_t i = 0; i < pieces; ++i) {
-            std::memmove(codes.data() + first, codes.data() + bounds[i],
-                         decoded[i] * sizeof(uint16_t));
-            first += decoded[i];
-        }
-        if (first > uint64_t{1} << 32) throwTooLarge("The article");
-        later = pieces - 1;
-        if (laterHits.size() < later) laterHits.resize(later);
-        runInParts(pieces, [&](size_t i) {
-            const size_t from = first * i / pieces, to = first * (i + 1) / pieces;
-            std::vector<Hit>& into = i == 0 ? hits : laterHits[i - 1];
-            if (i != 0) into.clear();
-            countWindow(codes.data() + from, first - from, to - from, counts, touched, &into,
-                        static_cast<uint32_t>(from));
-        });
-    } else {
-        for (size_t windowStart = 0; windowStart < article.size();) {
-            size_t nextWindow;
-            const std::span<uint16_t> room = std::span(codes).subspan(
-                first, std::min<size_t>(window + t_.longestKey + 1, codes.size() - first));
-            const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
-            const size_t starts = std::min(n, window);
-            if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
-            countWindow(room.data(), n, starts, counts, touched, &hits,
-                        static_cast<uint32_t>(first));
-            first += starts;
-            windowStart = nextWindow;
-        }
+        walkInPieces(article, counts, touched, hits, codes, std::max<size_t>(2, partsAtOnce()));
+        return;
+    }
+    for (size_t windowStart = 0; windowStart < article.size();) {
+        size_t nextWindow;
+        const std::span<uint16_t> room = std::span(codes).subspan(
+            first, std::min<size_t>(window + t_.longestKey + 1, codes.size() - first));
+        const size_t n = decodeWindow(article, windowStart, window, room, nextWindow);
+        const size_t starts = std::min(n, window);
+        if (first + starts > uint64_t{1} << 32) throwTooLarge("The article");
+        countWindow(room.data(), n, starts, {counts, {}, touched}, &hits,
+                    static_cast<uint32_t>(first));
+        first += starts;
+        windowStart = nextWindow;
     }
     codes.resize(first);
 
     // The hits name their keys. One pass counts them and names their keys' places in touched
     // instead: meanwhile a key's slot in the counts holds its place + 1, and the places' counts
-    // sit in a small dense table. The hits inside a character count, and go; those of each
-    // piece follow those of the one before.
+    // sit in a small dense table. The hits inside a character count, and go.
     thread_local std::vector<uint32_t> placeCounts;
     placeCounts.clear();
-    const size_t walked = hits.size();
-    size_t laterCount = 0;
-    for (size_t i = 0; i < later; ++i) laterCount += laterHits[i].size();
-    hits.resize(walked + laterCount);
     size_t kept = firstHit;
-    auto countHits = [&](const Hit* from, const Hit* to) {
-        constexpr ptrdiff_t kAhead = 16;
-        for (const Hit* h = from; h < to; ++h) {
-            if (to - h > kAhead) __builtin_prefetch(&counts[h[kAhead].found]);
-            const Hit found = *h;
-            uint32_t& slot = counts[found.found];
-            if (slot == 0) {
-                touched.push_back(found.found);
-                placeCounts.push_back(0);
-                slot = static_cast<uint32_t>(touched.size());
-            }
-            ++placeCounts[slot - 1 - unwalked];
-            if (found.length != 0) hits[kept++] = {found.start, found.length, slot - 1};
+    constexpr size_t kAhead = 16;
+    for (size_t h = firstHit; h < hits.size(); ++h) {
+        if (h + kAhead < hits.size()) __builtin_prefetch(&counts[hits[h + kAhead].found]);
+        const Hit found = hits[h];
+        uint32_t& slot = counts[found.found];
+        if (slot == 0) {
+            touched.push_back(found.found);
+            placeCounts.push_back(0);
+            slot = static_cast<uint32_t>(touched.size());
         }
-    };
-    countHits(hits.data() + firstHit, hits.data() + walked);
-    for (size_t i = 0; i < later; ++i)
-        countHits(laterHits[i].data(), laterHits[i].data() + laterHits[i].size());
+        ++placeCounts[slot - 1 - unwalked];
+        if (found.length != 0) hits[kept++] = {found.start, found.length, slot - 1};
+    }
     hits.resize(kept);
     for (size_t i = unwalked; i < touched.size(); ++i)
         counts[touched[i]] = placeCounts[i - unwalked];
+}
+
+void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> counts,
+                             std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
+                             LargeVector<uint16_t>& codes, size_t pieces) const {
+    const size_t unwalked = touched.size();
+    const size_t firstHit = hits.size();
+    // What each piece keeps: this thread's, as the kept threads may work for another caller as
+    // soon as their part is done. The first piece's hits go into hits itself.
+    struct Piece {
+        LargeVector<Hit> hits;
+        std::vector<uint64_t> seen;       // a bit per key, clear between calls
+        std::vector<uint32_t> firstSeen;  // the keys hit, in the order first hit
+        std::vector<uint32_t> places;     // hits per place in touched
+        size_t kept = 0;                  // hits that end at a character end
+    };
+    thread_local std::vector<Piece> piecesOfThisThread;
+    std::vector<Piece>& state = piecesOfThisThread;
+    if (state.size() < pieces) state.resize(pieces);
+    auto hitsOf = [&](size_t i) -> LargeVector<Hit>& { return i == 0 ? hits : state[i].hits; };
+    auto firstOf = [&](size_t i) { return i == 0 ? firstHit : 0; };
+
+    // Decoded whole, in pieces at once: each from a character start into the codes from that
+    // byte's place on (no piece has more codes than bytes), then moved down to follow the one
+    // before.
+    std::vector<size_t> bounds(pieces + 1, article.size()), decoded(pieces);
+    bounds[0] = 0;
+    for (size_t i = 1; i < pieces; ++i) {
+        bounds[i] =
+            std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
+    }
+    runInParts(pieces, [&](size_t i) {
+        size_t ignored;
+        decoded[i] = decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),
+                                  std::span(codes).subspan(bounds[i]), ignored);
+    });
+    uint64_t first = 0;
+    for (size_t i = 0; i < pieces; ++i) {
+        std::memmove(codes.data() + first, codes.data() + bounds[i], decoded[i] * sizeof(uint16_t));
+        first += decoded[i];
+    }
+    if (first > uint64_t{1} << 32) throwTooLarge("The article");
+    codes.resize(first);
+
+    // Walked in pieces of as many characters each, and each piece's keys listed in the order
+    // it first hits them.
+    runInParts(pieces, [&](size_t i) {
+        const size_t from = first * i / pieces, to = first * (i + 1) / pieces;
+        LargeVector<Hit>& into = hitsOf(i);
+        if (i != 0) into.clear();
+        countWindow(codes.data() + from, first - from, to - from, {counts, {}, touched}, &into,
+                    static_cast<uint32_t>(from));
+        Piece& p = state[i];
+        p.seen.resize((counts.size() + 63) / 64);
+        p.firstSeen.clear();
+        for (size_t h = firstOf(i); h < into.size(); ++h) {
+            const uint32_t k = into[h].found;
+            uint64_t& word = p.seen[k / 64];
+            if (word >> (k % 64) & 1) continue;
+            word |= uint64_t{1} << (k % 64);
+            p.firstSeen.push_back(k);
+        }
+        for (uint32_t k : p.firstSeen) p.seen[k / 64] = 0;
+    });
+
+    // The keys get their places in touched in the order the article first hits them, as in one
+    // pass: meanwhile a key's slot in the counts holds its place + 1.
+    for (size_t i = 0; i < pieces; ++i) {
+        for (uint32_t k : state[i].firstSeen) {
+            if (counts[k] != 0) continue;
+            touched.push_back(k);
+            counts[k] = static_cast<uint32_t>(touched.size());
+        }
+    }
+    const size_t places = touched.size() - unwalked;
+
+    // Each piece's hits name their keys' places instead, and are counted per place; the hits
+    // inside a character count, and go.
+    runInParts(pieces, [&](size_t i) {
+        Piece& p = state[i];
+        p.places.assign(places, 0);
+        LargeVector<Hit>& own = hitsOf(i);
+        size_t kept = firstOf(i);
+        constexpr size_t kAhead = 16;
+        for (size_t h = kept; h < own.size(); ++h) {
+            if (h + kAhead < own.size()) __builtin_prefetch(&counts[own[h + kAhead].found]);
+            const Hit found = own[h];
+            const uint32_t slot = counts[found.found];
+            ++p.places[slot - 1 - unwalked];
+            if (found.length != 0) own[kept++] = {found.start, found.length, slot - 1};
+        }
+        p.kept = kept - firstOf(i);
+    });
+
+    // The pieces' hits follow the first's; and the places' counts go into the counts.
+    std::vector<size_t> at(pieces);
+    at[0] = firstHit;
+    for (size_t i = 1; i < pieces; ++i) at[i] = at[i - 1] + state[i - 1].kept;
+    hits.resize(at[pieces - 1] + state[pieces - 1].kept);
+    runInParts(pieces, [&](size_t i) {
+        if (i != 0) std::copy_n(state[i].hits.begin(), state[i].kept, hits.begin() + at[i]);
+        for (size_t q = places * i / pieces; q < places * (i + 1) / pieces; ++q) {
+            uint32_t count = 0;
+            for (size_t j = 0; j < pieces; ++j) count += state[j].places[q];
+            counts[touched[unwalked + q]] = count;
+        }
+    });
 }
 
 }  // namespace lumrask

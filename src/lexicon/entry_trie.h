@@ -49,6 +49,12 @@ class EntryTrie {
                        std::vector<uint32_t>& touched) const;
     void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint32_t> counts,
                     std::vector<uint32_t>& touched, size_t window = kWindow) const;
+    // The same into counts of 16 bits, half the memory, for the many pieces of an article
+    // matched on all cores: a count that would pass 65,535 goes back to 1 instead, and its key
+    // is appended to overflow (so a key's count is its slot + 65,535 for each time it is there).
+    void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint16_t> counts,
+                    std::vector<uint32_t>& touched, std::vector<uint32_t>& overflow,
+                    size_t window = kWindow) const;
     // The first character start of the article at or after byte pos.
     static size_t characterStartFrom(std::string_view article, size_t pos);
 
@@ -69,7 +75,7 @@ class EntryTrie {
     // besideFrom is walked in pieces at once, one per core (see runInParts); the window and the
     // pieces change only the speed.
     void walk(std::string_view article, std::span<uint32_t> counts, std::vector<uint32_t>& touched,
-              std::vector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow,
+              LargeVector<Hit>& hits, LargeVector<uint16_t>& codes, size_t window = kWindow,
               size_t besideFrom = SIZE_MAX) const;
 
     uint32_t keyCount() const { return t_.keyCount; }
@@ -144,17 +150,26 @@ class EntryTrie {
                         LexiconText& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     uint32_t child(uint32_t node, uint32_t code) const;
+    // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
+    // when narrow is not empty (see countPiece); each key whose count leaves zero is appended
+    // to touched.
+    struct Tally {
+        std::span<uint32_t> counts;
+        std::span<uint16_t> narrow;
+        std::vector<uint32_t>& touched;
+        std::vector<uint32_t>* overflow = nullptr;
+    };
+    void countPieceInto(std::string_view article, size_t begin, size_t end, const Tally& tally,
+                        size_t window) const;
     // Counts the walks from the first `starts` of n decoded characters; with hits, appends
-    // each hit too, `offset` characters on from the window's first.
-    void countWindow(const uint16_t* codes, size_t n, size_t starts, std::span<uint32_t> counts,
-                     std::vector<uint32_t>& touched, std::vector<Hit>* hits = nullptr,
-                     uint32_t offset = 0) const;
+    // each hit too, `offset` characters on from the window's first, and counts nothing.
+    void countWindow(const uint16_t* codes, size_t n, size_t starts, const Tally& tally,
+                     LargeVector<Hit>* hits = nullptr, uint32_t offset = 0) const;
     // Keys met by the walks, not counted yet.
     struct HitLog {
         uint32_t* keys;  // room for kLogged and one start's more
         size_t logged;
-        std::span<uint32_t> counts;
-        std::vector<uint32_t>& touched;
+        const Tally& tally;
         void count();
     };
     static constexpr size_t kLogged = 4096;
@@ -165,7 +180,11 @@ class EntryTrie {
     // character has length 0).
     template <bool kDeep, bool kHits>
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
-                      std::vector<Hit>* hits, uint32_t offset) const;
+                      LargeVector<Hit>* hits, uint32_t offset) const;
+    // walk() of an article in pieces at once (see runInParts), past its long keys.
+    void walkInPieces(std::string_view article, std::span<uint32_t> counts,
+                      std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
+                      LargeVector<uint16_t>& codes, size_t pieces) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
     void buildBigrams(size_t count, bool split);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }

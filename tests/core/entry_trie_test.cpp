@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -152,6 +153,28 @@ INSTANTIATE_TEST_SUITE_P(
                               return entries;
                           }}),
     [](const auto& info) { return info.param.name; });
+
+// Counts of 16 bits go back to 1 past 65,535 and list the key as overflowing, so that the count
+// is the slot plus 65,535 per listing: exactly at the limit, one past it, and many times past.
+TEST(EntryTrieNarrowCounts, OverflowIsListedOncePerWrap) {
+    const Lexicon lexicon({"a", "aa", "b"});
+    const EntryTrie trie(lexicon.text, lexicon.entries);
+    for (const size_t length : {size_t{65'535}, size_t{65'536}, size_t{200'000}}) {
+        const std::string article = std::string(length, 'a') + "b";
+        std::vector<uint16_t> narrow(trie.keyCount(), 0);
+        std::vector<uint32_t> touched, overflow;
+        trie.countPiece(article, 0, article.size(), narrow, touched, overflow, 1000);
+        std::vector<uint32_t> wide(trie.keyCount(), 0), wideTouched;
+        trie.countPiece(article, 0, article.size(), wide, wideTouched);
+        EXPECT_EQ(touched, wideTouched) << length;
+        for (uint32_t k = 0; k < trie.keyCount(); ++k) {
+            const auto listed =
+                static_cast<uint32_t>(std::count(overflow.begin(), overflow.end(), k));
+            EXPECT_NE(narrow[k] == 0, std::count(touched.begin(), touched.end(), k) == 1) << length;
+            EXPECT_EQ(narrow[k] + 65'535u * listed, wide[k]) << length << ", key " << k;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace lumrask

@@ -179,6 +179,20 @@ TEST(MatchKeyWords, CountsAcrossTheStretchesOfALongArticle) {
     }
 }
 
+// Pieces count in 16 bits: a key found far more than 65,535 times in every piece, and in the
+// whole article, still gets its count, on all cores and in two halves.
+TEST(MatchKeyWords, CountsPastSixteenBitsInEveryPiece) {
+    const std::string article = std::string(1'500'000, 'a') + "\xB1\xB1";
+    for (const auto& [parallelFrom, besideFrom] :
+         {std::pair{size_t{0}, SIZE_MAX}, std::pair{SIZE_MAX, size_t{0}}}) {
+        ResultTable table;
+        MatchKeyWords(listOf({"a", "aa", "\xB1\xB1"}), article, table, EntryTrie::kWindow,
+                      parallelFrom, besideFrom);
+        EXPECT_EQ(hitsOf(table), (Hits{{"a", 1'500'000}, {"aa", 1'499'999}, {"\xB1\xB1", 1}}))
+            << "pieces from " << parallelFrom << ", halves from " << besideFrom;
+    }
+}
+
 // Entries too long to walk from every start: counted exactly, in time that does not grow with
 // their length times the article's.
 struct LongEntryCase {
