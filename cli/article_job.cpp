@@ -124,9 +124,10 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         thread_local ResultTable table;
         thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
         table.reset();
-        // A second thread, unless the other cores have articles of their own: it takes half
-        // of the matching of an article larger than kBesideFrom, or else reads the article's
-        // characters for the view while the article is matched; then it takes half the view.
+        // The other cores, unless they have articles of their own: they take pieces of the
+        // matching of an article larger than kBesideFrom, or else one reads the article's
+        // characters for the view while the article is matched; then they take pieces of the
+        // view.
         const bool sideBySide = work.parallelFrom != SIZE_MAX;
         const size_t besideFrom = sideBySide ? kBesideFrom : SIZE_MAX;
         std::optional<ArticleCharacters> characters;

@@ -131,7 +131,18 @@ class Workers {
 
 }  // namespace
 
-size_t partsAtOnce() { return Workers::get().all().size() + 1; }
+namespace {
+std::atomic<size_t> splitAs{0};
+}  // namespace
+
+size_t partsAtOnce() {
+    const size_t as = splitAs.load(std::memory_order_relaxed);
+    return as != 0 ? as : Workers::get().all().size() + 1;
+}
+
+void splitAsIfCores(size_t parts) {
+    splitAs.store(std::min(parts, kMostParts), std::memory_order_relaxed);
+}
 
 void wakeSideBySide() {
     for (Worker& w : Workers::get().all()) w.wake();

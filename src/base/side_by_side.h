@@ -11,6 +11,10 @@ namespace lumrask {
 size_t partsAtOnce();
 inline constexpr size_t kMostParts = 16;
 
+// Has partsAtOnce() say `parts` (1 .. kMostParts), or what the machine gives again with 0: work
+// is then split as on a machine of that many cores, run on the threads this one has. For tests.
+void splitAsIfCores(size_t parts);
+
 // Runs part(0) .. part(parts - 1), all at once as far as cores allow: part 0 on the caller's
 // thread, the others on it and on threads kept for the purpose (started on first use), each
 // taking the next part not yet taken. Threads busy with another caller's parts take none, so that

@@ -495,25 +495,23 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     }
 }
 
-// Where the graph of the article may be cut in two near its middle: the start of a hit that no
-// hit or ASCII run before it reaches past. The places of the first hit and run after the cut;
-// none when the hits are too few to be worth two threads.
+// Where the graph of the article may be cut near a hit: the start of a hit from it on, before
+// hit `until`, that no hit or ASCII run before it reaches past. The places of the first hit and
+// run after the cut; none when there is no such start.
 struct Cut {
     size_t hit;
     size_t run;
 };
-std::optional<Cut> cutNearMiddle(std::span<const EntryTrie::Hit> hits,
-                                 std::span<const AsciiRun> runs) {
-    constexpr size_t kFewest = 1 << 13;
-    if (hits.size() < kFewest) return std::nullopt;
+std::optional<Cut> cutNear(std::span<const EntryTrie::Hit> hits, std::span<const AsciiRun> runs,
+                           size_t near, size_t until) {
     const auto byStart = [](const auto& a, uint32_t start) { return a.start < start; };
-    const uint32_t middle = hits[hits.size() / 2].start;
+    const uint32_t middle = hits[near].start;
     // No hit reaches further than the longest walk.
     size_t h = std::lower_bound(hits.begin(), hits.end(),
                                 middle - std::min(middle, EntryTrie::kLongestWalk), byStart) -
                hits.begin();
     uint64_t reach = 0;
-    for (; h < hits.size(); ++h) {
+    for (; h < until; ++h) {
         const uint32_t at = hits[h].start;
         if (at >= middle && at >= reach) {
             const size_t r = std::lower_bound(runs.begin(), runs.end(), at, byStart) - runs.begin();
@@ -524,26 +522,43 @@ std::optional<Cut> cutNearMiddle(std::span<const EntryTrie::Hit> hits,
     return std::nullopt;
 }
 
-// segment(), in two halves at once where the graph can be cut near its middle: the half
-// beside works on a copy of the keys, whose counts are added after.
-void segmentInTwo(std::span<const uint16_t> codes, const WordStatistics& statistics,
-                  std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
-                  std::span<const AsciiRun> runs, bool sideBySide) {
-    const std::optional<Cut> cut = sideBySide ? cutNearMiddle(hits, runs) : std::nullopt;
-    if (!cut) {
+// segment(), in pieces at once (see runInParts) where the graph can be cut, a piece per core
+// and at least kFewest hits each: the pieces after the first work on copies of the keys, whose
+// counts are added after.
+void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& statistics,
+                    std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
+                    std::span<const AsciiRun> runs, bool inParts) {
+    constexpr size_t kFewest = 1 << 12;
+    const size_t wanted = inParts ? std::min(partsAtOnce(), hits.size() / kFewest) : 1;
+    std::vector<Cut> cuts{{0, 0}};
+    for (size_t i = 1; i < wanted; ++i) {
+        const std::optional<Cut> cut =
+            cutNear(hits, runs, hits.size() * i / wanted, hits.size() * (i + 1) / wanted);
+        if (cut && cut->hit > cuts.back().hit) cuts.push_back(*cut);
+    }
+    const size_t pieces = cuts.size();
+    if (pieces == 1) {
         segment(codes, statistics, hits, keys, runs);
         return;
     }
-    thread_local std::vector<KeyState> copyTable;
-    std::vector<KeyState>& copy = copyTable;  // for the part beside, which has its own by name
-    copy.assign(keys.begin(), keys.end());
-    runSideBySide(
-        [&] { segment(codes, statistics, hits.subspan(cut->hit), copy, runs.subspan(cut->run)); },
-        [&] { segment(codes, statistics, hits.first(cut->hit), keys, runs.first(cut->run)); });
-    for (size_t k = 0; k < keys.size(); ++k) {
-        keys[k].standalone += copy[k].standalone;
-        keys[k].ascii |= copy[k].ascii;
-    }
+    cuts.push_back({hits.size(), runs.size()});
+    thread_local std::vector<std::vector<KeyState>> copyTables;
+    std::vector<std::vector<KeyState>>& copies = copyTables;  // parts have their own by name
+    if (copies.size() < pieces - 1) copies.resize(pieces - 1);
+    runInParts(pieces - 1, [&](size_t i) { copies[i].assign(keys.begin(), keys.end()); });
+    runInParts(pieces, [&](size_t i) {
+        const std::span<KeyState> table = i == 0 ? keys : std::span<KeyState>(copies[i - 1]);
+        segment(codes, statistics, hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit), table,
+                runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run));
+    });
+    runInParts(pieces, [&](size_t part) {
+        for (size_t k = keys.size() * part / pieces; k < keys.size() * (part + 1) / pieces; ++k) {
+            for (size_t i = 0; i + 1 < pieces; ++i) {
+                keys[k].standalone += copies[i][k].standalone;
+                keys[k].ascii |= copies[i][k].ascii;
+            }
+        }
+    });
 }
 
 // Folds ASCII capitals (the text has no double-byte characters).
@@ -752,7 +767,7 @@ std::span<const EntryTrie::Hit> mergeHits(Findings& f) {
 Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                   const LexiconHits* userHits, const WordStatistics& statistics, bool sideBySide,
                   const ArticleCharacters* given) {
-    // The first split comes after the keys are ordered: the thread beside wakes meanwhile.
+    // The first split comes after the keys are ordered: the kept threads wake meanwhile.
     if (sideBySide) wakeSideBySide();
     thread_local std::vector<KeyState> keyTable;
     thread_local std::vector<uint64_t> byEntryTables[2];
@@ -795,51 +810,71 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
         runs = ownRuns;
     } else {
-        // The characters' scan needs nothing of the keys: its later part runs beside their
-        // order and the part before, which ends where no Latin term goes on. Ordering a key
-        // takes about as long as scanning four characters.
+        // The characters' scan needs nothing of the keys: it runs in pieces at once, the first
+        // beside their order and so the shorter by as long as ordering them takes (ordering a
+        // key takes about as long as scanning four characters). A piece ends where no Latin term
+        // goes on.
+        const size_t pieces = partsAtOnce();
+        const size_t n = codes->size();
         const size_t found = (system ? system->keys.size() : 0) + (user ? user->keys.size() : 0);
-        size_t half = (codes->size() - std::min(codes->size(), 4 * found)) / 2;
-        while (half < codes->size() && half > 0 && (*codes)[half - 1] < 0x8000 &&
-               isLatin(static_cast<unsigned char>((*codes)[half - 1] >> 8))) {
-            ++half;
+        const size_t share = (n + 4 * found) / pieces;
+        const size_t firstEnd = share - std::min(share, 4 * found);
+        std::vector<size_t> bounds(pieces + 1, n);
+        bounds[0] = 0;
+        for (size_t i = 1; i < pieces; ++i) {
+            size_t at =
+                std::min(n, firstEnd + (n - std::min(n, firstEnd)) * (i - 1) / (pieces - 1));
+            at = std::max(at, bounds[i - 1]);
+            while (at < n && at > 0 && (*codes)[at - 1] < 0x8000 &&
+                   isLatin(static_cast<unsigned char>((*codes)[at - 1] >> 8))) {
+                ++at;
+            }
+            bounds[i] = at;
         }
-        thread_local LatinTermCounter laterTerms;
-        thread_local std::vector<AsciiRun> laterRunTable;
-        LatinTermCounter& later = laterTerms;
-        std::vector<AsciiRun>& laterRuns = laterRunTable;
-        later = {};
-        laterRuns.clear();
-        uint64_t characters = 0, laterCharacters = 0;
+        struct Piece {
+            LatinTermCounter latin;
+            std::vector<AsciiRun> runs;
+            uint64_t characters = 0;
+        };
+        thread_local std::vector<Piece> pieceTable;
+        std::vector<Piece>& later = pieceTable;  // parts have their own by name
+        if (later.size() < pieces - 1) later.resize(pieces - 1);
+        uint64_t characters = 0;
         const std::span<const uint16_t> all(*codes);
-        runSideBySide(
-            [&] {
-                laterCharacters = scanCharacters(all.subspan(half), later, laterRuns,
-                                                 static_cast<uint32_t>(half));
-            },
-            [&] {
+        runInParts(pieces, [&](size_t i) {
+            const std::span<const uint16_t> part =
+                all.subspan(bounds[i], bounds[i + 1] - bounds[i]);
+            if (i == 0) {
                 orderKeys(f);
-                characters = scanCharacters(all.first(half), f.ownLatin, ownRuns);
-            });
-        f.ownLatin.add(later);
-        ownRuns.insert(ownRuns.end(), laterRuns.begin(), laterRuns.end());
+                characters = scanCharacters(part, f.ownLatin, ownRuns);
+                return;
+            }
+            Piece& p = later[i - 1];
+            p.latin = {};
+            p.runs.clear();
+            p.characters = scanCharacters(part, p.latin, p.runs, static_cast<uint32_t>(bounds[i]));
+        });
+        for (size_t i = 0; i + 1 < pieces; ++i) {
+            f.ownLatin.add(later[i].latin);
+            ownRuns.insert(ownRuns.end(), later[i].runs.begin(), later[i].runs.end());
+            characters += later[i].characters;
+        }
         runs = ownRuns;
-        f.characters = static_cast<double>(std::max<uint64_t>(characters + laterCharacters, 1));
+        f.characters = static_cast<double>(std::max<uint64_t>(characters, 1));
     }
-    // Then the keys are weighed, in two halves side by side.
+    // Then the keys are weighed, in pieces at once, the user's with the system's last.
     if (sideBySide) {
-        const size_t middle = f.byEntry[0].size() / 2;
-        runSideBySide(
-            [&] {
-                weighKeys(f, statistics, 0, middle, SIZE_MAX);
-                weighKeys(f, statistics, 1, 0, SIZE_MAX);
-            },
-            [&] { weighKeys(f, statistics, 0, 0, middle); });
+        const size_t pieces = partsAtOnce();
+        const size_t n = f.byEntry[0].size();
+        runInParts(pieces, [&](size_t i) {
+            weighKeys(f, statistics, 0, n * i / pieces, n * (i + 1) / pieces);
+            if (i + 1 == pieces) weighKeys(f, statistics, 1, 0, SIZE_MAX);
+        });
     } else {
         for (int i = 0; i < 2; ++i) weighKeys(f, statistics, i, 0, SIZE_MAX);
     }
     const std::span<const EntryTrie::Hit> hits = mergeHits(f);
-    segmentInTwo(*codes, statistics, hits, keys, runs, sideBySide);
+    segmentInParts(*codes, statistics, hits, keys, runs, sideBySide);
 
     const std::vector<int32_t>& twin = f.twin;
     if (!twin.empty()) {
@@ -962,30 +997,51 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             out.ranked.push_back(rankKey(out.rows.back().weight, count, out.rows.size() - 1));
         }
     };
-    thread_local Rows all, beside;
+    thread_local Rows all;
+    thread_local std::vector<Rows> laterTable;
     Rows& view = all;
-    Rows& besideRows = beside;  // for the part beside, which has its own by name
+    std::vector<Rows>& later = laterTable;  // parts have their own by name
     view.clear();
     view.rows.reserve(keys.size());
     view.ranked.reserve(keys.size());
-    constexpr size_t kFewestToSplit = 1 << 11;
+    // Work on this many rows or keys at least is worth a part of its own.
+    constexpr size_t kFewestPerPart = 1 << 10;
+    auto piecesOf = [&](size_t n) {
+        return sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
+    };
     for (uint32_t i = 0; i < 2; ++i) {
         if (!f.hits[i]) continue;
         const size_t n = f.byEntry[i].size();
-        if (!sideBySide || n < kFewestToSplit) {
+        const size_t pieces = piecesOf(n);
+        if (pieces == 1) {
             collect(i, 0, n, view);
             continue;
         }
-        besideRows.clear();
-        runSideBySide([&] { collect(i, n / 2, n, besideRows); },
-                      [&] { collect(i, 0, n / 2, view); });
-        const auto shift = static_cast<uint32_t>(view.rows.size());
-        view.rows.insert(view.rows.end(), besideRows.rows.begin(), besideRows.rows.end());
-        for (RankKey r : besideRows.ranked) {
-            r.row += shift;
-            view.ranked.push_back(r);
-        }
-        view.ascii.merge(besideRows.ascii);
+        if (later.size() < pieces - 1) later.resize(pieces - 1);
+        runInParts(pieces, [&](size_t part) {
+            Rows& out = part == 0 ? view : later[part - 1];
+            if (part != 0) out.clear();
+            collect(i, n * part / pieces, n * (part + 1) / pieces, out);
+        });
+        // The later pieces' rows follow the first's, in their order.
+        std::vector<size_t> shift(pieces);
+        shift[0] = view.rows.size();
+        for (size_t part = 1; part < pieces; ++part)
+            shift[part] = shift[part - 1] + later[part - 1].rows.size();
+        const size_t total = shift[pieces - 1];
+        view.rows.resize(total);
+        view.ranked.resize(total);
+        runInParts(pieces - 1, [&](size_t part) {
+            const Rows& from = later[part];
+            const size_t to = shift[part];
+            std::copy(from.rows.begin(), from.rows.end(), view.rows.begin() + to);
+            for (size_t r = 0; r < from.ranked.size(); ++r) {
+                RankKey key = from.ranked[r];
+                key.row += static_cast<uint32_t>(to);
+                view.ranked[to + r] = key;
+            }
+        });
+        for (size_t part = 0; part + 1 < pieces; ++part) view.ascii.merge(later[part].ascii);
     }
     std::vector<Row>& rows = view.rows;
     std::vector<RankKey>& ranked = view.ranked;
@@ -1006,19 +1062,33 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
                           ranked.end());
         ranked.resize(top);
-    } else if (sideBySide && ranked.size() >= kFewestToSplit) {
-        // Two halves sorted apart and merged: no two rows tie, their order is the halves'.
-        thread_local std::vector<RankKey> laterTable, mergedTable;
-        std::vector<RankKey>& later = laterTable;
-        std::vector<RankKey>& merged = mergedTable;
-        const auto middle = ranked.begin() + static_cast<std::ptrdiff_t>(ranked.size() / 2);
-        later.assign(middle, ranked.end());
-        ranked.erase(middle, ranked.end());
-        runSideBySide([&] { radixSort(later, RankKey::kDigits, RankKey::digit); },
-                      [&] { radixSort(ranked, RankKey::kDigits, RankKey::digit); });
-        merged.resize(ranked.size() + later.size());
-        std::merge(ranked.begin(), ranked.end(), later.begin(), later.end(), merged.begin());
-        ranked.swap(merged);
+    } else if (const size_t pieces = piecesOf(ranked.size()); pieces > 1) {
+        // Pieces sorted apart, then merged two by two: no two rows tie, and the order of the
+        // pieces is that of their rows.
+        thread_local std::vector<std::vector<RankKey>> pieceTable, mergedTable;
+        std::vector<std::vector<RankKey>>& sorted = pieceTable;  // parts have their own by name
+        std::vector<std::vector<RankKey>>& merged = mergedTable;
+        if (sorted.size() < pieces) sorted.resize(pieces), merged.resize(pieces);
+        const size_t n = ranked.size();
+        runInParts(pieces, [&](size_t i) {
+            sorted[i].assign(ranked.begin() + static_cast<std::ptrdiff_t>(n * i / pieces),
+                             ranked.begin() + static_cast<std::ptrdiff_t>(n * (i + 1) / pieces));
+            radixSort(sorted[i], RankKey::kDigits, RankKey::digit);
+        });
+        for (size_t left = pieces; left > 1; left = (left + 1) / 2) {
+            runInParts((left + 1) / 2, [&](size_t j) {
+                if (2 * j + 1 == left) {
+                    merged[j].swap(sorted[2 * j]);
+                    return;
+                }
+                const std::vector<RankKey>& a = sorted[2 * j];
+                const std::vector<RankKey>& b = sorted[2 * j + 1];
+                merged[j].resize(a.size() + b.size());
+                std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[j].begin());
+            });
+            sorted.swap(merged);
+        }
+        ranked.swap(sorted[0]);
     } else {
         radixSort(ranked, RankKey::kDigits, RankKey::digit);
     }
@@ -1032,11 +1102,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
     };
     const size_t n = result.size();
-    if (sideBySide && n >= kFewestToSplit) {
-        runSideBySide([&] { make(n / 2, n); }, [&] { make(0, n / 2); });
-    } else {
-        make(0, n);
-    }
+    const size_t pieces = piecesOf(n);
+    runInParts(pieces, [&](size_t i) { make(n * i / pieces, n * (i + 1) / pieces); });
     return result;
 }
 

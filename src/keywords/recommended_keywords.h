@@ -59,7 +59,7 @@ class ArticleCharacters {
 // terms of the article (see findLatinTerms) found at least twice, less the stop words and the
 // keywords that are never a word of the article's segmentation, ranked by weight, then count,
 // then the extraction's order; cut to the first `top` rows unless top is 0. Side by side, long
-// articles are worked on with a second thread (see runSideBySide); the view is the same. The
+// articles are worked on in pieces on every core (see runInParts); the view is the same. The
 // article's characters, when given, must be those of the article.
 //
 // Segmentation: of all paths through the graph of lexicon hits at character starts (with single

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/reference.h"
+#include "support/split_as_if_cores.h"
 
 namespace lumrask {
 namespace {
@@ -268,7 +269,9 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
         }
         const std::string article = randomText(24);
         // A window of a few characters puts seams all through the article, and a small
-        // threshold splits it into pieces matched apart.
+        // threshold splits it into pieces matched apart, as many as machines of 2 to 16 cores
+        // make.
+        const SplitAsIfCores cores(2 + round % 15);
         for (size_t window : {size_t{1}, size_t{3}, EntryTrie::kWindow}) {
             for (const Split split : {Split{0, SIZE_MAX}, Split{SIZE_MAX, 0}, Split{5, SIZE_MAX},
                                       Split{SIZE_MAX, 5}, Split{kParallelFrom, kBesideFrom}}) {
@@ -408,8 +411,9 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
                 return std::tuple(out, h.keys, h.counts,
                                   std::vector<uint16_t>(h.codes.begin(), h.codes.end()));
             };
-            // Walked in two halves, the article gives the same hits, keys and codes; and so
-            // it does without a table.
+            // Walked in pieces, as many as machines of 2 to 16 cores make, the article gives the
+            // same hits, keys and codes; and so it does without a table.
+            const SplitAsIfCores cores(2 + round % 15);
             for (size_t besideFrom : {size_t{0}, size_t{7}}) {
                 ResultTable halves;
                 LexiconHits inTwo;

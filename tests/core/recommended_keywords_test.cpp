@@ -20,6 +20,7 @@
 #include "keywords/recommended_layout.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
+#include "support/split_as_if_cores.h"
 #include "text/gbk.h"
 
 namespace lumrask {
@@ -404,7 +405,7 @@ TEST(Recommended, UserLexiconAlone) {
 // the view is the same as worked on whole.
 // Random words of the built-in lexicon and of a user lexicon that shares some of them, Latin
 // terms, blanks and punctuation, with a Latin term across the article's middle.
-TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
+TEST(Recommended, InPiecesIsTheSameAsOnOneThread) {
     LexiconList system;
     loadSystemLexicon(system);
     std::mt19937 random(5);
@@ -448,27 +449,34 @@ TEST(Recommended, SideBySideIsTheSameAsOnOneThread) {
         LexiconHits systemHits, userHits;
         MatchKeyWords(system, article, table, systemHits);
         MatchKeyWords(user, article, table, userHits);
-        // On one thread; in halves side by side; and with the characters read beforehand.
+        // On one thread; in pieces, as many as machines of 2, 5 and 16 cores make; and with the
+        // characters read beforehand.
         const ArticleCharacters characters(article);
-        for (const size_t top : {size_t{0}, size_t{20}}) {
-            const auto one = recommendKeywords(article, &systemHits, &userHits, model, top, false);
+        const auto oneFigures = keywordFigures(article, &systemHits, &userHits, model, false);
+        for (const size_t cores : {2, 5, 16}) {
+            const SplitAsIfCores split(cores);
+            for (const size_t top : {size_t{0}, size_t{20}}) {
+                const auto one =
+                    recommendKeywords(article, &systemHits, &userHits, model, top, false);
+                for (const ArticleCharacters* read :
+                     {static_cast<const ArticleCharacters*>(nullptr), &characters}) {
+                    const auto two =
+                        recommendKeywords(article, &systemHits, &userHits, model, top, true, read);
+                    ASSERT_EQ(one.size(), two.size()) << bytes << " bytes, top " << top;
+                    for (size_t i = 0; i < one.size(); ++i)
+                        ASSERT_EQ(row(one[i]), row(two[i]))
+                            << bytes << " bytes, top " << top << ", row " << i << ", " << cores
+                            << " cores";
+                }
+            }
             for (const ArticleCharacters* read :
                  {static_cast<const ArticleCharacters*>(nullptr), &characters}) {
-                const auto two =
-                    recommendKeywords(article, &systemHits, &userHits, model, top, true, read);
-                ASSERT_EQ(one.size(), two.size()) << bytes << " bytes, top " << top;
-                for (size_t i = 0; i < one.size(); ++i)
-                    ASSERT_EQ(row(one[i]), row(two[i]))
-                        << bytes << " bytes, top " << top << ", row " << i;
+                const auto two = keywordFigures(article, &systemHits, &userHits, model, true, read);
+                ASSERT_EQ(oneFigures.size(), two.size());
+                for (size_t i = 0; i < two.size(); ++i)
+                    ASSERT_EQ(row(oneFigures[i]), row(two[i]))
+                        << "figure " << i << ", " << cores << " cores";
             }
-        }
-        const auto one = keywordFigures(article, &systemHits, &userHits, model, false);
-        for (const ArticleCharacters* read :
-             {static_cast<const ArticleCharacters*>(nullptr), &characters}) {
-            const auto two = keywordFigures(article, &systemHits, &userHits, model, true, read);
-            ASSERT_EQ(one.size(), two.size());
-            for (size_t i = 0; i < one.size(); ++i)
-                ASSERT_EQ(row(one[i]), row(two[i])) << "figure " << i;
         }
     }
 }
