@@ -201,7 +201,7 @@ void BM_ExtractProse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// The same on one core: what the walk itself does, beside the two cores the programs use.
+// The same on one core: what the walk itself does, beside all the cores the programs use.
 void BM_ExtractOneCore(benchmark::State& state) {
     extract(state, article(static_cast<size_t>(state.range(0))), false);
 }
@@ -224,9 +224,9 @@ void BM_ExtractLargeOneCore(benchmark::State& state) {
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same extraction with the recommended view as well: the hits kept, the article segmented,
-// the view ranked, as lumrask-cli does it: the article matched in two halves when it is larger
-// than kBesideFrom, else the view's reading of the characters beside the matching. Its time
-// over BM_Extract's at the same size is what the view adds. Both take a second core: what
+// the view ranked, as lumrask-cli does it: the article matched in pieces on all cores when it is
+// larger than kBesideFrom, else the view's reading of the characters beside the matching. Its
+// time over BM_Extract's at the same size is what the view adds. Both take all cores: what
 // counts is wall time (bench/summary.py compares wall times). Without the extraction's own list
 // (withList false), it is what lumrask-cli --rank weight does, which shows the view alone.
 void extractAndRecommend(benchmark::State& state, const std::string& text, bool withList = true) {

@@ -30,6 +30,7 @@ def main():
     aho_ms = {os.path.basename(k): v for k, v in aho["search_ms"].items()}
 
     rows = []
+    all_cores = f"all {os.cpu_count()} cores"
 
     def row(name, value, unit, target, baseline_name=None, baseline=None):
         ratio = f"{baseline / value:,.1f}x faster" if baseline else ""
@@ -54,7 +55,7 @@ def main():
                 "pyahocorasick search", aho_ms[aho_file])
         else:
             row(label, core[name], "ms", target)
-    # Articles of more than 64 KiB are matched on two cores; Hyperscan runs on one, as the
+    # Articles of more than 64 KiB are matched on all cores; Hyperscan runs on one, as the
     # matcher's walk does in the one-core figures.
     for label, name, baseline, target in [
         ("extract 100 KB synthetic", "BM_Extract/100000", "BM_Hyperscan/100000", "<= 2 ms"),
@@ -62,7 +63,7 @@ def main():
         ("extract 100 KB prose", "BM_ExtractProse/100000", "BM_HyperscanProse/100000", "<= 1 ms"),
         ("extract 1 MB prose", "BM_ExtractProse/1000000", "BM_HyperscanProse/1000000", "<= 10 ms"),
     ]:
-        for cores, bench in [("two cores", name), ("one core", name.replace("/", "OneCore/"))]:
+        for cores, bench in [(all_cores, name), ("one core", name.replace("/", "OneCore/"))]:
             if bench in core and baseline in core:
                 row(f"{label}, {cores}", core[bench], "ms", f"{target}, >= 5x Hyperscan",
                     "Hyperscan literals", core[baseline])
@@ -78,7 +79,7 @@ def main():
             for what, name in [("extract {} {} with the recommended view (wall)", view),
                                ("lumrask-cli --rank weight's work, {} {} (wall)", by_weight)]:
                 with_view = f"{name}/{size}/real_time"
-                for cores, without in [("two cores", f"{extraction}/{size}"),
+                for cores, without in [(all_cores, f"{extraction}/{size}"),
                                        ("one core", f"{extraction}OneCore/{size}")]:
                     if with_view in core and without in core:
                         row(what.format(label, text), core[with_view], "ms",
