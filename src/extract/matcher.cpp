@@ -89,9 +89,10 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
-// reports what it counted to the table, if any.
+// reports what it counted to the table, if any: in pieces at once when the article was matched
+// so.
 template <typename CountKeys>
-void matchWith(const LexiconList& list, ResultTable* table, CountKeys&& countKeys) {
+void matchWith(const LexiconList& list, ResultTable* table, bool inPieces, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -116,27 +117,42 @@ void matchWith(const LexiconList& list, ResultTable* table, CountKeys&& countKey
         for (uint32_t e : trie.entriesOfKey(k)) found.push_back(e);
     }
     sortValues(found, scratch.work);
-    for (uint32_t e : found) {
-        const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
-        table->append(list.entry(static_cast<int32_t>(e)),
-                      static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX)));
-    }
+    // The texts are copied in pieces at once when the article was: tens of thousands of them
+    // take as long as a piece of the walk.
+    const std::span<DotInfo> slots = table->room(found.size());
+    auto report = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const uint32_t e = found[i];
+            const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
+            slots[i].KeyWord.assign(list.entry(static_cast<int32_t>(e)));
+            slots[i].Count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
+        }
+    };
+    constexpr size_t kFewestPerPart = 1 << 11;
+    const size_t pieces =
+        inPieces ? std::clamp<size_t>(found.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
+    runInParts(pieces, [&](size_t i) {
+        report(found.size() * i / pieces, found.size() * (i + 1) / pieces);
+    });
+    table->used += static_cast<int32_t>(found.size());
 }
 
 }  // namespace
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    size_t window, size_t parallelFrom, size_t besideFrom) {
-    matchWith(list, &table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        if (article.size() > parallelFrom) {
-            countInPieces(list.trie(), article, counts, touched, window,
-                          std::max<size_t>(2, partsAtOnce()));
-        } else if (article.size() > besideFrom) {
-            countInPieces(list.trie(), article, counts, touched, window, 2);
-        } else {
-            list.trie().count(article, counts, touched, window);
-        }
-    });
+    const bool inPieces = article.size() > std::min(parallelFrom, besideFrom);
+    matchWith(list, &table, inPieces,
+              [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+                  if (article.size() > parallelFrom) {
+                      countInPieces(list.trie(), article, counts, touched, window,
+                                    std::max<size_t>(2, partsAtOnce()));
+                  } else if (article.size() > besideFrom) {
+                      countInPieces(list.trie(), article, counts, touched, window, 2);
+                  } else {
+                      list.trie().count(article, counts, touched, window);
+                  }
+              });
 }
 
 namespace {
@@ -147,12 +163,14 @@ void matchKeepingHits(const LexiconList& list, std::string_view article, ResultT
     hits.hits.clear();
     hits.keys.clear();
     hits.counts.clear();
-    matchWith(list, table, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
-        hits.keys = touched;
-        hits.counts.reserve(touched.size());
-        for (uint32_t k : touched) hits.counts.push_back(counts[k]);
-    });
+    matchWith(list, table, article.size() > besideFrom,
+              [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+                  list.trie().walk(article, counts, touched, hits.hits, hits.codes, window,
+                                   besideFrom);
+                  hits.keys = touched;
+                  hits.counts.reserve(touched.size());
+                  for (uint32_t k : touched) hits.counts.push_back(counts[k]);
+              });
 }
 
 }  // namespace

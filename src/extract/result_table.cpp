@@ -8,13 +8,19 @@
 
 namespace lumrask {
 
-void ResultTable::append(std::string_view keyWord, int32_t count) {
-    if (static_cast<size_t>(used) == hits.size()) {
-        if (used == std::numeric_limits<int32_t>::max()) throwTooLarge("The result table");
-        hits.resize(std::min<size_t>(std::max<size_t>(hits.size() * 2, 1024),
-                                     std::numeric_limits<int32_t>::max()));
+std::span<DotInfo> ResultTable::room(size_t n) {
+    constexpr size_t kMost = std::numeric_limits<int32_t>::max();
+    const auto inUse = static_cast<size_t>(used);
+    if (n > kMost - inUse) throwTooLarge("The result table");
+    if (inUse + n > hits.size()) {
+        hits.resize(
+            std::max(inUse + n, std::min<size_t>(std::max<size_t>(hits.size() * 2, 1024), kMost)));
     }
-    DotInfo& slot = hits[static_cast<size_t>(used)];
+    return std::span(hits).subspan(inUse, n);
+}
+
+void ResultTable::append(std::string_view keyWord, int32_t count) {
+    DotInfo& slot = room(1)[0];
     slot.KeyWord.assign(keyWord);
     slot.Count = count;
     ++used;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct ResultTable {
 
     void reset() noexcept { used = 0; }
     void append(std::string_view keyWord, int32_t count);
+    // The n slots after those in use, made as append would make them, for the caller to fill
+    // and then count as used.
+    std::span<DotInfo> room(size_t n);
 };
 
 // Orders the used slots by Count, largest first; slots with equal counts keep their order.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "lexicon/system_lexicon.h"
 #include "support/reference.h"
 #include "support/split_as_if_cores.h"
 
@@ -191,6 +192,34 @@ TEST(MatchKeyWords, CountsPastSixteenBitsInEveryPiece) {
                       parallelFrom, besideFrom);
         EXPECT_EQ(hitsOf(table), (Hits{{"a", 1'500'000}, {"aa", 1'499'999}, {"\xB1\xB1", 1}}))
             << "pieces from " << parallelFrom << ", halves from " << besideFrom;
+    }
+}
+
+// The system lexicon over an article that finds tens of thousands of its entries, whose report
+// is then written in pieces too: the same table as on one thread, whatever the number of cores.
+TEST(MatchKeyWords, ReportsInPiecesAsOnOneThread) {
+    LexiconList system;
+    loadSystemLexicon(system);
+    std::mt19937 random(17);
+    std::string article;
+    while (article.size() < 400'000)
+        article += system.entry(static_cast<int32_t>(random() % system.count()));
+    ResultTable one;
+    MatchKeyWords(system, article, one, EntryTrie::kWindow, SIZE_MAX, SIZE_MAX);
+    ASSERT_GT(one.used, 20'000);
+    for (const size_t cores : {2, 7, 16}) {
+        const SplitAsIfCores split(cores);
+        for (const bool keepingHits : {false, true}) {
+            ResultTable pieces;
+            LexiconHits hits;
+            if (keepingHits) {
+                MatchKeyWords(system, article, pieces, hits);
+            } else {
+                MatchKeyWords(system, article, pieces);
+            }
+            ASSERT_EQ(hitsOf(pieces), hitsOf(one))
+                << cores << " cores, keeping hits " << keepingHits;
+        }
     }
 }
 
