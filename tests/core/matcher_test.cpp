@@ -37,7 +37,7 @@ Hits hitsOf(const ResultTable& table) {
 }
 
 // How an article is split for matching: the thresholds for pieces on all cores and for two
-// halves on the thread beside.
+// halves.
 struct Split {
     size_t parallelFrom;
     size_t besideFrom;

@@ -14,7 +14,7 @@
 namespace lumrask {
 namespace {
 
-// Also with the thread beside woken ahead at any moment: asleep, spinning, or at work.
+// Also with the kept threads woken ahead at any moment: asleep, spinning, or at work.
 TEST(SideBySide, RunsBothPartsAndReturnsWhenBothAreDone) {
     for (int round = 0; round < 1000; ++round) {
         if (round % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -59,7 +59,7 @@ TEST_P(SideBySideFailures, ReportThePartHereFirst) {
     // Whichever part fails, the other is not left running.
     EXPECT_TRUE(besideRan);
     EXPECT_TRUE(hereRan);
-    // And the thread beside takes work again.
+    // And the kept threads take work again.
     int done = 0;
     runSideBySide([&] { ++done; }, [] {});
     EXPECT_EQ(done, 1);
