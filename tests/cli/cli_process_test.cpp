@@ -293,9 +293,11 @@ TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {
 // Where the system gives no threads (a limit on the user's processes), the articles are worked
 // on, in order, by the calling thread.
 TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
-    // The limit counts all the user's processes: only a user of its own (nobody, as root
-    // makes it) has none but the tool and its timeout.
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as nobody";
+    // The limit counts all the user's processes: only a user of its own has none but the tool
+    // and its timeout. Not nobody, as other tests run the tool as nobody at the same time; an
+    // id no account has, one per test process.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the tool as a user of its own";
+    const std::string user = std::to_string(60000 + ::getpid() % 5000);
     std::filesystem::create_directories(dir_ / "corpus");
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         std::ofstream(dir_ / "corpus" / name) << "ab";
@@ -305,8 +307,8 @@ TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
         "-l user -u lexicon.txt --jobs 4 corpus", dir_,
         // LeakSanitizer's check at the end needs a thread of its own, which the limit refuses.
         "cd '" + dir_.string() +
-            "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" setpriv --reuid=65534 "
-            "--regid=65534 --clear-groups prlimit --nproc=2:2");
+            "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" setpriv --reuid=" + user +
+            " --regid=" + user + " --clear-groups prlimit --nproc=2:2");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "==> corpus/a.txt <==\nab\t1\n\n==> corpus/b.txt <==\nab\t1\n\n"
