@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -189,6 +190,14 @@ struct KeyState {
     uint16_t alone = 0;  // as a lone word: 0 not yet seen, 1 it loses, 2 it wins
 };
 
+// What a piece of the segmentation finds of a key, as KeyState holds it, apart from the keys
+// the other pieces read.
+struct PieceKey {
+    uint32_t standalone = 0;
+    uint16_t ascii = 0;
+    uint16_t alone = 0;
+};
+
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 
 // A run of ASCII letters and digits, two characters or more: a word of its own to the
@@ -362,9 +371,13 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
 // probable as its characters one by one: that holds wherever the word stands alone, so it is
 // worked out once per key. Other clusters go character by character, choosing by arithmetic
 // rather than by branches, which the text would make unpredictable.
+//
+// The keys' weights are read from keys, and what the segmentation finds of them is written to
+// own: the keys themselves, or a table of a piece's (see PieceKey).
+template <typename Own>
 void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
-             std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
-             std::span<const AsciiRun> runs) {
+             std::span<const EntryTrie::Hit> hits, std::span<const KeyState> keys,
+             std::span<Own> own, std::span<const AsciiRun> runs) {
     // The best path to a cell, back to its last word of a lexicon: link << 32 | edge. When the
     // path ends in such a word, edge is its key + 1 and link the cell where it starts; when it
     // ends in a fall-back, edge is 0 and link the cell where its last word of a lexicon ends (0:
@@ -399,7 +412,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         return statistics.characterWeight(static_cast<uint16_t>(codes[p]));
     };
     // Marks a found key whose text is ASCII, from one of its hits.
-    auto markAscii = [&](KeyState& key, const EntryTrie::Hit& h) {
+    auto markAscii = [&](Own& key, const EntryTrie::Hit& h) {
         if (codes[h.start] < 0x8000 && !key.ascii) {
             key.ascii = std::all_of(codes.begin() + h.start, codes.begin() + h.start + h.length,
                                     [](uint16_t c) { return c < 0x8000; });
@@ -415,8 +428,11 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     // The keys of the hits ahead are fetched early: tens of thousands of them do not stay near.
     constexpr size_t kAhead = 16;
     auto fetchAhead = [&] {
-        if (hitsEnd - hit > static_cast<std::ptrdiff_t>(kAhead))
+        if (hitsEnd - hit > static_cast<std::ptrdiff_t>(kAhead)) {
             __builtin_prefetch(&keys[hit[kAhead].found]);
+            if constexpr (!std::is_same_v<Own, KeyState>)
+                __builtin_prefetch(&own[hit[kAhead].found]);
+        }
     };
     for (;;) {
         const uint64_t at = std::min(nextHit(), nextRun());
@@ -429,11 +445,11 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             const uint64_t following =
                 std::min(hit + 1 != hitsEnd ? uint64_t{hit[1].start} : kNever, nextRun());
             if (following >= at + h.length) {
-                KeyState& key = keys[h.found];
+                Own& key = own[h.found];
                 if (key.alone == 0) {
                     double characters = 0;
                     for (size_t p = at; p < at + h.length; ++p) characters += characterWeight(p);
-                    key.alone = characters > key.weight ? 1 : 2;
+                    key.alone = characters > keys[h.found].weight ? 1 : 2;
                 }
                 key.standalone += key.alone - 1u;
                 markAscii(key, h);
@@ -456,10 +472,10 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             makeRoom(from);
             for (; hit != hitsEnd && hit->start == p; ++hit) {
                 fetchAhead();
-                KeyState& key = keys[hit->found];
-                choose(cells[from + hit->length], score + key.weight, back(from, hit->found + 1));
+                choose(cells[from + hit->length], score + keys[hit->found].weight,
+                       back(from, hit->found + 1));
                 reach = std::max(reach, p + hit->length);
-                markAscii(key, *hit);
+                markAscii(own[hit->found], *hit);
             }
             // The cell of the last word of a lexicon on the best path to here.
             const uint64_t here = cells[from].back;
@@ -484,7 +500,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         };
         for (size_t cell = lastWordOf(end); cell > 0;) {
             const uint64_t b = cells[cell].back;
-            ++keys[static_cast<uint32_t>(b) - 1].standalone;
+            ++own[static_cast<uint32_t>(b) - 1].standalone;
             cell = lastWordOf(static_cast<size_t>(b >> 32));
         }
         // Most clusters are a few cells: those are cleared without a loop to mispredict (the
@@ -523,8 +539,8 @@ std::optional<Cut> cutNear(std::span<const EntryTrie::Hit> hits, std::span<const
 }
 
 // segment(), in pieces at once (see runInParts) where the graph can be cut, a piece per core
-// and at least kFewest hits each: the pieces after the first work on copies of the keys, whose
-// counts are added after.
+// and at least kFewest hits each: the pieces after the first write to tables of their own,
+// added after.
 void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& statistics,
                     std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
                     std::span<const AsciiRun> runs, bool inParts) {
@@ -538,24 +554,31 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
     }
     const size_t pieces = cuts.size();
     if (pieces == 1) {
-        segment(codes, statistics, hits, keys, runs);
+        segment(codes, statistics, hits, std::span<const KeyState>(keys), keys, runs);
         return;
     }
     cuts.push_back({hits.size(), runs.size()});
-    thread_local std::vector<std::vector<KeyState>> copyTables;
-    std::vector<std::vector<KeyState>>& copies = copyTables;  // parts have their own by name
-    if (copies.size() < pieces - 1) copies.resize(pieces - 1);
-    runInParts(pieces - 1, [&](size_t i) { copies[i].assign(keys.begin(), keys.end()); });
+    thread_local std::vector<std::vector<PieceKey>> pieceTables;
+    std::vector<std::vector<PieceKey>>& tables = pieceTables;  // parts have their own by name
+    if (tables.size() < pieces - 1) tables.resize(pieces - 1);
+    // The first piece writes to the keys themselves, which the others only read meanwhile.
+    const std::span<const KeyState> weights(keys);
     runInParts(pieces, [&](size_t i) {
-        const std::span<KeyState> table = i == 0 ? keys : std::span<KeyState>(copies[i - 1]);
-        segment(codes, statistics, hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit), table,
-                runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run));
+        const auto piece = hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit);
+        const auto pieceRuns = runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run);
+        if (i == 0) {
+            segment(codes, statistics, piece, weights, keys, pieceRuns);
+            return;
+        }
+        std::vector<PieceKey>& table = tables[i - 1];
+        table.assign(keys.size(), {});
+        segment(codes, statistics, piece, weights, std::span<PieceKey>(table), pieceRuns);
     });
     runInParts(pieces, [&](size_t part) {
         for (size_t k = keys.size() * part / pieces; k < keys.size() * (part + 1) / pieces; ++k) {
             for (size_t i = 0; i + 1 < pieces; ++i) {
-                keys[k].standalone += copies[i][k].standalone;
-                keys[k].ascii |= copies[i][k].ascii;
+                keys[k].standalone += tables[i][k].standalone;
+                keys[k].ascii |= tables[i][k].ascii;
             }
         }
     });
