@@ -129,10 +129,9 @@ class Workers {
     size_t started_ = 0;
 };
 
-}  // namespace
-
-namespace {
+// What splitAsIfCores said, or 0.
 std::atomic<size_t> splitAs{0};
+
 }  // namespace
 
 size_t partsAtOnce() {

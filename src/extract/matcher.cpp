@@ -69,12 +69,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
         }
     } cleanup{{others.data(), pieces - 1}};
 
-    std::vector<size_t> bounds(pieces + 1, article.size());
-    bounds[0] = 0;
-    for (size_t i = 1; i < pieces; ++i) {
-        bounds[i] = std::max(bounds[i - 1],
-                             EntryTrie::characterStartFrom(article, article.size() / pieces * i));
-    }
+    const std::vector<size_t> bounds = EntryTrie::pieceBounds(article, pieces);
     runInParts(pieces, [&](size_t i) {
         if (i == 0) {
             trie.countLongKeys(article, counts, touched);

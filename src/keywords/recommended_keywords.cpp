@@ -553,16 +553,16 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
         if (cut && cut->hit > cuts.back().hit) cuts.push_back(*cut);
     }
     const size_t pieces = cuts.size();
+    const std::span<const KeyState> weights(keys);
     if (pieces == 1) {
-        segment(codes, statistics, hits, std::span<const KeyState>(keys), keys, runs);
+        segment(codes, statistics, hits, weights, keys, runs);
         return;
     }
     cuts.push_back({hits.size(), runs.size()});
     thread_local std::vector<std::vector<PieceKey>> pieceTables;
     std::vector<std::vector<PieceKey>>& tables = pieceTables;  // parts have their own by name
     if (tables.size() < pieces - 1) tables.resize(pieces - 1);
-    // The first piece writes to the keys themselves, which the others only read meanwhile.
-    const std::span<const KeyState> weights(keys);
+    // The first piece writes to the keys themselves, whose weights the others only read.
     runInParts(pieces, [&](size_t i) {
         const auto piece = hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit);
         const auto pieceRuns = runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run);

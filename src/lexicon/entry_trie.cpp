@@ -539,6 +539,16 @@ size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
     return std::min(article.size(), pos + (pos - run) % 2);
 }
 
+std::vector<size_t> EntryTrie::pieceBounds(std::string_view article, size_t pieces) {
+    std::vector<size_t> bounds(pieces + 1, article.size());
+    bounds[0] = 0;
+    for (size_t i = 1; i < pieces; ++i) {
+        bounds[i] =
+            std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
+    }
+    return bounds;
+}
+
 void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Tally& tally,
                             LargeVector<Hit>* hits, uint32_t offset) const {
     thread_local std::vector<uint32_t> log;
@@ -745,12 +755,8 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     // Decoded whole, in pieces at once: each from a character start into the codes from that
     // byte's place on (no piece has more codes than bytes), then moved down to follow the one
     // before.
-    std::vector<size_t> bounds(pieces + 1, article.size()), decoded(pieces);
-    bounds[0] = 0;
-    for (size_t i = 1; i < pieces; ++i) {
-        bounds[i] =
-            std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
-    }
+    const std::vector<size_t> bounds = pieceBounds(article, pieces);
+    std::vector<size_t> decoded(pieces);
     runInParts(pieces, [&](size_t i) {
         size_t ignored;
         decoded[i] = decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),

@@ -57,6 +57,9 @@ class EntryTrie {
                     size_t window = kWindow) const;
     // The first character start of the article at or after byte pos.
     static size_t characterStartFrom(std::string_view article, size_t pos);
+    // Where the article splits into pieces of about as many bytes each, at character starts:
+    // piece i is [bounds[i], bounds[i + 1]), the first at 0 and the last ending at its end.
+    static std::vector<size_t> pieceBounds(std::string_view article, size_t pieces);
 
     // A key found by walk(): its bytes stand `start` characters past the article's first
     // character and span `length` characters; `found` is the key's place in touched, so that
