@@ -95,6 +95,10 @@ void collectKeywords(const ResultTable& table, const std::vector<RecommendedKeyw
 
 }  // namespace
 
+KeywordModel ArticleWork::model() const {
+    return {WordStatistics::builtIn(), idf ? *idf : IdfTable::builtIn(), stopWords};
+}
+
 ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
     const CliOptions& options = work.options;
     ArticleResult result;
@@ -163,13 +167,13 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         std::vector<RecommendedKeyword> allFigures;
         if (options.summary || (figures && !weight)) {
             allFigures =
-                keywordFigures(article, systemHits, userHits, work.model, sideBySide, read);
+                keywordFigures(article, systemHits, userHits, work.model(), sideBySide, read);
         }
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {
             const std::vector<RecommendedKeyword> rows = recommendKeywords(
-                article, systemHits, userHits, work.model, options.top, sideBySide, read);
+                article, systemHits, userHits, work.model(), options.top, sideBySide, read);
             if (options.xlsx) {
                 exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
             } else if (work.writer) {

@@ -36,11 +36,16 @@ struct ArticleResult {
 struct ArticleWork {
     const CliOptions& options;
     std::vector<const LexiconList*> lists;  // the system list first, when matched
-    KeywordModel model;
+    const IdfTable* idf;                    // null: the built-in one
+    const StopWords& stopWords;
     const ResultWriter* writer;  // null: no results of each article (--xlsx, --summary)
     // Matching an article in pieces on all cores from this size on; none (SIZE_MAX) when the
     // cores work on articles of their own.
     size_t parallelFrom;
+
+    // The recommended view's statistics are read from the program's image on first use, as the
+    // count ranking never needs them.
+    KeywordModel model() const;
 };
 
 // Reads, matches and writes one article: all that can happen to it is in the result.

@@ -224,11 +224,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     // One article on all cores, in pieces when it is long; else an article per core.
     const size_t jobs = oneArticle ? 1 : options.jobs != 0 ? options.jobs : availableCores();
     const ArticleWork work{
-        options,
-        lists,
-        {WordStatistics::builtIn(), idf ? *idf : IdfTable::builtIn(), stopWords},
-        writer.get(),
-        jobs > 1 ? SIZE_MAX : kParallelFrom,
+        options,   lists,        idf ? &*idf : nullptr,
+        stopWords, writer.get(), jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
     // Each file's results go out as soon as they and those before them are done, so that a
