@@ -443,7 +443,7 @@ void BM_UserLexiconLoaded(benchmark::State& state) {
 }
 BENCHMARK(BM_UserLexiconLoaded)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Its index alone, on both cores and on one.
+// Its index alone, on all cores and on one.
 void BM_UserLexiconIndexed(benchmark::State& state) {
     const std::string& text = largeUserLexicon();
     const LargeVector<EntrySpan> entries = splitEntries(text);
@@ -457,7 +457,7 @@ void BM_UserLexiconIndexed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UserLexiconIndexed)
-    ->ArgName("both_cores")
+    ->ArgName("all_cores")
     ->Arg(1)
     ->Arg(0)
     ->UseRealTime()

@@ -34,7 +34,7 @@ hyperfine --warmup 1 --runs 10 --export-json "$out/cli-user.json" \
     "$bin/lumrask-cli -l user -u $data/user-lexicon-5m-gbk.txt $data/prose-100000.txt"
 /usr/bin/time -f %M -o "$out/cli-peak-kb.txt" "$bin/lumrask-cli" "$data/article-100000.txt" > /dev/null
 # Peak memory against the article's size.
-for name in half-gbk large-gbk half-utf8 large-utf8; do
+for name in article-1000000 prose-1000000 half-gbk large-gbk half-utf8 large-utf8; do
     /usr/bin/time -f %M -o "$out/cli-peak-kb-$name.txt" "$bin/lumrask-cli" "$data/$name.txt" \
         > /dev/null
 done

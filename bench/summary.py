@@ -86,9 +86,9 @@ def main():
                             "<= 1.3x the extraction", f"the extraction on {cores}", core[without])
                         rows[-1] = rows[-1][:4] + (
                             f"{core[with_view] / core[without]:.2f}x the extraction",)
-    indexed = "BM_UserLexiconIndexed/both_cores:{}/real_time"
+    indexed = "BM_UserLexiconIndexed/all_cores:{}/real_time"
     if indexed.format(1) in core:
-        row("user lexicon of 5M lines indexed, both cores (wall)", core[indexed.format(1)], "ms",
+        row(f"user lexicon of 5M lines indexed, {all_cores} (wall)", core[indexed.format(1)], "ms",
             "<= 1,500 ms", "one core", core[indexed.format(0)])
         row("user lexicon of 5M lines told, split and indexed (wall)",
             core["BM_UserLexiconLoaded/real_time"], "ms", "<= 1,500 ms")
@@ -111,7 +111,11 @@ def main():
         "<= 35 ms, >= 2.5x the Hyperscan tool", "Hyperscan tool", hyperscan_tool[0])
     row("lumrask-cli, 100 KB synthetic, whole process", cli[1], "ms",
         "<= 35 ms, >= 2.5x the Hyperscan tool", "Hyperscan tool", hyperscan_tool[1])
-    rows.append(("lumrask-cli peak memory", f"{peak_mb:.1f} MB", "<= 100 MB", "", ""))
+    rows.append(("lumrask-cli peak memory, 100 KB synthetic", f"{peak_mb:.1f} MB", "<= 100 MB", "",
+                 ""))
+    for label, name in [("synthetic", "article-1000000"), ("prose", "prose-1000000")]:
+        rows.append((f"lumrask-cli peak memory, 1 MB {label}", f"{peak_kb(out, name) / 1024:.1f} MB",
+                     "<= 60 MB", "", ""))
     # The whole peak against the article's size, and what the article's bytes cost by
     # themselves: the difference the second 25 MB of GBK text makes (the lexicon and the result
     # table cost about the same for both sizes).

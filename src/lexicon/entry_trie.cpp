@@ -56,22 +56,8 @@ EntryTrie::EntryTrie(std::string_view text, std::span<const EntrySpan> entries, 
     build(text, entries, splitFrom);
 }
 
-namespace {
-
-// Runs both parts, on two threads when split.
-void inTwo(bool split, const std::function<void()>& beside, const std::function<void()>& here) {
-    if (split) {
-        runSideBySide(beside, here);
-    } else {
-        here();
-        beside();
-    }
-}
-
-}  // namespace
-
-EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries,
-                                          bool split, LexiconText& scratch) {
+EntryTrie::KeyParts EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries,
+                                         size_t parts, LexiconText& scratch) {
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
@@ -94,6 +80,14 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
         uint32_t entry;
         uint32_t length;
     };
+    auto sortableOf = [&](uint32_t e) {
+        uint64_t prefix = 0;
+        const std::string_view b = bytesOf(e);
+        for (size_t i = 0; i < 8; ++i) {
+            prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
+        }
+        return Sortable{prefix, e, entries[e].length};
+    };
     auto tail = [&](const Sortable& s) {
         return bytesOf(s.entry).substr(std::min<size_t>(8, s.length));
     };
@@ -108,94 +102,123 @@ EntryTrie::KeyHalves EntryTrie::orderKeys(std::string_view text, std::span<const
         return a.prefix == b.prefix && a.length == b.length &&
                (a.length <= 8 || tail(a) == tail(b));
     };
-    // Each half of the list is sorted apart, and the halves are merged from both ends at once:
-    // the first half of the order from their fronts, the second from their backs.
+
+    // The entries are dealt into a bucket per part by their first two bytes, buckets of about
+    // as many entries each that follow one another in the order, so that each part sorts its
+    // bucket and finds its keys without merging. Equal entries share their first two bytes, so
+    // no key spans two buckets.
     static_assert(alignof(Sortable) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
     scratch.resize(size_t{n} * sizeof(Sortable));
     auto* const sortable = reinterpret_cast<Sortable*>(scratch.data());
-    const uint32_t mid = split ? n / 2 : n;
-    auto sortPart = [&](uint32_t lo, uint32_t hi) {
-        for (uint32_t e = lo; e < hi; ++e) {
-            uint64_t prefix = 0;
+    auto chunk = [&](size_t part) {
+        return std::pair(static_cast<uint32_t>(size_t{n} * part / parts),
+                         static_cast<uint32_t>(size_t{n} * (part + 1) / parts));
+    };
+    std::vector<uint32_t> bucketFrom{0, n};  // where each bucket starts in the order, and the end
+    if (parts > 1) {
+        constexpr size_t kBins = size_t{1} << 16;
+        auto binOf = [&](uint32_t e) {
             const std::string_view b = bytesOf(e);
-            for (size_t i = 0; i < 8; ++i) {
-                prefix = prefix << 8 | (i < b.size() ? static_cast<unsigned char>(b[i]) : 0u);
+            return (b.empty() ? 0u : static_cast<unsigned char>(b[0]) << 8) |
+                   (b.size() < 2 ? 0u : static_cast<unsigned char>(b[1]));
+        };
+        std::vector<std::vector<uint32_t>> binCounts(parts);
+        runInParts(parts, [&](size_t part) {
+            binCounts[part].assign(kBins, 0);
+            const auto [from, to] = chunk(part);
+            for (uint32_t e = from; e < to; ++e) ++binCounts[part][binOf(e)];
+        });
+        // Each bin's bucket, and where each part's entries of a bucket go.
+        std::vector<uint8_t> bucketOfBin(kBins);
+        bucketFrom.assign(1, 0);
+        size_t placed = 0;
+        for (size_t bin = 0; bin < kBins; ++bin) {
+            bucketOfBin[bin] = static_cast<uint8_t>(bucketFrom.size() - 1);
+            for (size_t part = 0; part < parts; ++part) placed += binCounts[part][bin];
+            if (placed >= size_t{n} * bucketFrom.size() / parts && bucketFrom.size() < parts) {
+                bucketFrom.push_back(static_cast<uint32_t>(placed));
             }
-            new (&sortable[e]) Sortable{prefix, e, entries[e].length};
         }
-        std::sort(sortable + lo, sortable + hi, less);
-    };
-    inTwo(
-        split, [&] { sortPart(mid, n); }, [&] { sortPart(0, mid); });
-    // Empty entries never match: they sort first in each half, and are left out.
-    const Sortable *a = sortable, *aEnd = a + mid, *b = aEnd, *bEnd = a + n;
-    while (a < aEnd && a->length == 0) ++a;
-    while (b < bEnd && b->length == 0) ++b;
-    const auto m = static_cast<uint32_t>((aEnd - a) + (bEnd - b));
-    const uint32_t half = m / 2;
-    entryOrder_.resize(m);
-    // Where each key starts in the order, and the bytes of the keys starting in either half.
-    keyFirst_.reserve(size_t{m} + 1);  // only what is written costs memory
-    LargeVector<uint32_t> backKeys;
-    backKeys.reserve(m - half);
-    size_t frontBytes = 0, backBytes = 0;
-    Sortable lastFront{}, lastBack{};
-    auto front = [&] {
-        const Sortable *x = a, *y = b;
-        for (uint32_t pos = 0; pos < half; ++pos) {
-            const Sortable s = y == bEnd || (x != aEnd && less(*x, *y)) ? *x++ : *y++;
-            if (pos == 0 || !same(lastFront, s)) {
-                keyFirst_.push_back(pos);
-                frontBytes += s.length;
+        while (bucketFrom.size() <= parts) bucketFrom.push_back(n);
+        std::vector<std::vector<uint32_t>> at(parts, std::vector<uint32_t>(parts));
+        for (size_t part = 0; part < parts; ++part) {
+            for (size_t bin = 0; bin < kBins; ++bin)
+                at[part][bucketOfBin[bin]] += binCounts[part][bin];
+        }
+        for (size_t bucket = 0; bucket < parts; ++bucket) {
+            uint32_t next = bucketFrom[bucket];
+            for (size_t part = 0; part < parts; ++part)
+                next += std::exchange(at[part][bucket], next);
+        }
+        runInParts(parts, [&](size_t part) {
+            binCounts[part] = {};
+            const auto [from, to] = chunk(part);
+            std::vector<uint32_t>& next = at[part];
+            for (uint32_t e = from; e < to; ++e) {
+                new (&sortable[next[bucketOfBin[binOf(e)]]++]) Sortable(sortableOf(e));
             }
-            entryOrder_[pos] = s.entry;
-            lastFront = s;
-        }
-    };
-    auto back = [&] {
-        const Sortable *x = aEnd, *y = bEnd;
-        for (uint32_t pos = m; pos-- > half;) {
-            const Sortable s = y == b || (x != a && less(*(y - 1), *(x - 1))) ? *--x : *--y;
-            if (pos + 1 < m && !same(s, lastBack)) {
-                backKeys.push_back(pos + 1);
-                backBytes += lastBack.length;
-            }
-            entryOrder_[pos] = s.entry;
-            lastBack = s;
-        }
-    };
-    inTwo(split, back, front);
-    KeyHalves halves{static_cast<uint32_t>(keyFirst_.size()), frontBytes, 0};
-    if (half < m && (half == 0 || !same(lastFront, lastBack))) {
-        keyFirst_.push_back(half);
-        backBytes += lastBack.length;
+        });
+    } else {
+        for (uint32_t e = 0; e < n; ++e) new (&sortable[e]) Sortable(sortableOf(e));
     }
-    halves.bytes = frontBytes + backBytes;
-    keyFirst_.insert(keyFirst_.end(), backKeys.rbegin(), backKeys.rend());
-    backKeys = {};
-    t_.keyCount = static_cast<uint32_t>(keyFirst_.size());
-    keyFirst_.push_back(m);
+    // Empty entries never match: they sort first, and are left out.
+    runInParts(parts, [&](size_t bucket) {
+        std::sort(sortable + bucketFrom[bucket], sortable + bucketFrom[bucket + 1], less);
+    });
+    uint32_t empty = 0;
+    while (empty < n && sortable[empty].length == 0) ++empty;
+    const uint32_t m = n - empty;
+    entryOrder_.resize(m);
+    // Each bucket writes its keys' first places where its own entries stand in the order, as
+    // it has at most as many keys as entries; they are then moved together.
+    keyFirst_.resize(size_t{m} + 1);
+    std::vector<uint32_t> bucketKeys(parts);
+    KeyParts split{std::vector<uint32_t>(parts + 1), std::vector<size_t>(parts + 1)};
+    runInParts(parts, [&](size_t bucket) {
+        const uint32_t from = std::max(bucketFrom[bucket], empty), to = bucketFrom[bucket + 1];
+        uint32_t keys = 0;
+        size_t bytes = 0;
+        for (uint32_t i = from; i < to; ++i) {
+            if (i == from || !same(sortable[i - 1], sortable[i])) {
+                keyFirst_[from - empty + keys++] = i - empty;
+                bytes += sortable[i].length;
+            }
+            entryOrder_[i - empty] = sortable[i].entry;
+        }
+        bucketKeys[bucket] = keys;
+        split.firstByte[bucket + 1] = bytes;
+    });
+    for (size_t bucket = 0; bucket < parts; ++bucket) {
+        const uint32_t at = split.firstKey[bucket];
+        const uint32_t from = std::max(bucketFrom[bucket], empty) - empty;
+        if (from != at) {
+            std::memmove(&keyFirst_[at], &keyFirst_[from], size_t{bucketKeys[bucket]} * 4);
+        }
+        split.firstKey[bucket + 1] = at + bucketKeys[bucket];
+        split.firstByte[bucket + 1] += split.firstByte[bucket];
+    }
+    t_.keyCount = split.firstKey[parts];
+    keyFirst_[t_.keyCount] = m;
+    keyFirst_.resize(size_t{t_.keyCount} + 1);
 
     keyOfEntry_.resize(n);
-    for (const Sortable* s = sortable; s < a; ++s) keyOfEntry_[s->entry] = -1;
-    for (const Sortable* s = aEnd; s < b; ++s) keyOfEntry_[s->entry] = -1;
-    auto name = [&](uint32_t from, uint32_t to) {
-        for (uint32_t k = from; k < to; ++k) {
+    for (uint32_t i = 0; i < empty; ++i) keyOfEntry_[sortable[i].entry] = -1;
+    runInParts(parts, [&](size_t part) {
+        for (uint32_t k = split.firstKey[part]; k < split.firstKey[part + 1]; ++k) {
             for (uint32_t i = keyFirst_[k]; i < keyFirst_[k + 1]; ++i) {
                 keyOfEntry_[entryOrder_[i]] = static_cast<int32_t>(k);
             }
         }
-    };
-    inTwo(
-        split, [&] { name(halves.firstKeys, t_.keyCount); }, [&] { name(0, halves.firstKeys); });
-    return halves;
+    });
+    return split;
 }
 
 void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom) {
-    const bool split = entries.size() >= splitFrom;
+    // A large list is indexed in a part per core; the index is the same.
+    const size_t parts = entries.size() >= splitFrom ? partsAtOnce() : 1;
     // The memory the keys are sorted in, which then holds them in key order.
     LexiconText scratch;
-    const KeyHalves halves = orderKeys(text, entries, split, scratch);
+    const KeyParts split = orderKeys(text, entries, parts, scratch);
     // An unsorted list's keys are first copied side by side in key order, so that the build
     // reads them in sequence instead of jumping about the list's text: where each starts, then
     // their bytes, in memory the sort has written already (fresh memory costs a page fault per
@@ -204,11 +227,12 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     if (!t_.identity) {
         const size_t startBytes = (size_t{t_.keyCount} + 1) * sizeof(uint32_t);
         scratch.clear();
-        scratch.resize(startBytes + halves.bytes);
+        const size_t bytes = split.firstByte[parts];
+        scratch.resize(startBytes + bytes);
         keyStart = {reinterpret_cast<uint32_t*>(scratch.data()), size_t{t_.keyCount} + 1};
         char* const sorted = scratch.data() + startBytes;
         // Most keys are short: they are copied sixteen bytes at once, in one move the compiler
-        // makes inline, where those bytes stand within the text and within this half's part.
+        // makes inline, where those bytes stand within the text and within this part's.
         auto copy = [&](uint32_t from, uint32_t to, size_t at, size_t end) {
             for (uint32_t k = from; k < to; ++k) {
                 const EntrySpan& e = entries[entryOrder_[keyFirst_[k]]];
@@ -221,11 +245,12 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
                 at += e.length;
             }
         };
-        inTwo(
-            split, [&] { copy(halves.firstKeys, t_.keyCount, halves.firstBytes, halves.bytes); },
-            [&] { copy(0, halves.firstKeys, 0, halves.firstBytes); });
-        keyStart[t_.keyCount] = static_cast<uint32_t>(halves.bytes);
-        text = {sorted, halves.bytes};
+        runInParts(parts, [&](size_t part) {
+            copy(split.firstKey[part], split.firstKey[part + 1], split.firstByte[part],
+                 split.firstByte[part + 1]);
+        });
+        keyStart[t_.keyCount] = static_cast<uint32_t>(bytes);
+        text = {sorted, bytes};
     }
     auto keySpan = [&](uint32_t k) {
         return keyStart.empty() ? entries[k]
@@ -272,13 +297,15 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     // The nodes are numbered as a depth-first build over the sorted keys makes them: the root,
     // its children, then each child's subtree below it in turn, each node making all its
     // children at once, so that siblings stand side by side, sorted by character. The subtrees
-    // of the first characters before `middle` and after it are built apart, the second from
-    // where the first ends; to know where that is, the nodes are counted first. A key adds a
-    // node for each of its characters past those it shares with the key before it.
-    uint32_t middle = walkKeyCount;
-    if (split && walkKeyCount > 1) {
-        const uint32_t half = walkKeyCount / 2;
-        const uint32_t code = firstCode(half);
+    // are built in a part per core, each part's first characters from where the part before
+    // ends; to know where that is, the nodes are counted first. A key adds a node for each of
+    // its characters past those it shares with the key before it. A part starts at the first
+    // key of a first character, the one nearest its share of the keys.
+    std::vector<uint32_t> partFrom(parts + 1, walkKeyCount);
+    partFrom[0] = 0;
+    for (size_t part = 1; part < parts && walkKeyCount > 1; ++part) {
+        const auto share = static_cast<uint32_t>(size_t{walkKeyCount} * part / parts);
+        const uint32_t code = firstCode(share);
         auto before = [&](uint32_t lo, uint32_t hi, auto beyond) {
             while (lo < hi) {
                 const uint32_t at = lo + (hi - lo) / 2;
@@ -290,10 +317,11 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
             }
             return lo;
         };
-        const uint32_t lower = before(0, half, [&](uint32_t c) { return c >= code; });
-        const uint32_t upper = before(half, walkKeyCount, [&](uint32_t c) { return c > code; });
-        middle =
-            lower > 0 && (upper == walkKeyCount || half - lower < upper - half) ? lower : upper;
+        const uint32_t lower = before(0, share, [&](uint32_t c) { return c >= code; });
+        const uint32_t upper = before(share, walkKeyCount, [&](uint32_t c) { return c > code; });
+        const uint32_t nearest =
+            lower > 0 && (upper == walkKeyCount || share - lower < upper - share) ? lower : upper;
+        partFrom[part] = std::max(nearest, partFrom[part - 1]);
     }
     struct Count {
         std::vector<uint32_t> firsts;  // the keys that begin with another first character
@@ -301,14 +329,16 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
         size_t pairs = 0;              // nodes two characters deep
         uint32_t longest = 0;          // characters
     };
-    Count counts[2];
-    auto countNodes = [&](uint32_t from, uint32_t to, Count& c) {
-        for (uint32_t i = from; i < to; ++i) {
+    std::vector<Count> counts(parts);
+    t_.longestKey = 0;
+    runInParts(parts, [&](size_t part) {
+        Count& c = counts[part];
+        for (uint32_t i = partFrom[part]; i < partFrom[part + 1]; ++i) {
             const EntrySpan e = entryOfKey(i);
             const unsigned char* p = base + e.offset;
             size_t pos = 0, length;
             uint32_t characters = 0;
-            if (i > from) {
+            if (i > partFrom[part]) {
                 const EntrySpan f = entryOfKey(i - 1);
                 size_t ignored;
                 while (pos < e.length && pos < f.length &&
@@ -325,15 +355,23 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
             c.pairs += shared <= 1 && characters >= 2;
             c.longest = std::max(c.longest, characters);
         }
-    };
-    inTwo(
-        split, [&] { countNodes(middle, walkKeyCount, counts[1]); },
-        [&] { countNodes(0, middle, counts[0]); });
-    const auto rootChildren =
-        static_cast<uint32_t>(counts[0].firsts.size() + counts[1].firsts.size());
-    t_.longestKey = std::max(counts[0].longest, counts[1].longest);
+    });
+    // Each part's first of the root's children, and its first node below them.
+    std::vector<uint32_t> firstFrom(parts + 1), belowFrom(parts);
+    size_t nodeCount = 1, pairs = 0;
+    for (size_t part = 0; part < parts; ++part) {
+        firstFrom[part + 1] = firstFrom[part] + static_cast<uint32_t>(counts[part].firsts.size());
+        t_.longestKey = std::max(t_.longestKey, counts[part].longest);
+        pairs += counts[part].pairs;
+    }
+    const uint32_t rootChildren = firstFrom[parts];
+    nodeCount += rootChildren;
+    for (size_t part = 0; part < parts; ++part) {
+        belowFrom[part] = static_cast<uint32_t>(nodeCount);
+        nodeCount += counts[part].below;
+    }
     nodes_.clear();
-    nodes_.resize(size_t{1} + rootChildren + counts[0].below + counts[1].below);
+    nodes_.resize(nodeCount);
 
     struct Pending {
         uint32_t node, lo, hi, depth, characters;
@@ -355,11 +393,12 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
         }
     }
     nodes_[0] = {1, -1, rootChildren | (half ? kHalfFlag : 0), 0};
-    const auto firstsBefore = static_cast<uint32_t>(counts[0].firsts.size());
+    counts = {};
 
-    auto buildBelow = [&](uint32_t fromFirst, uint32_t toFirst, uint32_t next) {
-        std::vector<Pending> stack(firsts.rbegin() + (rootChildren - toFirst),
-                                   firsts.rend() - fromFirst);
+    runInParts(parts, [&](size_t part) {
+        std::vector<Pending> stack(firsts.rbegin() + (rootChildren - firstFrom[part + 1]),
+                                   firsts.rend() - firstFrom[part]);
+        uint32_t next = belowFrom[part];
         std::vector<Pending> children;
         while (!stack.empty()) {
             auto [node, lo, hi, depth, characters] = stack.back();
@@ -390,21 +429,13 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
             made.info = static_cast<uint32_t>(children.size()) | (halfChild ? kHalfFlag : 0);
             stack.insert(stack.end(), children.rbegin(), children.rend());
         }
-    };
-    const auto belowFirsts = 1 + rootChildren;
-    inTwo(
-        split,
-        [&] {
-            buildBelow(firstsBefore, rootChildren,
-                       static_cast<uint32_t>(belowFirsts + counts[0].below));
-        },
-        [&] { buildBelow(0, firstsBefore, belowFirsts); });
+    });
 
     t_.nodes = nodes_;
     rootChild_.assign(0x10000, kNone);
     for (uint32_t c = 1; c <= rootChildren; ++c) rootChild_[nodes_[c].label] = c;
     t_.rootChild = rootChild_;
-    buildBigrams(counts[0].pairs + counts[1].pairs, split);
+    buildBigrams(pairs, parts);
     t_.entryOrder = entryOrder_;
     t_.keyFirst = keyFirst_;
     t_.keyOfEntry = keyOfEntry_;
@@ -414,7 +445,7 @@ namespace {
 inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 }  // namespace
 
-void EntryTrie::buildBigrams(size_t count, bool split) {
+void EntryTrie::buildBigrams(size_t count, size_t parts) {
     // At most 0.6 full: the filter turns away most pairs that are not there before they probe.
     uint32_t bits = 4;
     while ((size_t{1} << bits) * 3 < count * 5) ++bits;
@@ -422,18 +453,15 @@ void EntryTrie::buildBigrams(size_t count, bool split) {
     // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
     const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
     t_.filterShift = 32 - filterBits;
-    // Fresh memory is zeroed as it is first written, on both cores when they are used.
+    // Fresh memory is zeroed as it is first written, in a part per core when they are used.
     bigrams_.resize(size_t{1} << bits);
     bigramFilter_.resize((size_t{1} << filterBits) / 64);
     auto clear = [&](auto& table, size_t part) {
-        const size_t middle = table.size() / 2;
-        std::fill(table.begin() + (part == 0 ? 0 : middle),
-                  part == 0 ? table.begin() + middle : table.end(),
+        std::fill(table.begin() + table.size() * part / parts,
+                  table.begin() + table.size() * (part + 1) / parts,
                   typename std::decay_t<decltype(table)>::value_type{});
     };
-    inTwo(
-        split, [&] { clear(bigrams_, 1), clear(bigramFilter_, 1); },
-        [&] { clear(bigrams_, 0), clear(bigramFilter_, 0); });
+    runInParts(parts, [&](size_t part) { clear(bigrams_, part), clear(bigramFilter_, part); });
     const uint32_t mask = (uint32_t{1} << bits) - 1;
     const uint32_t rootEnd = nodes_[0].firstChild + childCount(0);
     for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {

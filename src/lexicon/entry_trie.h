@@ -22,7 +22,7 @@ namespace lumrask {
 // key is tried against the character's first byte.
 class EntryTrie {
   public:
-    // Lists of this many entries or more are indexed on two threads (see runSideBySide); the
+    // Lists of this many entries or more are indexed in a part per core (see runInParts); the
     // index is the same.
     static constexpr size_t kSplitFrom = size_t{1} << 15;
 
@@ -142,15 +142,16 @@ class EntryTrie {
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
 
-    // Where orderKeys() split the keys: the first firstKeys hold firstBytes of all their bytes.
-    struct KeyHalves {
-        uint32_t firstKeys = 0;
-        size_t firstBytes = 0;
-        size_t bytes = 0;
+    // Where orderKeys() split the keys, a part of them after another: part p holds the keys
+    // from firstKey[p] and their bytes from firstByte[p], both ending where part p + 1 starts.
+    struct KeyParts {
+        std::vector<uint32_t> firstKey;
+        std::vector<size_t> firstByte;
     };
-    // Sorts in scratch, which it leaves as it stands.
-    KeyHalves orderKeys(std::string_view text, std::span<const EntrySpan> entries, bool split,
-                        LexiconText& scratch);
+    // Sorts in scratch, which it leaves as it stands; nothing is split when the entries are
+    // their own keys.
+    KeyParts orderKeys(std::string_view text, std::span<const EntrySpan> entries, size_t parts,
+                       LexiconText& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     uint32_t child(uint32_t node, uint32_t code) const;
     // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
@@ -189,7 +190,7 @@ class EntryTrie {
                       std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
                       LargeVector<uint16_t>& codes, size_t pieces) const;
     uint32_t secondLevelChild(uint32_t bigram) const;
-    void buildBigrams(size_t count, bool split);  // count: the nodes two deep
+    void buildBigrams(size_t count, size_t parts);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
 
     // The walk reads t_, which views either the tables below, built here, or tables held

@@ -1,5 +1,5 @@
-// Indexing a lexicon on two threads gives the index that one thread gives, table for table, and
-// that index counts as the plain reference matcher does.
+// Indexing a lexicon in parts, as machines of 2 to 16 cores split it, gives the index that one
+// thread gives, table for table, and that index counts as the plain reference matcher does.
 
 #include "lexicon/entry_trie.h"
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/reference.h"
+#include "support/split_as_if_cores.h"
 
 namespace lumrask {
 namespace {
@@ -85,9 +86,9 @@ std::vector<std::string> times(size_t n, const std::function<std::string()>& mak
     return out;
 }
 
-class IndexOnTwoThreads : public testing::TestWithParam<Shape> {};
+class IndexInParts : public testing::TestWithParam<Shape> {};
 
-TEST_P(IndexOnTwoThreads, IsTheIndexOfOneThread) {
+TEST_P(IndexInParts, IsTheIndexOfOneThread) {
     std::mt19937 random(31);
     // Few characters, so that keys share prefixes; lone lead bytes among them.
     const std::vector<std::string> characters = {"a",        "b",        "\xB0\xA1", "\xB0\xA2",
@@ -99,17 +100,20 @@ TEST_P(IndexOnTwoThreads, IsTheIndexOfOneThread) {
         return s;
     };
     const Lexicon lexicon(GetParam().entries(randomText));
-    const EntryTrie split(lexicon.text, lexicon.entries, 0);
     const EntryTrie one(lexicon.text, lexicon.entries, std::numeric_limits<size_t>::max());
-    expectSameTables(split, one);
-
     std::string article;
     for (int i = 0; i < 300; ++i) article += randomText(8);
-    EXPECT_EQ(countsOf(split, lexicon, article), reference::match(lexicon.list, article));
+    for (const size_t cores : {2, 3, 8, 16}) {
+        SCOPED_TRACE(testing::Message() << cores << " cores");
+        const SplitAsIfCores splitting(cores);
+        const EntryTrie split(lexicon.text, lexicon.entries, 0);
+        expectSameTables(split, one);
+        EXPECT_EQ(countsOf(split, lexicon, article), reference::match(lexicon.list, article));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, IndexOnTwoThreads,
+    Shapes, IndexInParts,
     testing::Values(Shape{"Empty", [](auto) { return std::vector<std::string>{}; }},
                     Shape{"OneEntry", [](auto text) { return std::vector{text(3)}; }},
                     Shape{"TwoEntries",
@@ -130,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
                               entries.erase(std::unique(entries.begin(), entries.end()),
                                             entries.end());
                               return entries;
+                          }},
+                    Shape{"OnlyEmptyEntries", [](auto) { return std::vector<std::string>(5, ""); }},
+                    // Hundreds of first characters, so that each part of the sort and of the
+                    // trie starts somewhere else.
+                    Shape{"ManyFirstCharacters",
+                          [](auto text) {
+                              std::mt19937 random(7);
+                              return times(5000, [&] {
+                                  std::string s(2, '\0');
+                                  s[0] = static_cast<char>(0xB0 + random() % 40);
+                                  s[1] = static_cast<char>(0xA1 + random() % 20);
+                                  return s + text(3);
+                              });
                           }},
                     // Every key begins with one character: there is no place to split the trie at.
                     Shape{"OneFirstCharacter",
