@@ -472,29 +472,28 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
             const uint32_t bit = hash >> t_.filterShift;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
             uint32_t slot = hash >> t_.bigramShift;
-            while (bigrams_[slot].node != kNone) slot = (slot + 1) & mask;
-            bigrams_[slot] = {bigram, second};
+            while (bigrams_[slot].bigram != 0) slot = (slot + 1) & mask;
+            const Node& n = nodes_[second];
+            bigrams_[slot] = {bigram, n.firstChild, n.key, n.info};
         }
     }
     t_.bigrams = bigrams_;
     t_.bigramFilter = bigramFilter_;
 }
 
-inline uint32_t EntryTrie::secondLevelChild(uint32_t bigram) const {
+inline const EntryTrie::BigramSlot* EntryTrie::secondLevel(uint32_t bigram) const {
     const uint32_t hash = hashBigram(bigram);
     const uint32_t bit = hash >> t_.filterShift;
-    if ((t_.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return kNone;
+    if ((t_.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
     const uint32_t mask = static_cast<uint32_t>(t_.bigrams.size()) - 1;
     for (uint32_t slot = hash >> t_.bigramShift;; slot = (slot + 1) & mask) {
         const BigramSlot& s = t_.bigrams[slot];
-        if (s.bigram == bigram && s.node != kNone) return s.node;
-        if (s.node == kNone) return kNone;
+        if (s.bigram == 0) return nullptr;
+        if (s.bigram == bigram) return &s;
     }
 }
 
-inline uint32_t EntryTrie::child(uint32_t node, uint32_t code) const {
-    const uint32_t first = t_.nodes[node].firstChild;
-    const uint32_t n = childCount(node);
+inline uint32_t EntryTrie::child(uint32_t first, uint32_t n, uint32_t code) const {
     const Node* children = t_.nodes.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
@@ -654,19 +653,21 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     // An entry ending in a lone lead byte matches the first byte of a double-byte character.
     // (A trail byte of zero makes the character's code that of the lone byte itself, so the
     // ordinary step finds it.) Such a hit ends inside a character: its length is 0.
-    auto halfStep = [&](uint32_t node, uint32_t code, size_t start) {
-        if ((t_.nodes[node].info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0) {
-            const uint32_t halfChild =
-                node == 0 ? t_.rootChild[code & 0xFF00] : child(node, code & 0xFF00);
-            if (halfChild != kNone) hit(t_.nodes[halfChild].key, start, 0);
-        }
+    auto isHalf = [](uint32_t info, uint32_t code) {
+        return (info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0;
+    };
+    auto halfHit = [&](uint32_t halfChild, size_t start) {
+        if (halfChild != kNone) hit(t_.nodes[halfChild].key, start, 0);
+    };
+    auto halfStep = [&](uint32_t info, uint32_t firstChild, uint32_t code, size_t start) {
+        if (isHalf(info, code)) halfHit(child(firstChild, info & ~kHalfFlag, code & 0xFF00), start);
     };
 
     // The pairs of characters ahead are looked up now, so that their memory arrives while the
     // walks before them run: every start position's walk is independent of the others. Deep,
     // the pairs nearer ahead are looked up in full and their nodes fetched.
     constexpr size_t kAhead = 16, kNear = 8;
-    uint32_t ahead[kNear] = {};
+    const BigramSlot* ahead[kNear] = {};
     size_t reached = 0;
     for (size_t start = from; start < to; ++start) {
         if (start + kAhead + 1 < n) {
@@ -675,32 +676,40 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             __builtin_prefetch(&t_.bigramFilter[(hash >> t_.filterShift) / 64]);
             __builtin_prefetch(&t_.bigrams[hash >> t_.bigramShift]);
         }
-        uint32_t second = kNone;
+        const BigramSlot* second = nullptr;
         if constexpr (kDeep) {
             if (start >= from + kNear) second = ahead[start % kNear];
             if (start + kNear + 1 < n) {
-                const uint32_t node =
-                    secondLevelChild(uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
-                ahead[start % kNear] = node;
-                __builtin_prefetch(&t_.nodes[node]);
+                const BigramSlot* s =
+                    secondLevel(uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
+                ahead[start % kNear] = s;
+                if (s) __builtin_prefetch(&t_.nodes[s->firstChild]);
             }
         }
         if (!kHits && log.logged >= kLogged) log.count();
-        halfStep(0, c[start], start);
+        if (isHalf(t_.nodes[0].info, c[start])) halfHit(t_.rootChild[c[start] & 0xFF00], start);
         const uint32_t first = t_.rootChild[c[start]];
         if (first == kNone) continue;
-        hit(t_.nodes[first].key, start, 1);
-        if (start + 1 == n || childCount(first) == 0) continue;
-        halfStep(first, c[start + 1], start);
+        const Node& firstNode = t_.nodes[first];
+        hit(firstNode.key, start, 1);
+        if (start + 1 == n || (firstNode.info & ~kHalfFlag) == 0) continue;
+        halfStep(firstNode.info, firstNode.firstChild, c[start + 1], start);
         if (!kDeep || start < from + kNear)
-            second = secondLevelChild(uint32_t{c[start]} << 16 | c[start + 1]);
-        reached += second != kNone;
-        uint32_t node = second;
-        for (size_t pos = start + 2; node != kNone; ++pos) {
-            hit(t_.nodes[node].key, start, pos - start);
-            if (pos == n || childCount(node) == 0) break;
-            halfStep(node, c[pos], start);
-            node = child(node, c[pos]);
+            second = secondLevel(uint32_t{c[start]} << 16 | c[start + 1]);
+        if (second == nullptr) continue;
+        ++reached;
+        // The fields of the node at pos - 1 characters past the start.
+        uint32_t firstChild = second->firstChild, info = second->info;
+        int32_t key = second->key;
+        for (size_t pos = start + 2;; ++pos) {
+            hit(key, start, pos - start);
+            const uint32_t count = info & ~kHalfFlag;
+            if (pos == n || count == 0) break;
+            halfStep(info, firstChild, c[pos], start);
+            const uint32_t node = child(firstChild, count, c[pos]);
+            if (node == kNone) break;
+            const Node& next = t_.nodes[node];
+            firstChild = next.firstChild, info = next.info, key = next.key;
         }
     }
     return reached;

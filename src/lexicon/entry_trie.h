@@ -100,9 +100,13 @@ class EntryTrie {
         uint32_t info;   // number of children, | kHalfFlag when one is a lone lead byte
         uint16_t label;  // the character leading to the node from its parent
     };
+    // A node two characters deep, with the fields the walk reads of its record, so that the
+    // probe that finds it brings them in.
     struct BigramSlot {
-        uint32_t bigram;  // first character << 16 | second character
-        uint32_t node;    // kNone: empty slot
+        uint32_t bigram;  // first character << 16 | second character; 0: empty slot
+        uint32_t firstChild;
+        int32_t key;
+        uint32_t info;
     };
     // Everything the walk and the key tables read, as plain arrays and figures, so that an
     // index built once can be written out whole and used in place again.
@@ -153,7 +157,9 @@ class EntryTrie {
     KeyParts orderKeys(std::string_view text, std::span<const EntrySpan> entries, size_t parts,
                        LexiconText& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
-    uint32_t child(uint32_t node, uint32_t code) const;
+    uint32_t child(uint32_t node, uint32_t code) const {
+        return child(t_.nodes[node].firstChild, childCount(node), code);
+    }
     // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
     // when narrow is not empty (see countPiece); each key whose count leaves zero is appended
     // to touched.
@@ -189,7 +195,9 @@ class EntryTrie {
     void walkInPieces(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
                       LargeVector<uint16_t>& codes, size_t pieces) const;
-    uint32_t secondLevelChild(uint32_t bigram) const;
+    // The slot of the node two characters deep, or null.
+    const BigramSlot* secondLevel(uint32_t bigram) const;
+    uint32_t child(uint32_t firstChild, uint32_t count, uint32_t code) const;
     void buildBigrams(size_t count, size_t parts);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
 

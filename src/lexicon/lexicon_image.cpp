@@ -15,7 +15,7 @@ static_assert(std::endian::native == std::endian::little, "the image is little-e
 namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'R', 'S', 'K', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr size_t kAlign = 64;
 
 enum Section : uint32_t {
@@ -57,7 +57,7 @@ static_assert(sizeof(Header) <= kHeaderSize && std::is_trivially_copyable_v<Head
 
 using Node = EntryTrie::Node;
 using BigramSlot = EntryTrie::BigramSlot;
-static_assert(sizeof(Node) == 16 && sizeof(BigramSlot) == 8 && sizeof(EntrySpan) == 8);
+static_assert(sizeof(Node) == 16 && sizeof(BigramSlot) == 16 && sizeof(EntrySpan) == 8);
 
 size_t aligned(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 

@@ -48,8 +48,9 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
     EXPECT_TRUE(same(s.rootChild, o.rootChild));
     ASSERT_EQ(s.bigrams.size(), o.bigrams.size());
     for (size_t i = 0; i < s.bigrams.size(); ++i) {
-        ASSERT_EQ(std::pair(s.bigrams[i].bigram, s.bigrams[i].node),
-                  std::pair(o.bigrams[i].bigram, o.bigrams[i].node))
+        const EntryTrie::BigramSlot &a = s.bigrams[i], &b = o.bigrams[i];
+        ASSERT_EQ(std::tie(a.bigram, a.firstChild, a.key, a.info),
+                  std::tie(b.bigram, b.firstChild, b.key, b.info))
             << "slot " << i;
     }
     EXPECT_TRUE(same(s.bigramFilter, o.bigramFilter));
