@@ -44,8 +44,10 @@ constexpr uint32_t kIdeographicSpace = 0xA1A1;
 
 // Counts Latin terms by their case-folded text, in an open-addressing table: an article of
 // program documentation holds tens of thousands of them. A slot holds a term's hash beside its
-// number, so that a probe reads a term only when the hashes agree; the first spelling of a term
-// is kept with it, the rare others in a list of their own.
+// number, so that a probe reads a term only when the hashes agree. The texts stand side by side
+// in one buffer, the first spelling of a term after its folded text (unless they are the same),
+// the rare other spellings in a list of their own: a counter cleared for the next article or
+// piece keeps its memory, and one merged into another is read from front to back.
 class LatinTermCounter {
   public:
     // The spelling, and the same case-folded.
@@ -57,26 +59,29 @@ class LatinTermCounter {
             const uint64_t slot = slots_[at];
             if (slot == 0) {
                 slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (terms_.size() + 1);
-                terms_.push_back({std::string(folded), std::string(spelling), times, times, kNone});
+                const auto length = static_cast<uint32_t>(folded.size());
+                const uint64_t text = store(folded);
+                terms_.push_back({text, spelling == folded ? text : store(spelling), length, times,
+                                  times, kNone});
                 return;
             }
             if ((slot ^ hash) >> 32 != 0) continue;
             Term& t = terms_[(slot & 0xFFFFFFFF) - 1];
-            if (t.folded != folded) continue;
+            if (this->folded(t) != folded) continue;
             t.count += times;
-            if (t.spelling == spelling) {
+            if (this->spelling(t) == spelling) {
                 t.spellingCount += times;
                 return;
             }
             uint32_t* link = &t.others;
             for (; *link != kNone; link = &others_[*link].next) {
-                if (others_[*link].text == spelling) {
+                if (textAt(others_[*link].text, t.length) == spelling) {
                     others_[*link].count += times;
                     return;
                 }
             }
             *link = static_cast<uint32_t>(others_.size());
-            others_.push_back({std::string(spelling), times, kNone});
+            others_.push_back({store(spelling), times, kNone});
             return;
         }
     }
@@ -84,60 +89,89 @@ class LatinTermCounter {
     // Adds what another counter counted in the text after this one's.
     void add(const LatinTermCounter& later) {
         for (const Term& t : later.terms_) {
-            add(t.spelling, t.folded, t.spellingCount);
+            const std::string_view folded = later.folded(t);
+            add(later.spelling(t), folded, t.spellingCount);
             for (uint32_t o = t.others; o != kNone; o = later.others_[o].next)
-                add(later.others_[o].text, t.folded, later.others_[o].count);
+                add(later.textAt(later.others_[o].text, t.length), folded, later.others_[o].count);
         }
     }
 
-    // In the order first seen, each in its most frequent spelling, the first seen of equally
-    // frequent ones.
-    std::vector<LatinTerm> terms() const {
-        std::vector<LatinTerm> result;
-        result.reserve(terms_.size());
+    // Calls f(spelling, folded, count) for each term in the order first seen, in its most
+    // frequent spelling, the first seen of equally frequent ones; the texts live as long as the
+    // counter is not changed.
+    template <typename F>
+    void forEachTerm(F f) const {
         for (const Term& t : terms_) {
-            const std::string* best = &t.spelling;
+            uint64_t best = t.spelling;
             int32_t bestCount = t.spellingCount;
             for (uint32_t o = t.others; o != kNone; o = others_[o].next) {
                 if (others_[o].count > bestCount) {
-                    best = &others_[o].text;
+                    best = others_[o].text;
                     bestCount = others_[o].count;
                 }
             }
-            result.push_back({*best, t.count});
+            f(textAt(best, t.length), folded(t), t.count);
         }
+    }
+
+    std::vector<LatinTerm> terms() const {
+        std::vector<LatinTerm> result;
+        result.reserve(terms_.size());
+        forEachTerm([&](std::string_view spelling, std::string_view, int32_t count) {
+            result.push_back({std::string(spelling), count});
+        });
         return result;
+    }
+
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), 0);
+        terms_.clear();
+        others_.clear();
+        texts_.clear();
     }
 
   private:
     static constexpr uint32_t kNone = 0xFFFFFFFF;
     struct Term {
-        std::string folded;
-        std::string spelling;  // the first seen
-        int32_t count;         // of every spelling
+        uint64_t folded;    // in texts_
+        uint64_t spelling;  // the first seen, in texts_
+        uint32_t length;    // of every spelling
+        int32_t count;      // of every spelling
         int32_t spellingCount;
         uint32_t others;  // the first other spelling, in the order seen
     };
     struct Spelling {
-        std::string text;
+        uint64_t text;
         int32_t count;
         uint32_t next;
     };
+
+    uint64_t store(std::string_view text) {
+        const uint64_t at = texts_.size();
+        texts_.append(text);
+        return at;
+    }
+    std::string_view textAt(uint64_t at, uint32_t length) const {
+        return std::string_view(texts_).substr(at, length);
+    }
+    std::string_view folded(const Term& t) const { return textAt(t.folded, t.length); }
+    std::string_view spelling(const Term& t) const { return textAt(t.spelling, t.length); }
 
     void grow() {
         slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
         const uint64_t mask = slots_.size() - 1;
         for (uint32_t i = 0; i < terms_.size(); ++i) {
-            const uint64_t hash = wordHash(terms_[i].folded);
+            const uint64_t hash = wordHash(folded(terms_[i]));
             uint64_t at = hash & mask;
             while (slots_[at] != 0) at = (at + 1) & mask;
             slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);
         }
     }
 
+    std::vector<uint64_t> slots_;  // hash >> 32 << 32 | term + 1, 0 for none
     std::vector<Term> terms_;
     std::vector<Spelling> others_;
-    std::vector<uint64_t> slots_;  // hash >> 32 << 32 | term + 1, 0 for none
+    std::string texts_;
 };
 
 // Sorts items by keys of `digits` digits of 11 bits (digit(item, d) is digit d, least
@@ -873,7 +907,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                 return;
             }
             Piece& p = later[i - 1];
-            p.latin = {};
+            p.latin.clear();
             p.runs.clear();
             p.characters = scanCharacters(part, p.latin, p.runs, static_cast<uint32_t>(bounds[i]));
         });
@@ -1070,16 +1104,16 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     std::vector<RankKey>& ranked = view.ranked;
     const std::unordered_set<std::string>& asciiKeywords = view.ascii;
 
-    const std::vector<LatinTerm> latinTerms = f.latin->terms();
-    for (const LatinTerm& term : latinTerms) {
-        if (term.count < 2) continue;
-        const std::string folded = lowerAscii(term.spelling);
-        if (asciiKeywords.contains(folded) || model.stopWords.contains(term.spelling)) continue;
-        rows.push_back({term.spelling, term.count, term.count,
-                        100.0 * term.count * static_cast<double>(term.spelling.size()) / characters,
-                        term.count * model.idf.idf(folded, -1)});
-        ranked.push_back(rankKey(rows.back().weight, term.count, rows.size() - 1));
-    }
+    f.latin->forEachTerm([&](std::string_view spelling, std::string_view folded, int32_t count) {
+        if (count < 2) return;
+        if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling)) {
+            return;
+        }
+        rows.push_back({spelling, count, count,
+                        100.0 * count * static_cast<double>(spelling.size()) / characters,
+                        count * model.idf.idf(folded, -1)});
+        ranked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
+    });
 
     if (top != 0 && top < ranked.size()) {
         std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
