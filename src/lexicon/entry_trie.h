@@ -157,9 +157,6 @@ class EntryTrie {
     KeyParts orderKeys(std::string_view text, std::span<const EntrySpan> entries, size_t parts,
                        LexiconText& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
-    uint32_t child(uint32_t node, uint32_t code) const {
-        return child(t_.nodes[node].firstChild, childCount(node), code);
-    }
     // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
     // when narrow is not empty (see countPiece); each key whose count leaves zero is appended
     // to touched.
@@ -197,6 +194,7 @@ class EntryTrie {
                       LargeVector<uint16_t>& codes, size_t pieces) const;
     // The slot of the node two characters deep, or null.
     const BigramSlot* secondLevel(uint32_t bigram) const;
+    // The child for code among the count children from firstChild, or kNone.
     uint32_t child(uint32_t firstChild, uint32_t count, uint32_t code) const;
     void buildBigrams(size_t count, size_t parts);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
