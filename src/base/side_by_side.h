@@ -23,6 +23,11 @@ void splitAsIfCores(size_t parts);
 // Returns when all are done; rethrows the exception of the first part (in part order) that failed.
 void runInParts(size_t parts, const std::function<void(size_t)>& part);
 
+// What the parts of a call keep apart, each its own (a vector's end, a count), stands this far
+// apart, alignas(kCacheLine): parts on two cores writing to one cache line take it from each
+// other at every write.
+inline constexpr size_t kCacheLine = 64;
+
 // runInParts with two parts: `here` is part 0, `beside` part 1.
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here);
 

@@ -16,7 +16,7 @@ namespace {
 
 // What the walk over one piece of an article counts, in counts of 16 bits: half the memory of
 // the article's (see EntryTrie::countPiece).
-struct PieceCounts {
+struct alignas(kCacheLine) PieceCounts {
     LargeVector<uint16_t> counts;
     std::vector<uint32_t> touched;
     std::vector<uint32_t> overflow;

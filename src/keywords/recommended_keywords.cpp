@@ -595,22 +595,19 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
     cuts.push_back({hits.size(), runs.size()});
     thread_local std::vector<std::vector<PieceKey>> pieceTables;
     std::vector<std::vector<PieceKey>>& tables = pieceTables;  // parts have their own by name
-    if (tables.size() < pieces - 1) tables.resize(pieces - 1);
-    // The first piece writes to the keys themselves, whose weights the others only read.
+    if (tables.size() < pieces) tables.resize(pieces);
+    // Every piece writes to a table of its own: one writing to the keys themselves, whose
+    // weights the others read, would have their cache lines go back and forth between cores.
     runInParts(pieces, [&](size_t i) {
         const auto piece = hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit);
         const auto pieceRuns = runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run);
-        if (i == 0) {
-            segment(codes, statistics, piece, weights, keys, pieceRuns);
-            return;
-        }
-        std::vector<PieceKey>& table = tables[i - 1];
+        std::vector<PieceKey>& table = tables[i];
         table.assign(keys.size(), {});
         segment(codes, statistics, piece, weights, std::span<PieceKey>(table), pieceRuns);
     });
     runInParts(pieces, [&](size_t part) {
         for (size_t k = keys.size() * part / pieces; k < keys.size() * (part + 1) / pieces; ++k) {
-            for (size_t i = 0; i + 1 < pieces; ++i) {
+            for (size_t i = 0; i < pieces; ++i) {
                 keys[k].standalone += tables[i][k].standalone;
                 keys[k].ascii |= tables[i][k].ascii;
             }
@@ -888,7 +885,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             }
             bounds[i] = at;
         }
-        struct Piece {
+        struct alignas(kCacheLine) Piece {
             LatinTermCounter latin;
             std::vector<AsciiRun> runs;
             uint64_t characters = 0;
@@ -990,7 +987,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     };
     // The rows of a lexicon's keys found, in the extraction's order, and the ASCII keywords
     // among them (folded, so that Latin terms repeat none).
-    struct Rows {
+    struct alignas(kCacheLine) Rows {
         std::vector<Row> rows;
         std::vector<RankKey> ranked;
         std::unordered_set<std::string> ascii;

@@ -775,7 +775,7 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     const size_t firstHit = hits.size();
     // What each piece keeps: this thread's, as the kept threads may work for another caller as
     // soon as their part is done. The first piece's hits go into hits itself.
-    struct Piece {
+    struct alignas(kCacheLine) Piece {
         LargeVector<Hit> hits;
         std::vector<uint64_t> seen;       // a bit per key, clear between calls
         std::vector<uint32_t> firstSeen;  // the keys hit, in the order first hit
