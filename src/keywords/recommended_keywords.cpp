@@ -718,8 +718,13 @@ struct Findings {
     }
 };
 
-// The keys found, by lexicon in the order of their entries, with their counts.
-void orderKeys(Findings& f) {
+// Ordering fewer keys than this in a part of its own costs more than it saves.
+constexpr size_t kFewestKeysPerPart = 1 << 13;
+
+// The keys found, by lexicon in the order of their entries, with their counts; in parts at
+// once (see runInParts) when there are many and parts > 1, and then their states are cleared
+// here too, in the parts.
+void orderKeys(Findings& f, size_t parts = 1) {
     for (int i = 0; i < 2; ++i) {
         const LexiconHits* hits = f.hits[i];
         std::vector<uint64_t>& byEntry = f.byEntry[i];
@@ -730,12 +735,63 @@ void orderKeys(Findings& f) {
         const size_t first = i == 0 ? 0 : f.offset;
         const LexiconList& list = *hits->list;
         const EntryTrie& trie = list.trie();
-        byEntry.resize(hits->keys.size());
-        for (size_t n = 0; n < hits->keys.size(); ++n) {
-            f.keys[first + n].count = hits->counts[n];
-            byEntry[n] = uint64_t{trie.entriesOfKey(hits->keys[n])[0]} << 32 | (first + n);
+        const size_t n = hits->keys.size();
+        byEntry.resize(n);
+        auto entryOf = [&](size_t k) { return trie.entriesOfKey(hits->keys[k])[0]; };
+        auto state = [&](size_t k) {
+            if (parts > 1) f.keys[first + k] = KeyState{};
+            f.keys[first + k].count = hits->counts[k];
+        };
+        const size_t pieces = std::clamp<size_t>(n / kFewestKeysPerPart, 1, parts);
+        if (pieces == 1) {
+            for (size_t k = 0; k < n; ++k) {
+                state(k);
+                byEntry[k] = uint64_t{entryOf(k)} << 32 | (first + k);
+            }
+            radixSort(byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
+        } else {
+            // Dealt into buckets by their entries' high bits, each piece's keys to their places
+            // in each bucket; then each piece sorts the buckets that start in its share.
+            const auto entries = static_cast<uint32_t>(list.count());
+            const int bits = std::bit_width(entries);
+            const int shift = std::max(bits - 12, 0);
+            const size_t buckets = size_t{entries >> shift} + 1;
+            thread_local std::vector<std::vector<uint32_t>> tables;
+            std::vector<std::vector<uint32_t>>& at = tables;  // parts have their own by name
+            if (at.size() < pieces) at.resize(pieces);
+            runInParts(pieces, [&](size_t piece) {
+                std::vector<uint32_t>& count = at[piece];
+                count.assign(buckets, 0);
+                for (size_t k = n * piece / pieces; k < n * (piece + 1) / pieces; ++k) {
+                    state(k);
+                    ++count[entryOf(k) >> shift];
+                }
+            });
+            std::vector<uint32_t> bucketFrom(buckets + 1);
+            uint32_t placed = 0;
+            for (size_t b = 0; b < buckets; ++b) {
+                bucketFrom[b] = placed;
+                for (size_t piece = 0; piece < pieces; ++piece)
+                    placed += std::exchange(at[piece][b], placed);
+            }
+            bucketFrom[buckets] = placed;
+            runInParts(pieces, [&](size_t piece) {
+                std::vector<uint32_t>& next = at[piece];
+                for (size_t k = n * piece / pieces; k < n * (piece + 1) / pieces; ++k) {
+                    const uint32_t e = entryOf(k);
+                    byEntry[next[e >> shift]++] = uint64_t{e} << 32 | (first + k);
+                }
+            });
+            runInParts(pieces, [&](size_t piece) {
+                const auto from = static_cast<uint32_t>(n * piece / pieces);
+                const auto to = static_cast<uint32_t>(n * (piece + 1) / pieces);
+                size_t b = std::lower_bound(bucketFrom.begin(), bucketFrom.end() - 1, from) -
+                           bucketFrom.begin();
+                for (; b < buckets && bucketFrom[b] < to; ++b) {
+                    std::sort(byEntry.begin() + bucketFrom[b], byEntry.begin() + bucketFrom[b + 1]);
+                }
+            });
         }
-        radixSort(byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
         // The keys too long to be walked come first, without hits: words wherever they occur.
         size_t& unwalked = f.unwalked[i];
         unwalked = 0;
@@ -833,7 +889,15 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     const LexiconHits* user = f.hits[1];
     const size_t offset = f.offset = system ? system->keys.size() : 0;
     std::vector<KeyState>& keys = f.keys;
-    keys.assign(offset + (user ? user->keys.size() : 0), {});
+    const size_t found = offset + (user ? user->keys.size() : 0);
+    // Many keys are ordered in parts at once, which clear their states too; else they are
+    // cleared here, at once.
+    const size_t orderParts = sideBySide && found >= 2 * kFewestKeysPerPart ? partsAtOnce() : 1;
+    if (orderParts > 1) {
+        keys.resize(found);
+    } else {
+        keys.assign(found, {});
+    }
 
     // The article's characters as the walks decoded them, or decoded here when no lexicon was
     // walked.
@@ -853,7 +917,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     ownRuns.clear();
     std::span<const AsciiRun> runs;
     if (given) {
-        orderKeys(f);
+        orderKeys(f, orderParts);
         const ArticleCharacters::Read& read = given->read();
         f.latin = &read.latin;
         runs = read.runs;
@@ -870,9 +934,12 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         // goes on.
         const size_t pieces = partsAtOnce();
         const size_t n = codes->size();
-        const size_t found = (system ? system->keys.size() : 0) + (user ? user->keys.size() : 0);
-        const size_t share = (n + 4 * found) / pieces;
-        const size_t firstEnd = share - std::min(share, 4 * found);
+        // Keys too many to order in the time a piece takes to scan are ordered in pieces first.
+        const bool orderFirst = orderParts > 1 && 4 * found * pieces >= n + 4 * found;
+        if (orderFirst) orderKeys(f, orderParts);
+        const size_t ordered = orderFirst ? 0 : found;
+        const size_t share = (n + 4 * ordered) / pieces;
+        const size_t firstEnd = share - std::min(share, 4 * ordered);
         std::vector<size_t> bounds(pieces + 1, n);
         bounds[0] = 0;
         for (size_t i = 1; i < pieces; ++i) {
@@ -899,7 +966,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             const std::span<const uint16_t> part =
                 all.subspan(bounds[i], bounds[i + 1] - bounds[i]);
             if (i == 0) {
-                orderKeys(f);
+                if (!orderFirst) orderKeys(f, orderParts);
                 characters = scanCharacters(part, f.ownLatin, ownRuns);
                 return;
             }

@@ -401,7 +401,7 @@ TEST(Recommended, UserLexiconAlone) {
     EXPECT_EQ(rows[0].standalone, 2);
 }
 
-// Long articles are worked on in two halves at once, and their characters may be read before:
+// Long articles are worked on in pieces at once, and their characters may be read before:
 // the view is the same as worked on whole.
 // Random words of the built-in lexicon and of a user lexicon that shares some of them, Latin
 // terms, blanks and punctuation, with a Latin term across the article's middle.
