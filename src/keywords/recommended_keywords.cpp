@@ -1214,9 +1214,12 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         radixSort(ranked, RankKey::kDigits, RankKey::digit);
     }
     std::vector<RecommendedKeyword> result(ranked.size());
+    // The rows are read in the ranking's order, from all over: each is fetched ahead, and its
+    // text once the row is there.
     auto make = [&](size_t begin, size_t end) {
         constexpr size_t kAhead = 8;
         for (size_t j = begin; j < end; ++j) {
+            if (j + 2 * kAhead < end) __builtin_prefetch(&rows[ranked[j + 2 * kAhead].row]);
             if (j + kAhead < end) __builtin_prefetch(rows[ranked[j + kAhead].row].keyword.data());
             const Row& r = rows[ranked[j].row];
             result[j] = {std::string(r.keyword), r.count, r.standalone, r.density, r.weight};
