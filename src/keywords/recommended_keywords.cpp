@@ -1088,7 +1088,11 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             }
             return model.idf.idf(c.text, i == 0 ? int64_t{c.entry} : -1);
         };
+        // The keys' states stand in the order first hit, not the entries': fetched ahead.
+        constexpr size_t kKeysAhead = 16;
         for (size_t n = begin; n < end; ++n) {
+            if (n + kKeysAhead < end)
+                __builtin_prefetch(&keys[static_cast<uint32_t>(f.byEntry[i][n + kKeysAhead])]);
             const uint64_t x = f.byEntry[i][n];
             const auto k = static_cast<uint32_t>(x);
             if (f.merged(i, k)) continue;  // in the system's row
