@@ -407,7 +407,8 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin
 // rather than by branches, which the text would make unpredictable.
 //
 // The keys' weights are read from keys, and what the segmentation finds of them is written to
-// own: the keys themselves, or a table of a piece's (see PieceKey).
+// own: the keys themselves when the article is one piece, or a table of a piece's (see
+// PieceKey).
 template <typename Own>
 void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
              std::span<const EntryTrie::Hit> hits, std::span<const KeyState> keys,
@@ -573,8 +574,7 @@ std::optional<Cut> cutNear(std::span<const EntryTrie::Hit> hits, std::span<const
 }
 
 // segment(), in pieces at once (see runInParts) where the graph can be cut, a piece per core
-// and at least kFewest hits each: the pieces after the first write to tables of their own,
-// added after.
+// and at least kFewest hits each: each piece writes to a table of its own, added after.
 void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& statistics,
                     std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
                     std::span<const AsciiRun> runs, bool inParts) {
