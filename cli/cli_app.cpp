@@ -224,8 +224,12 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     // One article on all cores, in pieces when it is long; else an article per core.
     const size_t jobs = oneArticle ? 1 : options.jobs != 0 ? options.jobs : availableCores();
     const ArticleWork work{
-        options,   lists,        idf ? &*idf : nullptr,
-        stopWords, writer.get(), jobs > 1 ? SIZE_MAX : kParallelFrom,
+        .options = options,
+        .lists = lists,
+        .idf = idf ? &*idf : nullptr,
+        .stopWords = stopWords,
+        .writer = writer.get(),
+        .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
     // Each file's results go out as soon as they and those before them are done, so that a

@@ -39,7 +39,7 @@ struct Job {
 // spinning for a while before they sleep: the calls that split their work come in bursts a
 // fraction of a millisecond apart, and waking a sleeping thread costs tens of microseconds
 // (70 on these virtual machines), as much as a part itself may take.
-class alignas(64) Worker {
+class alignas(kCacheLine) Worker {
   public:
     // Takes the thread for one job, unless another caller has it.
     bool take() { return !taken_.exchange(true, std::memory_order_acquire); }

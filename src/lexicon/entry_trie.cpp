@@ -556,7 +556,10 @@ void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t en
     }
 }
 
-size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
+namespace {
+
+// The first character start of the article at or after byte pos.
+size_t characterStartFrom(std::string_view article, size_t pos) {
     // The byte after one that is no lead byte starts a character, whether that byte was a
     // character or ended one; from there on, a run of lead bytes pairs up.
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
@@ -564,6 +567,8 @@ size_t EntryTrie::characterStartFrom(std::string_view article, size_t pos) {
     while (run > 0 && isLeadByte(bytes[run - 1])) --run;
     return std::min(article.size(), pos + (pos - run) % 2);
 }
+
+}  // namespace
 
 std::vector<size_t> EntryTrie::pieceBounds(std::string_view article, size_t pieces) {
     std::vector<size_t> bounds(pieces + 1, article.size());

@@ -55,8 +55,6 @@ class EntryTrie {
     void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint16_t> counts,
                     std::vector<uint32_t>& touched, std::vector<uint32_t>& overflow,
                     size_t window = kWindow) const;
-    // The first character start of the article at or after byte pos.
-    static size_t characterStartFrom(std::string_view article, size_t pos);
     // Where the article splits into pieces of about as many bytes each, at character starts:
     // piece i is [bounds[i], bounds[i + 1]), the first at 0 and the last ending at its end.
     static std::vector<size_t> pieceBounds(std::string_view article, size_t pieces);
