@@ -431,9 +431,15 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     });
 
     t_.nodes = nodes_;
-    rootChild_.assign(0x10000, kNone);
-    for (uint32_t c = 1; c <= rootChildren; ++c) rootChild_[nodes_[c].label] = c;
-    t_.rootChild = rootChild_;
+    root_.assign(0x10000, 0);
+    t_.halfBelowRoot = false;
+    for (uint32_t c = 1; c <= rootChildren; ++c) {
+        const Node& first = nodes_[c];
+        root_[first.label] =
+            static_cast<uint32_t>(first.key + 1) | (childCount(c) != 0 ? kRootHasChildren : 0);
+        t_.halfBelowRoot = t_.halfBelowRoot || (first.info & kHalfFlag) != 0;
+    }
+    t_.root = root_;
     buildBigrams(pairs, parts);
     t_.entryOrder = entryOrder_;
     t_.keyFirst = keyFirst_;
@@ -480,20 +486,20 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
     t_.bigramFilter = bigramFilter_;
 }
 
-inline const EntryTrie::BigramSlot* EntryTrie::secondLevel(uint32_t bigram) const {
+inline const EntryTrie::BigramSlot* EntryTrie::secondLevel(const Tables& t, uint32_t bigram) {
     const uint32_t hash = hashBigram(bigram);
-    const uint32_t bit = hash >> t_.filterShift;
-    if ((t_.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
-    const uint32_t mask = static_cast<uint32_t>(t_.bigrams.size()) - 1;
-    for (uint32_t slot = hash >> t_.bigramShift;; slot = (slot + 1) & mask) {
-        const BigramSlot& s = t_.bigrams[slot];
+    const uint32_t bit = hash >> t.filterShift;
+    if ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
+    const uint32_t mask = static_cast<uint32_t>(t.bigrams.size()) - 1;
+    for (uint32_t slot = hash >> t.bigramShift;; slot = (slot + 1) & mask) {
+        const BigramSlot& s = t.bigrams[slot];
         if (s.bigram == 0) return nullptr;
         if (s.bigram == bigram) return &s;
     }
 }
 
-inline uint32_t EntryTrie::child(uint32_t first, uint32_t n, uint32_t code) const {
-    const Node* children = t_.nodes.data() + first;
+inline uint32_t EntryTrie::child(const Tables& t, uint32_t first, uint32_t n, uint32_t code) {
+    const Node* children = t.nodes.data() + first;
     if (n <= 8) {
         for (uint32_t i = 0; i < n; ++i) {
             if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
@@ -639,6 +645,10 @@ void EntryTrie::HitLog::count() {
 template <bool kDeep, bool kHits>
 size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to, HitLog& log,
                              LargeVector<Hit>* hits, uint32_t offset) const {
+    // The tables' figures, and the root's, in copies of their own: read from the index, each
+    // would be read again after every key logged, which might have written over it.
+    const Tables t = t_;
+    const uint32_t rootInfo = t.nodes[0].info;
     auto logKey = [&](int32_t k) {
         log.keys[log.logged] = static_cast<uint32_t>(k);
         log.logged += k >= 0;
@@ -661,10 +671,11 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         return (info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0;
     };
     auto halfHit = [&](uint32_t halfChild, size_t start) {
-        if (halfChild != kNone) hit(t_.nodes[halfChild].key, start, 0);
+        if (halfChild != kNone) hit(t.nodes[halfChild].key, start, 0);
     };
     auto halfStep = [&](uint32_t info, uint32_t firstChild, uint32_t code, size_t start) {
-        if (isHalf(info, code)) halfHit(child(firstChild, info & ~kHalfFlag, code & 0xFF00), start);
+        if (isHalf(info, code))
+            halfHit(child(t, firstChild, info & ~kHalfFlag, code & 0xFF00), start);
     };
 
     // The pairs of characters ahead are looked up now, so that their memory arrives while the
@@ -677,29 +688,31 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         if (start + kAhead + 1 < n) {
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
-            __builtin_prefetch(&t_.bigramFilter[(hash >> t_.filterShift) / 64]);
-            __builtin_prefetch(&t_.bigrams[hash >> t_.bigramShift]);
+            __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
+            __builtin_prefetch(&t.bigrams[hash >> t.bigramShift]);
         }
         const BigramSlot* second = nullptr;
         if constexpr (kDeep) {
             if (start >= from + kNear) second = ahead[start % kNear];
             if (start + kNear + 1 < n) {
                 const BigramSlot* s =
-                    secondLevel(uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
+                    secondLevel(t, uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
                 ahead[start % kNear] = s;
-                if (s) __builtin_prefetch(&t_.nodes[s->firstChild]);
+                if (s) __builtin_prefetch(&t.nodes[s->firstChild]);
             }
         }
         if (!kHits && log.logged >= kLogged) log.count();
-        if (isHalf(t_.nodes[0].info, c[start])) halfHit(t_.rootChild[c[start] & 0xFF00], start);
-        const uint32_t first = t_.rootChild[c[start]];
-        if (first == kNone) continue;
-        const Node& firstNode = t_.nodes[first];
-        hit(firstNode.key, start, 1);
-        if (start + 1 == n || (firstNode.info & ~kHalfFlag) == 0) continue;
-        halfStep(firstNode.info, firstNode.firstChild, c[start + 1], start);
+        if (isHalf(rootInfo, c[start])) hit(rootKey(t.root[c[start] & 0xFF00]), start, 0);
+        const uint32_t first = t.root[c[start]];
+        hit(rootKey(first), start, 1);
+        if ((first & kRootHasChildren) == 0 || start + 1 == n) continue;
+        if (t.halfBelowRoot) [[unlikely]] {
+            const Node& node =
+                t.nodes[child(t, t.nodes[0].firstChild, t.nodes[0].info & ~kHalfFlag, c[start])];
+            halfStep(node.info, node.firstChild, c[start + 1], start);
+        }
         if (!kDeep || start < from + kNear)
-            second = secondLevel(uint32_t{c[start]} << 16 | c[start + 1]);
+            second = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1]);
         if (second == nullptr) continue;
         ++reached;
         // The fields of the node at pos - 1 characters past the start.
@@ -710,9 +723,9 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             const uint32_t count = info & ~kHalfFlag;
             if (pos == n || count == 0) break;
             halfStep(info, firstChild, c[pos], start);
-            const uint32_t node = child(firstChild, count, c[pos]);
+            const uint32_t node = child(t, firstChild, count, c[pos]);
             if (node == kNone) break;
-            const Node& next = t_.nodes[node];
+            const Node& next = t.nodes[node];
             firstChild = next.firstChild, info = next.info, key = next.key;
         }
     }

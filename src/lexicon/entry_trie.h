@@ -109,11 +109,14 @@ class EntryTrie {
     // Everything the walk and the key tables read, as plain arrays and figures, so that an
     // index built once can be written out whole and used in place again.
     //
-    // The root is node 0; siblings stand side by side, sorted by character. rootChild: the
-    // root's children by character, for the first step. bigrams: the nodes two characters deep,
-    // hashed by both characters: first characters have up to thousands of children, too many to
-    // search at every position of an article. Most pairs of characters in an article begin no
-    // word; a bit per hash value (bigramFilter) turns those away at once.
+    // The root is node 0; siblings stand side by side, sorted by character. root: what the
+    // first step reads of the root's child for each character, so that it reads no node: its key
+    // + 1 (0 for none), | kRootHasChildren when it has children. halfBelowRoot: whether a child
+    // of one is a lone lead byte (kHalfFlag), which the first step then reads the node for.
+    // bigrams: the nodes two characters deep, hashed by both characters: first characters have up
+    // to thousands of children, too many to search at every position of an article. Most pairs of
+    // characters in an article begin no word; a bit per hash value (bigramFilter) turns those away
+    // at once.
     //
     // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
     // per entry, in entry order, and needs no key tables (identity). Otherwise entryOrder holds
@@ -121,7 +124,7 @@ class EntryTrie {
     // entryOrder[keyFirst[k] .. keyFirst[k + 1]), and keyOfEntry maps an entry to its key.
     struct Tables {
         std::span<const Node> nodes;
-        std::span<const uint32_t> rootChild;
+        std::span<const uint32_t> root;
         std::span<const BigramSlot> bigrams;
         std::span<const uint64_t> bigramFilter;
         std::span<const uint32_t> entryOrder;
@@ -132,6 +135,7 @@ class EntryTrie {
         uint32_t longestKey = 0;  // of the walked keys, in characters
         uint32_t keyCount = 0;
         bool identity = true;
+        bool halfBelowRoot = false;
     };
     // An index over tables held elsewhere, which must outlive it: nothing is copied. They are
     // those of an index without keys longer than kLongestWalk.
@@ -143,6 +147,11 @@ class EntryTrie {
   private:
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
+    // Keys are fewer than 2^31 (as entries are), so their number + 1 leaves a bit of root's.
+    static constexpr uint32_t kRootHasChildren = 0x80000000u;
+    static int32_t rootKey(uint32_t root) {
+        return static_cast<int32_t>(root & ~kRootHasChildren) - 1;
+    }
 
     // Where orderKeys() split the keys, a part of them after another: part p holds the keys
     // from firstKey[p] and their bytes from firstByte[p], both ending where part p + 1 starts.
@@ -191,9 +200,9 @@ class EntryTrie {
                       std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
                       LargeVector<uint16_t>& codes, size_t pieces) const;
     // The slot of the node two characters deep, or null.
-    const BigramSlot* secondLevel(uint32_t bigram) const;
+    static const BigramSlot* secondLevel(const Tables& t, uint32_t bigram);
     // The child for code among the count children from firstChild, or kNone.
-    uint32_t child(uint32_t firstChild, uint32_t count, uint32_t code) const;
+    static uint32_t child(const Tables& t, uint32_t firstChild, uint32_t count, uint32_t code);
     void buildBigrams(size_t count, size_t parts);  // count: the nodes two deep
     uint32_t childCount(uint32_t node) const { return t_.nodes[node].info & ~kHalfFlag; }
 
@@ -201,7 +210,7 @@ class EntryTrie {
     // elsewhere.
     Tables t_;
     LargeVector<Node> nodes_;
-    std::vector<uint32_t> rootChild_;
+    std::vector<uint32_t> root_;
     LargeVector<BigramSlot> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
     LargeVector<uint32_t> entryOrder_;

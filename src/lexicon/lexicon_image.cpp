@@ -15,14 +15,14 @@ static_assert(std::endian::native == std::endian::little, "the image is little-e
 namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'R', 'S', 'K', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 2;
+constexpr uint32_t kVersion = 3;
 constexpr size_t kAlign = 64;
 
 enum Section : uint32_t {
     kText,
     kEntries,
     kNodes,
-    kRootChild,
+    kRoot,
     kBigrams,
     kBigramFilter,
     kEntryOrder,
@@ -51,6 +51,7 @@ struct Header {
     uint32_t keyCount;
     uint32_t identity;
     SectionField section[kSections];
+    uint32_t halfBelowRoot;
 };
 constexpr size_t kHeaderSize = 256;
 static_assert(sizeof(Header) <= kHeaderSize && std::is_trivially_copyable_v<Header>);
@@ -155,12 +156,13 @@ std::vector<unsigned char> writeLexiconImage(const LexiconList& list,
     header.longestKey = t.longestKey;
     header.keyCount = t.keyCount;
     header.identity = t.identity;
+    header.halfBelowRoot = t.halfBelowRoot;
 
     ImageWriter w;
     header.section[kText] = w.add(list.text());
     header.section[kEntries] = w.add(list.entries());
     header.section[kNodes] = w.add(t.nodes);
-    header.section[kRootChild] = w.add(t.rootChild);
+    header.section[kRoot] = w.add(t.root);
     header.section[kBigrams] = w.add(t.bigrams);
     header.section[kBigramFilter] = w.add(t.bigramFilter);
     header.section[kEntryOrder] = w.add(t.entryOrder);
@@ -195,7 +197,7 @@ bool viewLexiconImage(LexiconList& list, std::span<const unsigned char> image,
     EntryTrie::Tables t;
     const auto* s = header.section;
     if (!tableAt(image, s[kText], text) || !tableAt(image, s[kEntries], entries) ||
-        !tableAt(image, s[kNodes], t.nodes) || !tableAt(image, s[kRootChild], t.rootChild) ||
+        !tableAt(image, s[kNodes], t.nodes) || !tableAt(image, s[kRoot], t.root) ||
         !tableAt(image, s[kBigrams], t.bigrams) ||
         !tableAt(image, s[kBigramFilter], t.bigramFilter) ||
         !tableAt(image, s[kEntryOrder], t.entryOrder) ||
@@ -208,11 +210,12 @@ bool viewLexiconImage(LexiconList& list, std::span<const unsigned char> image,
     t.longestKey = header.longestKey;
     t.keyCount = header.keyCount;
     t.identity = header.identity != 0;
+    t.halfBelowRoot = header.halfBelowRoot != 0;
     // The figures the walk indexes with must fit the tables they index.
     const bool shapes =
-        !t.nodes.empty() && t.rootChild.size() == 0x10000 && t.bigramShift >= 1 &&
-        t.bigramShift <= 28 && t.bigrams.size() == uint64_t{1} << (32 - t.bigramShift) &&
-        t.filterShift >= 1 && t.filterShift <= 26 &&
+        !t.nodes.empty() && t.root.size() == 0x10000 && t.bigramShift >= 1 && t.bigramShift <= 28 &&
+        t.bigrams.size() == uint64_t{1} << (32 - t.bigramShift) && t.filterShift >= 1 &&
+        t.filterShift <= 26 &&
         t.bigramFilter.size() == (uint64_t{1} << (32 - t.filterShift)) / 64 &&
         t.longestKey <= EntryTrie::kLongestWalk && entries.size() < uint64_t{1} << 31 &&
         (t.identity

@@ -45,7 +45,7 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
             << "node " << i;
     }
     auto same = [](auto x, auto y) { return std::equal(x.begin(), x.end(), y.begin(), y.end()); };
-    EXPECT_TRUE(same(s.rootChild, o.rootChild));
+    EXPECT_TRUE(same(s.root, o.root));
     ASSERT_EQ(s.bigrams.size(), o.bigrams.size());
     for (size_t i = 0; i < s.bigrams.size(); ++i) {
         const EntryTrie::BigramSlot &a = s.bigrams[i], &b = o.bigrams[i];
@@ -57,8 +57,10 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
     EXPECT_TRUE(same(s.entryOrder, o.entryOrder));
     EXPECT_TRUE(same(s.keyFirst, o.keyFirst));
     EXPECT_TRUE(same(s.keyOfEntry, o.keyOfEntry));
-    EXPECT_EQ(std::tie(s.bigramShift, s.filterShift, s.longestKey, s.keyCount, s.identity),
-              std::tie(o.bigramShift, o.filterShift, o.longestKey, o.keyCount, o.identity));
+    EXPECT_EQ(std::tie(s.bigramShift, s.filterShift, s.longestKey, s.keyCount, s.identity,
+                       s.halfBelowRoot),
+              std::tie(o.bigramShift, o.filterShift, o.longestKey, o.keyCount, o.identity,
+                       o.halfBelowRoot));
     EXPECT_EQ(split.hasLongKeys(), one.hasLongKeys());
 }
 
