@@ -41,6 +41,15 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
     return n;
 }
 
+// How many characters start from pos on, a character start.
+inline size_t characterCount(std::string_view article, size_t pos) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    size_t n = 0;
+    for (; pos < article.size(); ++n)
+        pos += isLeadByte(bytes[pos]) && pos + 1 < article.size() ? 2 : 1;
+    return n;
+}
+
 }  // namespace
 
 void decodeCharacters(std::string_view article, LargeVector<uint16_t>& codes) {
@@ -806,22 +815,21 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     auto hitsOf = [&](size_t i) -> LargeVector<Hit>& { return i == 0 ? hits : state[i].hits; };
     auto firstOf = [&](size_t i) { return i == 0 ? firstHit : 0; };
 
-    // Decoded whole, in pieces at once: each from a character start into the codes from that
-    // byte's place on (no piece has more codes than bytes), then moved down to follow the one
-    // before.
+    // Decoded whole, in pieces at once, each into its place: the pieces' characters are
+    // counted first, also at once.
     const std::vector<size_t> bounds = pieceBounds(article, pieces);
-    std::vector<size_t> decoded(pieces);
+    std::vector<size_t> place(pieces + 1, 0);
+    runInParts(pieces, [&](size_t i) {
+        place[i + 1] = characterCount(article.substr(0, bounds[i + 1]), bounds[i]);
+    });
+    for (size_t i = 0; i < pieces; ++i) place[i + 1] += place[i];
+    const uint64_t first = place[pieces];
+    if (first > uint64_t{1} << 32) throwTooLarge("The article");
     runInParts(pieces, [&](size_t i) {
         size_t ignored;
-        decoded[i] = decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),
-                                  std::span(codes).subspan(bounds[i]), ignored);
+        decodeWindow(article.substr(0, bounds[i + 1]), bounds[i], article.size(),
+                     std::span(codes).subspan(place[i], place[i + 1] - place[i]), ignored);
     });
-    uint64_t first = 0;
-    for (size_t i = 0; i < pieces; ++i) {
-        std::memmove(codes.data() + first, codes.data() + bounds[i], decoded[i] * sizeof(uint16_t));
-        first += decoded[i];
-    }
-    if (first > uint64_t{1} << 32) throwTooLarge("The article");
     codes.resize(first);
 
     // Walked in pieces of as many characters each, and each piece's keys listed in the order
