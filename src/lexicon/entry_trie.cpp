@@ -41,12 +41,11 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
     return n;
 }
 
-// How many characters start from pos on, a character start.
-inline size_t characterCount(std::string_view article, size_t pos) {
+// How many characters start in [pos, end), where pos is a character start.
+inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     size_t n = 0;
-    for (; pos < article.size(); ++n)
-        pos += isLeadByte(bytes[pos]) && pos + 1 < article.size() ? 2 : 1;
+    for (size_t length; pos < end; pos += length, ++n) codeAt(bytes, pos, article.size(), length);
     return n;
 }
 
@@ -557,15 +556,8 @@ void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t en
         size_t nextWindow;
         const size_t n = decodeWindow(article, windowStart, window, codes, nextWindow);
         // The starts of the window end where the piece does.
-        size_t starts = std::min(n, window);
-        if (nextWindow > end) {
-            starts = 0;
-            for (size_t pos = windowStart, length; pos < end; pos += length) {
-                codeAt(reinterpret_cast<const unsigned char*>(article.data()), pos, article.size(),
-                       length);
-                ++starts;
-            }
-        }
+        const size_t starts =
+            nextWindow > end ? characterCount(article, windowStart, end) : std::min(n, window);
         countWindow(codes.data(), n, starts, tally);
         windowStart = nextWindow;
     }
@@ -717,7 +709,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
         if ((first & kRootHasChildren) == 0 || start + 1 == n) continue;
         if (t.halfBelowRoot) [[unlikely]] {
             const Node& node =
-                t.nodes[child(t, t.nodes[0].firstChild, t.nodes[0].info & ~kHalfFlag, c[start])];
+                t.nodes[child(t, t.nodes[0].firstChild, rootInfo & ~kHalfFlag, c[start])];
             halfStep(node.info, node.firstChild, c[start + 1], start);
         }
         if (!kDeep || start < from + kNear)
@@ -819,9 +811,8 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     // counted first, also at once.
     const std::vector<size_t> bounds = pieceBounds(article, pieces);
     std::vector<size_t> place(pieces + 1, 0);
-    runInParts(pieces, [&](size_t i) {
-        place[i + 1] = characterCount(article.substr(0, bounds[i + 1]), bounds[i]);
-    });
+    runInParts(pieces,
+               [&](size_t i) { place[i + 1] = characterCount(article, bounds[i], bounds[i + 1]); });
     for (size_t i = 0; i < pieces; ++i) place[i + 1] += place[i];
     const uint64_t first = place[pieces];
     if (first > uint64_t{1} << 32) throwTooLarge("The article");
