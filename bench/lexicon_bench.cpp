@@ -223,12 +223,14 @@ void BM_ExtractLargeOneCore(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same extraction with the recommended view as well: the hits kept, the article segmented,
-// the view ranked, as lumrask-cli does it: the article matched in pieces on all cores when it is
-// larger than kBesideFrom, else the view's reading of the characters beside the matching. Its
-// time over BM_Extract's at the same size is what the view adds. Both take all cores: what
-// counts is wall time (bench/summary.py compares wall times). Without the extraction's own list
-// (withList false), it is what lumrask-cli --rank weight does, which shows the view alone.
+// The same extraction with the recommended view as well, as the desktop program makes a window
+// that opens in that view and as lumrask-cli does it: the hits kept (the article matched in
+// pieces on all cores when it is larger than kBesideFrom, else the view's reading of the
+// characters beside the matching), then the article segmented and the view ranked while the
+// extraction's own list is reported and ranked beside. Its time over BM_Extract's at the same
+// size is what the view adds. Both take all cores: what counts is wall time (bench/summary.py
+// compares wall times). Without the extraction's own list (withList false), it is what
+// lumrask-cli --rank weight does, which shows the view alone.
 void extractAndRecommend(benchmark::State& state, const std::string& text, bool withList = true) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
@@ -243,23 +245,30 @@ void extractAndRecommend(benchmark::State& state, const std::string& text, bool 
         table.reset();
         std::optional<ArticleCharacters> characters;
         auto match = [&] {
-            if (withList) {
-                MatchKeyWords(systemLexicon(), text, table, systemHits);
-                MatchKeyWords(user, text, table, userHits);
-            } else {
-                MatchKeyWords(systemLexicon(), text, systemHits);
-                MatchKeyWords(user, text, userHits);
-            }
+            MatchKeyWords(systemLexicon(), text, systemHits);
+            MatchKeyWords(user, text, userHits);
         };
         if (text.size() <= kBesideFrom) {
             runSideBySide([&] { characters.emplace(text); }, match);
         } else {
             match();
         }
-        if (withList) RankKeyWordResults(table);
-        rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true,
-                                 characters ? &*characters : nullptr)
-                   .size();
+        auto recommend = [&] {
+            rows = recommendKeywords(text, &systemHits, &userHits, model, 0, true,
+                                     characters ? &*characters : nullptr)
+                       .size();
+        };
+        if (withList) {
+            runSideBySide(
+                [&] {
+                    ReportKeyWords(systemHits, table);
+                    ReportKeyWords(userHits, table);
+                    RankKeyWordResults(table);
+                },
+                recommend);
+        } else {
+            recommend();
+        }
         benchmark::DoNotOptimize(rows);
     }
     if (withList) state.counters["keywords"] = table.used;

@@ -124,9 +124,14 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         // The weight ranking shows the recommended view alone: the extraction's own list is
         // made and ranked only for the corpus figures.
         const bool withList = !weight || corpus;
-        // Kept from article to article: fresh tables of this size cost their page faults.
-        thread_local ResultTable table;
-        thread_local LexiconHits hits[2];  // of lists[0] and lists[1]
+        // Their hits are kept for the figures.
+        const bool walked = figures || options.summary;
+        // Kept from article to article: fresh tables of this size cost their page faults. (Parts
+        // on other threads name them by reference: by name they would find their own thread's.)
+        thread_local ResultTable tableOfThread;
+        thread_local LexiconHits hitsOfThread[2];
+        ResultTable& table = tableOfThread;
+        LexiconHits(&hits)[2] = hitsOfThread;  // of lists[0] and lists[1]
         table.reset();
         // The other cores, unless they have articles of their own: they take pieces of the
         // matching of an article larger than kBesideFrom, or else one reads the article's
@@ -135,22 +140,15 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         const bool sideBySide = work.parallelFrom != SIZE_MAX;
         const size_t besideFrom = sideBySide ? kBesideFrom : SIZE_MAX;
         std::optional<ArticleCharacters> characters;
-        if (!figures && !options.summary) {
+        if (!walked) {
             for (const LexiconList* list : work.lists) {
                 MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom,
                               besideFrom);
             }
         } else {
             auto match = [&] {
-                for (size_t i = 0; i < work.lists.size(); ++i) {
-                    if (withList) {
-                        MatchKeyWords(*work.lists[i], article, table, hits[i], EntryTrie::kWindow,
-                                      besideFrom);
-                    } else {
-                        MatchKeyWords(*work.lists[i], article, hits[i], EntryTrie::kWindow,
-                                      besideFrom);
-                    }
-                }
+                for (size_t i = 0; i < work.lists.size(); ++i)
+                    MatchKeyWords(*work.lists[i], article, hits[i], EntryTrie::kWindow, besideFrom);
             };
             if (sideBySide && article.size() <= kBesideFrom) {
                 runSideBySide([&] { characters.emplace(article); }, match);
@@ -159,21 +157,39 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
             }
         }
         const ArticleCharacters* read = characters ? &*characters : nullptr;
-        if (withList) RankKeyWordResults(table);
         const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
         const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
                                       : options.lexicon == LexiconChoice::User ? &hits[0]
                                                                                : nullptr;
-        std::vector<RecommendedKeyword> allFigures;
-        if (options.summary || (figures && !weight)) {
-            allFigures =
-                keywordFigures(article, systemHits, userHits, work.model(), sideBySide, read);
+        // The extraction's own list is reported and ranked beside the figures: it needs none of
+        // them.
+        auto list = [&] {
+            if (walked) {
+                for (size_t i = 0; i < work.lists.size(); ++i)
+                    ReportKeyWords(hits[i], table, article.size() > besideFrom);
+            }
+            RankKeyWordResults(table);
+        };
+        std::vector<RecommendedKeyword> allFigures, rows;
+        auto view = [&] {
+            if (options.summary || (figures && !weight)) {
+                allFigures =
+                    keywordFigures(article, systemHits, userHits, work.model(), sideBySide, read);
+            }
+            if (weight) {
+                rows = recommendKeywords(article, systemHits, userHits, work.model(), options.top,
+                                         sideBySide, read);
+            }
+        };
+        if (withList && walked && sideBySide) {
+            runSideBySide(list, view);
+        } else {
+            if (withList) list();
+            view();
         }
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {
-            const std::vector<RecommendedKeyword> rows = recommendKeywords(
-                article, systemHits, userHits, work.model(), options.top, sideBySide, read);
             if (options.xlsx) {
                 exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
             } else if (work.writer) {

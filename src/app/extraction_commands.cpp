@@ -2,11 +2,13 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "base/side_by_side.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "extract/results_layout.h"
 #include "lexicon/lexicon_store.h"
 #include "platform/file_system.h"
+#include "results/recommended_view.h"
 #include "results/results_form.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
@@ -18,7 +20,8 @@ namespace {
 
 // One extraction over the editor's article with the given lexicons, the system's first (either
 // may be none), shown in a new results window until the user closes it. The hits are kept for
-// the window's recommended view.
+// the window's recommended view; when the window opens in that view, the view is made here,
+// while the extraction's own list is reported and ranked beside it.
 void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList* user,
                      const std::string& programPath) {
     auto extraction = std::make_unique<ExtractionHits>();
@@ -26,9 +29,19 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
     extraction->programFolder = folderOf(programPath);
     ResultTable& table = iKeyWordResultTable;
     table.reset();
-    if (system) MatchKeyWords(*system, extraction->article, table, extraction->system.emplace());
-    if (user) MatchKeyWords(*user, extraction->article, table, extraction->user.emplace());
-    RankKeyWordResults(table);
+    if (system) MatchKeyWords(*system, extraction->article, extraction->system.emplace());
+    if (user) MatchKeyWords(*user, extraction->article, extraction->user.emplace());
+    auto list = [&] {
+        if (system) ReportKeyWords(*extraction->system, table);
+        if (user) ReportKeyWords(*extraction->user, table);
+        RankKeyWordResults(table);
+    };
+    std::optional<PreparedView> prepared;
+    if (recommendedViewRemembered()) {
+        runSideBySide(list, [&] { prepared = prepareRecommendedView(*extraction); });
+    } else {
+        list();
+    }
 
     const auto results = std::make_unique<TForm2>(&form);
     widgets::TStringGrid& grid = *results->StringGrid1;
@@ -37,7 +50,7 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
     grid.setRowCount(resultsRowCount(table));
     results->StatusBar1->setPanelText(0, QStringLiteral("总计找到%1关键词").arg(table.used));
     results->setArticle(extraction->article, form.Memo1);
-    results->setExtraction(std::move(extraction));
+    results->setExtraction(std::move(extraction), std::move(prepared));
     results->ShowModal();
 }
 

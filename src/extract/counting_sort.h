@@ -42,15 +42,4 @@ inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_
     }
 }
 
-// Sorts values in place; work is scratch space.
-inline void sortValues(std::vector<uint32_t>& values, std::vector<uint32_t>& work) {
-    if (values.size() < 64) {
-        std::sort(values.begin(), values.end());
-        return;
-    }
-    stableOrderByKey(values, work);
-    for (uint32_t& i : work) i = values[i];
-    values.swap(work);
-}
-
 }  // namespace lumrask

@@ -27,8 +27,6 @@ struct alignas(kCacheLine) PieceCounts {
 struct Scratch {
     LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
-    std::vector<uint32_t> found;  // the entries of the keys found
-    std::vector<uint32_t> work;
     std::vector<PieceCounts> pieces;  // for the pieces after the first
 };
 
@@ -83,6 +81,51 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
 }
 
+// Appends a slot to the table for each entry of the keys found, in list order, its count
+// countOf(entry, j) for an entry of keys[j]: in pieces at once when there are many and inPieces.
+template <typename CountOf>
+void report(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& countOf,
+            ResultTable& into, bool inPieces) {
+    // The entries of the keys found, sorted. Sorting what was found costs its size, where a
+    // sweep of a mark per entry would cost the whole list for every article.
+    struct Found {
+        std::vector<uint32_t> entries;  // what is sorted by
+        std::vector<uint64_t> placed;   // beside each, entry << 32 | j
+        std::vector<uint32_t> order;
+        std::vector<uint64_t> sorted;  // placed, in order
+    };
+    thread_local Found table;
+    Found& found = table;  // parts on other threads would find their own by name
+    found.entries.clear();
+    found.placed.clear();
+    const EntryTrie& trie = list.trie();
+    for (size_t j = 0; j < keys.size(); ++j) {
+        for (uint32_t e : trie.entriesOfKey(keys[j])) {
+            found.entries.push_back(e);
+            found.placed.push_back(uint64_t{e} << 32 | j);
+        }
+    }
+    stableOrderByKey(found.entries, found.order);
+    const size_t n = found.order.size();
+    found.sorted.resize(n);
+    for (size_t i = 0; i < n; ++i) found.sorted[i] = found.placed[found.order[i]];
+    // The texts are copied in pieces at once when the article was: tens of thousands of them
+    // take as long as a piece of the walk.
+    const std::span<DotInfo> slots = into.room(n);
+    auto fill = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const auto e = static_cast<uint32_t>(found.sorted[i] >> 32);
+            const auto j = static_cast<uint32_t>(found.sorted[i]);
+            slots[i].KeyWord.assign(list.entry(static_cast<int32_t>(e)));
+            slots[i].Count = static_cast<int32_t>(std::min<uint32_t>(countOf(e, j), INT32_MAX));
+        }
+    };
+    constexpr size_t kFewestPerPart = 1 << 11;
+    const size_t pieces = inPieces ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
+    runInParts(pieces, [&](size_t i) { fill(n * i / pieces, n * (i + 1) / pieces); });
+    into.used += static_cast<int32_t>(n);
+}
+
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
 // reports what it counted to the table, if any: in pieces at once when the article was matched
 // so.
@@ -102,34 +145,12 @@ void matchWith(const LexiconList& list, ResultTable* table, bool inPieces, Count
     } cleanup{scratch};
 
     countKeys(scratch.counts, scratch.touched);
-    if (!table) return;
-
-    // Report in list order: the entries of the keys found, sorted. Sorting what was found costs
-    // its size, where a sweep of a mark per entry would cost the whole list for every article.
-    std::vector<uint32_t>& found = scratch.found;
-    found.clear();
-    for (uint32_t k : scratch.touched) {
-        for (uint32_t e : trie.entriesOfKey(k)) found.push_back(e);
+    if (table) {
+        const auto countOf = [&](uint32_t e, uint32_t) {
+            return scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
+        };
+        report(list, scratch.touched, countOf, *table, inPieces);
     }
-    sortValues(found, scratch.work);
-    // The texts are copied in pieces at once when the article was: tens of thousands of them
-    // take as long as a piece of the walk.
-    const std::span<DotInfo> slots = table->room(found.size());
-    auto report = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const uint32_t e = found[i];
-            const uint32_t count = scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
-            slots[i].KeyWord.assign(list.entry(static_cast<int32_t>(e)));
-            slots[i].Count = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
-        }
-    };
-    constexpr size_t kFewestPerPart = 1 << 11;
-    const size_t pieces =
-        inPieces ? std::clamp<size_t>(found.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
-    runInParts(pieces, [&](size_t i) {
-        report(found.size() * i / pieces, found.size() * (i + 1) / pieces);
-    });
-    table->used += static_cast<int32_t>(found.size());
 }
 
 }  // namespace
@@ -150,34 +171,30 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
               });
 }
 
-namespace {
-
-void matchKeepingHits(const LexiconList& list, std::string_view article, ResultTable* table,
-                      LexiconHits& hits, size_t window, size_t besideFrom) {
-    hits.list = &list;
-    hits.hits.clear();
-    hits.keys.clear();
-    hits.counts.clear();
-    matchWith(list, table, article.size() > besideFrom,
-              [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-                  list.trie().walk(article, counts, touched, hits.hits, hits.codes, window,
-                                   besideFrom);
-                  hits.keys = touched;
-                  hits.counts.reserve(touched.size());
-                  for (uint32_t k : touched) hits.counts.push_back(counts[k]);
-              });
-}
-
-}  // namespace
-
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    LexiconHits& hits, size_t window, size_t besideFrom) {
-    matchKeepingHits(list, article, &table, hits, window, besideFrom);
+    MatchKeyWords(list, article, hits, window, besideFrom);
+    ReportKeyWords(hits, table, article.size() > besideFrom);
 }
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHits& hits,
                    size_t window, size_t besideFrom) {
-    matchKeepingHits(list, article, nullptr, hits, window, besideFrom);
+    hits.list = &list;
+    hits.hits.clear();
+    hits.keys.clear();
+    hits.counts.clear();
+    matchWith(
+        list, nullptr, false, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+            list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
+            hits.keys = touched;
+            hits.counts.reserve(touched.size());
+            for (uint32_t k : touched) hits.counts.push_back(counts[k]);
+        });
+}
+
+void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces) {
+    const auto countOf = [&](uint32_t, uint32_t j) { return hits.counts[j]; };
+    if (hits.list) report(*hits.list, hits.keys, countOf, table, inPieces);
 }
 
 }  // namespace lumrask

@@ -57,4 +57,9 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHit
 // The same into the process-wide result table.
 void MatchKeyWords(const LexiconList& list, std::string_view article);
 
+// Appends to the table the slots MatchKeyWords would for the hits' list: a slot for each entry
+// of the keys found, in list order, with its count. Reporting apart from the matching lets the
+// recommended view be worked out meanwhile; inPieces has the texts copied in pieces at once.
+void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces = true);
+
 }  // namespace lumrask

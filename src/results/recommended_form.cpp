@@ -1,6 +1,7 @@
 // The results window's recommended view: switching to it and back, and "不再推荐".
 #include <QKeyEvent>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keywords/recommended_layout.h"
@@ -13,8 +14,10 @@
 
 namespace lumrask {
 
-void TForm2::setExtraction(std::unique_ptr<const ExtractionHits> extraction) {
+void TForm2::setExtraction(std::unique_ptr<const ExtractionHits> extraction,
+                           std::optional<PreparedView> prepared) {
     extraction_ = std::move(extraction);
+    prepared_ = std::move(prepared);
     recommendedFilled_ = false;
     if (isVisible() && StringGrid2->isVisible()) fillRecommended();  // else when shown
 }
@@ -56,13 +59,17 @@ void TForm2::switchView(bool recommended) {
 }
 
 void TForm2::fillRecommended() {
+    // The first time, the view is made with the stop words and the IDF table loaded for it,
+    // unless it came made with the extraction; later, with the stop words "不再推荐" added to.
+    if (!prepared_ && !stopWords_ && extraction_) prepared_ = prepareRecommendedView(*extraction_);
     std::vector<RecommendedKeyword> rows;
-    if (extraction_) {
-        if (!stopWords_) {
-            std::optional<IdfTable> idf = loadChosenIdf();
-            stopWords_ = loadStopWords(userStopListPath(extraction_->programFolder));
-            idf_ = std::move(idf);
-        }
+    if (prepared_) {
+        PreparedView view = std::move(*std::exchange(prepared_, std::nullopt));
+        if (view.failure) std::rethrow_exception(view.failure);
+        stopWords_ = std::move(view.stopWords);
+        idf_ = std::move(view.idf);
+        rows = std::move(view.rows);
+    } else if (extraction_) {
         rows = recommendedView(*extraction_, *stopWords_, idf_ ? *idf_ : IdfTable::builtIn());
     }
     writeRecommendedBody(*StringGrid2, rows);

@@ -44,6 +44,19 @@ std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction
                              extraction.user ? &*extraction.user : nullptr, model);
 }
 
+PreparedView prepareRecommendedView(const ExtractionHits& extraction) {
+    PreparedView view;
+    try {
+        view.idf = loadChosenIdf();
+        view.stopWords = loadStopWords(userStopListPath(extraction.programFolder));
+        view.rows =
+            recommendedView(extraction, view.stopWords, view.idf ? *view.idf : IdfTable::builtIn());
+    } catch (...) {
+        view.failure = std::current_exception();
+    }
+    return view;
+}
+
 bool recommendedViewRemembered() { return QSettings().value(kViewKey, false).toBool(); }
 
 void rememberRecommendedView(bool recommended) { QSettings().setValue(kViewKey, recommended); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,19 @@ void chooseIdfFile(const QString& path);
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
                                                 const StopWords& stopWords,
                                                 const IdfTable& idf = IdfTable::builtIn());
+
+// The recommended view made before its window opens, beside the extraction's own ranking: its
+// rows and what they were weighed by, or the error that stopped it, which the window reports
+// when it shows the view.
+struct PreparedView {
+    StopWords stopWords;
+    std::optional<IdfTable> idf;
+    std::vector<RecommendedKeyword> rows;
+    std::exception_ptr failure;
+};
+// The view of the extraction with the user stop list beside the program (see userStopListPath)
+// and the IDF table chosen.
+PreparedView prepareRecommendedView(const ExtractionHits& extraction);
 
 // Whether the results window opens in the recommended view: as the user left it last, kept in
 // the user's settings.

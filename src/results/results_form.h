@@ -43,8 +43,10 @@ class TForm2 : public widgets::TForm {
     explicit TForm2(QWidget* owner);
     ~TForm2() override;
 
-    // What the recommended view is made of; without it, that view is empty.
-    void setExtraction(std::unique_ptr<const ExtractionHits> extraction);
+    // What the recommended view is made of; without it, that view is empty. The view may have
+    // been made already: it is shown as it was made (or its error reported) the first time.
+    void setExtraction(std::unique_ptr<const ExtractionHits> extraction,
+                       std::optional<PreparedView> prepared = std::nullopt);
 
     widgets::TToolBar* ToolBar1;
     widgets::TToolButton* ToolButton1;  // "导出到Excel"
@@ -93,8 +95,9 @@ class TForm2 : public widgets::TForm {
     void setRecommendedStatus();
 
     std::unique_ptr<const ExtractionHits> extraction_;
-    std::optional<StopWords> stopWords_;  // loaded when the view is first shown
-    std::optional<IdfTable> idf_;         // ... with the IDF table chosen, if any
+    std::optional<StopWords> stopWords_;    // loaded with the view's first rows
+    std::optional<IdfTable> idf_;           // ... with the IDF table chosen, if any
+    std::optional<PreparedView> prepared_;  // made with the extraction, until first shown
     bool recommendedFilled_ = false;
     bool firstShow_ = true;
     QString countStatus_;  // the count view's status text, while the other view is shown

@@ -288,6 +288,44 @@ class RecommendedViewTest : public QObject {
         QCOMPARE(next.rows, removed.rows);
     }
 
+    // A window that opens in the recommended view has it made with the extraction: with the
+    // user stop list, which "不再推荐" then adds to.
+    void aWindowOpeningInTheViewMakesItWithTheStopList() {
+        dir_->write("lumrask.StopWords", "天气\n");
+        rememberRecommendedView(true);
+        ViewSeen opened, removed;
+        extract([&](TForm2* results) {
+            look(results, &opened);
+            recommendedGridOf(results)->setSelection({1, 1, 1, 1});
+            clickButton(results, "ToolButton4");
+            look(results, &removed);
+        });
+        QVERIFY(opened.recommended);
+        QCOMPARE(opened.rows,
+                 (QStringList{"1.|北京|3|3|31.579%|32.17", "2.|上海|1|1|10.526%|10.72"}));
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+        QFile file(QString::fromStdString(dir_->path("lumrask.StopWords")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("天气\n北京\r\n"));
+    }
+
+    // Should the view that the window opens in fail, the count view is shown, and the error
+    // goes to the report.
+    void aViewThatCannotBeMadeLeavesTheCountView() {
+        const std::string missing = dir_->path("gone.txt");
+        chooseIdfFile(QString::fromStdString(missing));
+        rememberRecommendedView(true);
+        BoxSeen box;
+        closeNextMessageBox(&box);
+        ViewSeen seen;
+        extract([&](TForm2* results) { look(results, &seen); });
+        chooseIdfFile({});
+        QVERIFY(box.shown);
+        QVERIFY2(box.text.contains(QString::fromStdString(missing)), qPrintable(box.text));
+        QVERIFY(!seen.recommended);
+        QCOMPARE(seen.rows, kCountRows);
+    }
+
     // The error goes to the report; the view keeps its rows until they are in the list.
     void aStopListThatCannotBeWrittenKeepsTheRows() {
         const QString folder = QFileInfo(dataFolderList()).path();
