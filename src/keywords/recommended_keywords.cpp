@@ -47,13 +47,14 @@ constexpr uint32_t kIdeographicSpace = 0xA1A1;
 // number, so that a probe reads a term only when the hashes agree. The texts stand side by side
 // in one buffer, the first spelling of a term after its folded text (unless they are the same),
 // the rare other spellings in a list of their own: a counter cleared for the next article or
-// piece keeps its memory, and one merged into another is read from front to back.
+// piece keeps its memory, and one merged into another is read from front to back. Each term
+// keeps where it was first seen, a number that orders terms as the text does (see LatinTerms).
 class LatinTermCounter {
   public:
-    // The spelling, and the same case-folded.
-    void add(std::string_view spelling, std::string_view folded, int32_t times = 1) {
+    // The spelling, the same case-folded and its wordHash; whether the term is new.
+    bool add(std::string_view spelling, std::string_view folded, uint64_t hash, int32_t times,
+             uint64_t seen) {
         if (terms_.size() * 2 >= slots_.size()) grow();
-        const uint64_t hash = wordHash(folded);
         const uint64_t mask = slots_.size() - 1;
         for (uint64_t at = hash & mask;; at = (at + 1) & mask) {
             const uint64_t slot = slots_[at];
@@ -61,9 +62,9 @@ class LatinTermCounter {
                 slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (terms_.size() + 1);
                 const auto length = static_cast<uint32_t>(folded.size());
                 const uint64_t text = store(folded);
-                terms_.push_back({text, spelling == folded ? text : store(spelling), length, times,
-                                  times, kNone});
-                return;
+                terms_.push_back({text, spelling == folded ? text : store(spelling), hash, seen,
+                                  length, times, times, kNone});
+                return true;
             }
             if ((slot ^ hash) >> 32 != 0) continue;
             Term& t = terms_[(slot & 0xFFFFFFFF) - 1];
@@ -71,18 +72,18 @@ class LatinTermCounter {
             t.count += times;
             if (this->spelling(t) == spelling) {
                 t.spellingCount += times;
-                return;
+                return false;
             }
             uint32_t* link = &t.others;
             for (; *link != kNone; link = &others_[*link].next) {
                 if (textAt(others_[*link].text, t.length) == spelling) {
                     others_[*link].count += times;
-                    return;
+                    return false;
                 }
             }
             *link = static_cast<uint32_t>(others_.size());
             others_.push_back({store(spelling), times, kNone});
-            return;
+            return false;
         }
     }
 
@@ -90,37 +91,31 @@ class LatinTermCounter {
     void add(const LatinTermCounter& later) {
         for (const Term& t : later.terms_) {
             const std::string_view folded = later.folded(t);
-            add(later.spelling(t), folded, t.spellingCount);
-            for (uint32_t o = t.others; o != kNone; o = later.others_[o].next)
-                add(later.textAt(later.others_[o].text, t.length), folded, later.others_[o].count);
-        }
-    }
-
-    // Calls f(spelling, folded, count) for each term in the order first seen, in its most
-    // frequent spelling, the first seen of equally frequent ones; the texts live as long as the
-    // counter is not changed.
-    template <typename F>
-    void forEachTerm(F f) const {
-        for (const Term& t : terms_) {
-            uint64_t best = t.spelling;
-            int32_t bestCount = t.spellingCount;
-            for (uint32_t o = t.others; o != kNone; o = others_[o].next) {
-                if (others_[o].count > bestCount) {
-                    best = others_[o].text;
-                    bestCount = others_[o].count;
-                }
+            add(later.spelling(t), folded, t.hash, t.spellingCount, t.seen);
+            for (uint32_t o = t.others; o != kNone; o = later.others_[o].next) {
+                add(later.textAt(later.others_[o].text, t.length), folded, t.hash,
+                    later.others_[o].count, t.seen);
             }
-            f(textAt(best, t.length), folded(t), t.count);
         }
     }
 
-    std::vector<LatinTerm> terms() const {
-        std::vector<LatinTerm> result;
-        result.reserve(terms_.size());
-        forEachTerm([&](std::string_view spelling, std::string_view, int32_t count) {
-            result.push_back({std::string(spelling), count});
-        });
-        return result;
+    size_t size() const { return terms_.size(); }
+    uint64_t seen(size_t i) const { return terms_[i].seen; }
+    // Calls f(spelling, folded, count) for term i (in the order added), in its most frequent
+    // spelling, the first seen of equally frequent ones; the texts live as long as the counter
+    // is not changed.
+    template <typename F>
+    void visit(size_t i, F&& f) const {
+        const Term& t = terms_[i];
+        uint64_t best = t.spelling;
+        int32_t bestCount = t.spellingCount;
+        for (uint32_t o = t.others; o != kNone; o = others_[o].next) {
+            if (others_[o].count > bestCount) {
+                best = others_[o].text;
+                bestCount = others_[o].count;
+            }
+        }
+        f(textAt(best, t.length), folded(t), t.count);
     }
 
     void clear() {
@@ -135,8 +130,10 @@ class LatinTermCounter {
     struct Term {
         uint64_t folded;    // in texts_
         uint64_t spelling;  // the first seen, in texts_
-        uint32_t length;    // of every spelling
-        int32_t count;      // of every spelling
+        uint64_t hash;      // of folded
+        uint64_t seen;
+        uint32_t length;  // of every spelling
+        int32_t count;    // of every spelling
         int32_t spellingCount;
         uint32_t others;  // the first other spelling, in the order seen
     };
@@ -161,7 +158,7 @@ class LatinTermCounter {
         slots_.assign(std::max<size_t>(64, slots_.size() * 2), 0);
         const uint64_t mask = slots_.size() - 1;
         for (uint32_t i = 0; i < terms_.size(); ++i) {
-            const uint64_t hash = wordHash(folded(terms_[i]));
+            const uint64_t hash = terms_[i].hash;
             uint64_t at = hash & mask;
             while (slots_[at] != 0) at = (at + 1) & mask;
             slots_[at] = (hash & ~uint64_t{0xFFFFFFFF}) | (i + 1);
@@ -172,6 +169,87 @@ class LatinTermCounter {
     std::vector<Term> terms_;
     std::vector<Spelling> others_;
     std::string texts_;
+};
+
+// The Latin terms of an article or of a piece of one, counted in parts by their hash: the
+// pieces of a long article, counted at once, are then added part by part at once, where adding
+// them one after the other would take as long as a piece's scan. A term first seen in piece i
+// as the piece's n-th new term was seen at i << 32 | n.
+class LatinTerms {
+  public:
+    LatinTerms() : counters_(1) {}
+
+    // Clears, for piece `piece` of an article counted in `parts` parts (1 .. 2^16).
+    void reset(size_t parts, uint32_t piece) {
+        if (counters_.size() < parts) counters_.resize(parts);
+        for (size_t p = 0; p < parts; ++p) counters_[p].clear();
+        parts_ = parts;
+        piece_ = piece;
+        new_ = 0;
+    }
+    size_t parts() const { return parts_; }
+
+    // The spelling, and the same case-folded.
+    void add(std::string_view spelling, std::string_view folded) {
+        const uint64_t hash = wordHash(folded);
+        // The part from the hash's high half; the counters' slots come from its low bits.
+        const size_t part = ((hash >> 32) * parts_) >> 32;
+        new_ += counters_[part].add(spelling, folded, hash, 1, uint64_t{piece_} << 32 | new_);
+    }
+
+    // Adds part p of what `later` counted in the text after this one's (in as many parts).
+    void addPart(const LatinTerms& later, size_t p) { counters_[p].add(later.counters_[p]); }
+
+    // Calls f(spelling, folded, count) for each term in the order first seen, in its most
+    // frequent spelling, the first seen of equally frequent ones.
+    template <typename F>
+    void forEachTerm(F f) const {
+        if (parts_ == 1) {
+            for (size_t i = 0; i < counters_[0].size(); ++i) counters_[0].visit(i, f);
+            return;
+        }
+        // Each term's place in the order seen: the terms new to the pieces before its piece,
+        // and those new to its piece before it; places of terms seen in an earlier piece first
+        // stay empty.
+        std::vector<uint32_t> newIn;  // per piece, then where its places start
+        for (size_t p = 0; p < parts_; ++p) {
+            const LatinTermCounter& c = counters_[p];
+            for (size_t i = 0; i < c.size(); ++i) {
+                const uint64_t seen = c.seen(i);
+                const size_t piece = seen >> 32;
+                if (newIn.size() <= piece) newIn.resize(piece + 1, 0);
+                newIn[piece] = std::max(newIn[piece], static_cast<uint32_t>(seen) + 1);
+            }
+        }
+        uint64_t places = 0;
+        for (uint32_t& n : newIn) places += std::exchange(n, static_cast<uint32_t>(places));
+        constexpr uint64_t kEmpty = ~uint64_t{0};
+        std::vector<uint64_t> order(places, kEmpty);  // part << 32 | term
+        for (size_t p = 0; p < parts_; ++p) {
+            const LatinTermCounter& c = counters_[p];
+            for (size_t i = 0; i < c.size(); ++i) {
+                const uint64_t seen = c.seen(i);
+                order[newIn[seen >> 32] + static_cast<uint32_t>(seen)] = uint64_t{p} << 32 | i;
+            }
+        }
+        for (const uint64_t x : order) {
+            if (x != kEmpty) counters_[x >> 32].visit(static_cast<uint32_t>(x), f);
+        }
+    }
+
+    std::vector<LatinTerm> terms() const {
+        std::vector<LatinTerm> result;
+        forEachTerm([&](std::string_view spelling, std::string_view, int32_t count) {
+            result.push_back({std::string(spelling), count});
+        });
+        return result;
+    }
+
+  private:
+    std::vector<LatinTermCounter> counters_;
+    size_t parts_ = 1;
+    uint32_t piece_ = 0;
+    uint32_t new_ = 0;  // terms new to this piece so far
 };
 
 // Sorts items by keys of `digits` digits of 11 bits (digit(item, d) is digit d, least
@@ -285,7 +363,7 @@ inline CharacterMasks charactersAt(const uint16_t* at) {
 // What the characters give besides the hits: the Latin terms and the ASCII runs. Returns the
 // number of characters that are not blank.
 // The characters are the article's from the offset-th on.
-uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTermCounter& latin,
+uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
                         std::vector<AsciiRun>& runs, uint32_t offset = 0) {
     const size_t n = codes.size();
     auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
@@ -667,7 +745,7 @@ KeywordModel KeywordModel::builtIn() {
 }
 
 struct ArticleCharacters::Read {
-    LatinTermCounter latin;
+    LatinTerms latin;
     std::vector<AsciiRun> runs;
     uint64_t nonBlank = 0;
 };
@@ -703,8 +781,8 @@ struct Findings {
     size_t unwalked[2] = {};
     std::vector<int32_t>& twin;  // per user key, the system's key of its text, or -1; or none
     double characters = 1;       // that are not blank, at least one
-    LatinTermCounter ownLatin;
-    const LatinTermCounter* latin = &ownLatin;  // the article's, or those read beforehand
+    LatinTerms ownLatin;
+    const LatinTerms* latin = &ownLatin;  // the article's, or those read beforehand
 
     // Whether the key (in the table) of lexicon i is in another's row: a user key of a system
     // key's text.
@@ -953,7 +1031,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             bounds[i] = at;
         }
         struct alignas(kCacheLine) Piece {
-            LatinTermCounter latin;
+            LatinTerms latin;
             std::vector<AsciiRun> runs;
             uint64_t characters = 0;
         };
@@ -967,16 +1045,20 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
                 all.subspan(bounds[i], bounds[i + 1] - bounds[i]);
             if (i == 0) {
                 if (!orderFirst) orderKeys(f, orderParts);
+                f.ownLatin.reset(pieces, 0);
                 characters = scanCharacters(part, f.ownLatin, ownRuns);
                 return;
             }
             Piece& p = later[i - 1];
-            p.latin.clear();
+            p.latin.reset(pieces, static_cast<uint32_t>(i));
             p.runs.clear();
             p.characters = scanCharacters(part, p.latin, p.runs, static_cast<uint32_t>(bounds[i]));
         });
+        // The pieces' terms are added part by part at once, to the first's.
+        runInParts(pieces, [&](size_t part) {
+            for (size_t i = 0; i + 1 < pieces; ++i) f.ownLatin.addPart(later[i].latin, part);
+        });
         for (size_t i = 0; i + 1 < pieces; ++i) {
-            f.ownLatin.add(later[i].latin);
             ownRuns.insert(ownRuns.end(), later[i].runs.begin(), later[i].runs.end());
             characters += later[i].characters;
         }
