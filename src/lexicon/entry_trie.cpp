@@ -1,8 +1,13 @@
 #include "lexicon/entry_trie.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/error.h"
 #include "base/side_by_side.h"
@@ -26,17 +31,60 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
     return static_cast<uint32_t>(b) << 8;
 }
 
+// Sixteen bytes that are all lead bytes are, from a character start, eight double-byte
+// characters: the commonest stretch of Chinese text, decoded at once rather than a branch a
+// character. Otherwise, how many bytes come before the first that is no lead byte.
+struct LeadBytes {
+    bool all;
+    unsigned before;
+};
+#if defined(__SSE2__)
+inline LeadBytes leadBytesAt(const unsigned char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // 0x81 .. 0xFE are the signed bytes above 0x80 and below 0xFF.
+    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                      _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
+    return {lead == 0xFFFF, static_cast<unsigned>(std::countr_one(lead))};
+}
+
+// The codes of the eight characters of 16 lead bytes: each pair's bytes swapped.
+inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes),
+                     _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
+}
+#endif
+
 // Decodes the characters from windowStart into codes: the window's starts and as many after
 // them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
 inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t window,
                            std::span<uint16_t> codes, size_t& nextWindow) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
+    const size_t size = article.size();
     size_t n = 0;
-    nextWindow = article.size();
-    for (size_t pos = windowStart, length; pos < article.size() && n < codes.size();
-         pos += length) {
+    nextWindow = size;
+    size_t pos = windowStart;
+    // Where the next stretch of 16 lead bytes may start: not before the last one found not to.
+    size_t tryFrom = pos;
+    while (pos < size && n < codes.size()) {
+#if defined(__SSE2__)
+        if (pos >= tryFrom && pos + 16 <= size && n + 8 <= codes.size()) {
+            const LeadBytes lead = leadBytesAt(bytes + pos);
+            if (lead.all) {
+                if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
+                storeEightCodes(bytes + pos, codes.data() + n);
+                n += 8;
+                pos += 16;
+                continue;
+            }
+            tryFrom = pos + lead.before + 1;
+        }
+#endif
         if (n == window) nextWindow = pos;
-        codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, article.size(), length));
+        size_t length;
+        codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, size, length));
+        pos += length;
     }
     return n;
 }
@@ -45,7 +93,24 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
 inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
     size_t n = 0;
-    for (size_t length; pos < end; pos += length, ++n) codeAt(bytes, pos, article.size(), length);
+    size_t tryFrom = pos;
+    while (pos < end) {
+#if defined(__SSE2__)
+        if (pos >= tryFrom && pos + 16 <= end) {
+            const LeadBytes lead = leadBytesAt(bytes + pos);
+            if (lead.all) {
+                n += 8;
+                pos += 16;
+                continue;
+            }
+            tryFrom = pos + lead.before + 1;
+        }
+#endif
+        size_t length;
+        codeAt(bytes, pos, article.size(), length);
+        pos += length;
+        ++n;
+    }
     return n;
 }
 

@@ -346,6 +346,65 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnLongArticlesDenseWithEntries) {
     }
 }
 
+// Long stretches of lead bytes, of odd and even lengths, which the decoder takes sixteen bytes
+// at a time, between the bytes that end them: trail bytes below 0x81, ASCII, 0x80 and 0xFF, and
+// a lone lead byte at the article's end; windows and pieces that cut the stretches anywhere.
+TEST(MatchKeyWords, AgreesWithTheReferenceOnStretchesOfLeadBytes) {
+    std::mt19937 random(16);
+    const std::string leads = "\x81\xB0\xA1\xFE";
+    const std::string others = "a\x40\x7E\x80\xFF\r";
+    auto randomText = [&](size_t stretches) {
+        std::string s;
+        for (size_t i = 0; i < stretches; ++i) {
+            for (size_t n = random() % 40; n > 0; --n) s += leads[random() % leads.size()];
+            s += others[random() % others.size()];
+        }
+        if (random() % 2) s += leads[random() % leads.size()];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> entries;
+        for (size_t n = 1 + random() % 12; n > 0; --n) {
+            std::string e;
+            for (size_t c = 1 + random() % 3; c > 0; --c) {
+                e += leads[random() % leads.size()];
+                e += (leads + others)[random() % (leads.size() + others.size())];
+            }
+            entries.push_back(e);
+        }
+        // A long entry has windows decoded with room for as many characters past their end.
+        entries.push_back(std::string(40, '\xB0'));
+        const std::string article = randomText(1 + random() % 12);
+        const LexiconList list = listOf(entries);
+        const SplitAsIfCores cores(2 + round % 15);
+        for (size_t window : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, EntryTrie::kWindow}) {
+            for (const Split split : {Split{SIZE_MAX, SIZE_MAX}, Split{0, SIZE_MAX},
+                                      Split{SIZE_MAX, 0}, Split{5, SIZE_MAX}}) {
+                ResultTable table;
+                MatchKeyWords(list, article, table, window, split.parallelFrom, split.besideFrom);
+                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                    << "round " << round << ", window " << window << ", " << split;
+                ResultTable keeping;
+                LexiconHits hits;
+                MatchKeyWords(list, article, keeping, hits, window, split.besideFrom);
+                ASSERT_EQ(hitsOf(keeping), hitsOf(table)) << "round " << round;
+                std::vector<uint16_t> codes;  // lead << 8 | trail, or the byte << 8
+                const std::vector<size_t> starts = reference::characterStarts(article);
+                for (size_t i = 0; i < starts.size(); ++i) {
+                    const size_t to = i + 1 < starts.size() ? starts[i + 1] : article.size();
+                    const auto byte = [&](size_t at) {
+                        return static_cast<unsigned char>(article[at]);
+                    };
+                    codes.push_back(static_cast<uint16_t>(
+                        byte(starts[i]) << 8 | (to - starts[i] == 2 ? byte(starts[i] + 1) : 0)));
+                }
+                ASSERT_EQ(std::vector<uint16_t>(hits.codes.begin(), hits.codes.end()), codes)
+                    << "round " << round << ", window " << window << ", " << split;
+            }
+        }
+    }
+}
+
 // The same with entries long enough for the automaton, over runs of one byte so that they hit.
 TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomLongEntries) {
     std::mt19937 random(7);
