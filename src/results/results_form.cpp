@@ -154,7 +154,10 @@ void TForm2::showEvent(QShowEvent* event) {
         try {
             if (!recommendedFilled_) fillRecommended();
         } catch (...) {
-            switchView(false);  // the count view stays, and the error goes to the report
+            // The count view stays, numbered now rather than when the window is activated, and
+            // the error goes to the report.
+            switchView(false);
+            FormActivate();
             throw;
         }
         setRecommendedStatus();
