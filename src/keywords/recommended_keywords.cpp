@@ -179,7 +179,7 @@ class LatinTerms {
   public:
     LatinTerms() : counters_(1) {}
 
-    // Clears, for piece `piece` of an article counted in `parts` parts (1 .. 2^16).
+    // Clears, for piece `piece` of an article counted in `parts` parts.
     void reset(size_t parts, uint32_t piece) {
         if (counters_.size() < parts) counters_.resize(parts);
         for (size_t p = 0; p < parts; ++p) counters_[p].clear();
@@ -187,7 +187,6 @@ class LatinTerms {
         piece_ = piece;
         new_ = 0;
     }
-    size_t parts() const { return parts_; }
 
     // The spelling, and the same case-folded.
     void add(std::string_view spelling, std::string_view folded) {

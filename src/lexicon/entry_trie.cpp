@@ -31,30 +31,35 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
     return static_cast<uint32_t>(b) << 8;
 }
 
-// Sixteen bytes that are all lead bytes are, from a character start, eight double-byte
-// characters: the commonest stretch of Chinese text, decoded at once rather than a branch a
-// character. Otherwise, how many bytes come before the first that is no lead byte.
-struct LeadBytes {
-    bool all;
-    unsigned before;
-};
+// Whether the 16 bytes at pos, a character start, are all lead bytes, and so eight double-byte
+// characters: the commonest stretch of Chinese text, taken at once rather than with a branch a
+// character. None is read past limit. When they are not, tryFrom moves past the first byte that
+// is no lead byte: no stretch starts before it.
+inline bool eightDoubleBytesAt(const unsigned char* bytes, size_t pos, size_t limit,
+                               size_t& tryFrom) {
 #if defined(__SSE2__)
-inline LeadBytes leadBytesAt(const unsigned char* p) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (pos < tryFrom || pos + 16 > limit) return false;
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
     // 0x81 .. 0xFE are the signed bytes above 0x80 and below 0xFF.
     const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
         _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
-    return {lead == 0xFFFF, static_cast<unsigned>(std::countr_one(lead))};
+    if (lead == 0xFFFF) return true;
+    tryFrom = pos + static_cast<unsigned>(std::countr_one(lead)) + 1;
+#endif
+    return false;
 }
 
 // The codes of the eight characters of 16 lead bytes: each pair's bytes swapped.
 inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
+#if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(codes),
                      _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
-}
+#else
+    for (size_t i = 0; i < 8; ++i) codes[i] = static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1]);
 #endif
+}
 
 // Decodes the characters from windowStart into codes: the window's starts and as many after
 // them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
@@ -68,19 +73,13 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
     // Where the next stretch of 16 lead bytes may start: not before the last one found not to.
     size_t tryFrom = pos;
     while (pos < size && n < codes.size()) {
-#if defined(__SSE2__)
-        if (pos >= tryFrom && pos + 16 <= size && n + 8 <= codes.size()) {
-            const LeadBytes lead = leadBytesAt(bytes + pos);
-            if (lead.all) {
-                if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
-                storeEightCodes(bytes + pos, codes.data() + n);
-                n += 8;
-                pos += 16;
-                continue;
-            }
-            tryFrom = pos + lead.before + 1;
+        if (n + 8 <= codes.size() && eightDoubleBytesAt(bytes, pos, size, tryFrom)) {
+            if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
+            storeEightCodes(bytes + pos, codes.data() + n);
+            n += 8;
+            pos += 16;
+            continue;
         }
-#endif
         if (n == window) nextWindow = pos;
         size_t length;
         codes[n++] = static_cast<uint16_t>(codeAt(bytes, pos, size, length));
@@ -95,17 +94,11 @@ inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
     size_t n = 0;
     size_t tryFrom = pos;
     while (pos < end) {
-#if defined(__SSE2__)
-        if (pos >= tryFrom && pos + 16 <= end) {
-            const LeadBytes lead = leadBytesAt(bytes + pos);
-            if (lead.all) {
-                n += 8;
-                pos += 16;
-                continue;
-            }
-            tryFrom = pos + lead.before + 1;
+        if (eightDoubleBytesAt(bytes, pos, end, tryFrom)) {
+            n += 8;
+            pos += 16;
+            continue;
         }
-#endif
         size_t length;
         codeAt(bytes, pos, article.size(), length);
         pos += length;
