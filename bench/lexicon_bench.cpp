@@ -156,7 +156,8 @@ Cores coresFor(bool allCores) {
     return allCores ? Cores{kParallelFrom, kBesideFrom} : Cores{SIZE_MAX, SIZE_MAX};
 }
 
-// One extraction as the "全部词库" command runs it: both lexicons (the user one empty), ranking.
+// One extraction as lumrask-cli runs it by default: both lexicons (the user one empty), ranked.
+// (The "全部词库" command keeps the hits as well, for its recommended view.)
 void extract(benchmark::State& state, const std::string& text, bool allCores = true,
              const LexiconList& system = systemLexicon()) {
     if (text.empty()) {
@@ -168,10 +169,9 @@ void extract(benchmark::State& state, const std::string& text, bool allCores = t
     ResultTable table;
     for (auto _ : state) {
         table.reset();
-        MatchKeyWords(system, text, table, EntryTrie::kWindow, cores.parallelFrom,
-                      cores.besideFrom);
-        MatchKeyWords(user, text, table, EntryTrie::kWindow, cores.parallelFrom, cores.besideFrom);
-        RankKeyWordResults(table);
+        const LexiconList* lists[] = {&system, &user};
+        MatchRankedKeyWords(lists, text, table, EntryTrie::kWindow, cores.parallelFrom,
+                            cores.besideFrom);
         benchmark::DoNotOptimize(table.used);
     }
     state.counters["keywords"] = table.used;
@@ -261,9 +261,8 @@ void extractAndRecommend(benchmark::State& state, const std::string& text, bool 
         if (withList) {
             runSideBySide(
                 [&] {
-                    ReportKeyWords(systemHits, table);
-                    ReportKeyWords(userHits, table);
-                    RankKeyWordResults(table);
+                    const LexiconHits* reported[] = {&systemHits, &userHits};
+                    ReportRankedKeyWords(reported, table);
                 },
                 recommend);
         } else {

@@ -141,10 +141,8 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         const size_t besideFrom = sideBySide ? kBesideFrom : SIZE_MAX;
         std::optional<ArticleCharacters> characters;
         if (!walked) {
-            for (const LexiconList* list : work.lists) {
-                MatchKeyWords(*list, article, table, EntryTrie::kWindow, work.parallelFrom,
-                              besideFrom);
-            }
+            MatchRankedKeyWords(work.lists, article, table, EntryTrie::kWindow, work.parallelFrom,
+                                besideFrom);
         } else {
             auto match = [&] {
                 for (size_t i = 0; i < work.lists.size(); ++i)
@@ -164,11 +162,10 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         // The extraction's own list is reported and ranked beside the figures: it needs none of
         // them.
         auto list = [&] {
-            if (walked) {
-                for (size_t i = 0; i < work.lists.size(); ++i)
-                    ReportKeyWords(hits[i], table, article.size() > besideFrom);
-            }
-            RankKeyWordResults(table);
+            if (!walked) return;  // matched into the table, ranked
+            std::vector<const LexiconHits*> reported;
+            for (size_t i = 0; i < work.lists.size(); ++i) reported.push_back(&hits[i]);
+            ReportRankedKeyWords(reported, table, article.size() > besideFrom);
         };
         std::vector<RecommendedKeyword> allFigures, rows;
         auto view = [&] {

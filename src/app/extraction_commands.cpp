@@ -32,9 +32,9 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
     if (system) MatchKeyWords(*system, extraction->article, extraction->system.emplace());
     if (user) MatchKeyWords(*user, extraction->article, extraction->user.emplace());
     auto list = [&] {
-        if (system) ReportKeyWords(*extraction->system, table);
-        if (user) ReportKeyWords(*extraction->user, table);
-        RankKeyWordResults(table);
+        const LexiconHits* reported[] = {system ? &*extraction->system : nullptr,
+                                         user ? &*extraction->user : nullptr};
+        ReportRankedKeyWords(reported, table);
     };
     std::optional<PreparedView> prepared;
     if (recommendedViewRemembered()) {

@@ -81,18 +81,44 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
 }
 
-// Appends a slot to the table for each entry of the keys found, in list order, its count
-// countOf(entry, j) for an entry of keys[j]: in pieces at once when there are many and inPieces.
+// Work on this many slots at least is worth a part of its own.
+constexpr size_t kFewestSlotsPerPart = 1 << 11;
+
+size_t slotPieces(size_t n, bool inPieces) {
+    return inPieces ? std::clamp<size_t>(n / kFewestSlotsPerPart, 1, partsAtOnce()) : 1;
+}
+
+// The slots a report is to append, as (entry, count) pairs: strings are made only for the slots
+// themselves, once, and a ranking moves pairs rather than strings.
+struct Slots {
+    std::vector<uint64_t> found;            // entry << 32 | count, lexicon after lexicon
+    std::vector<const LexiconList*> lists;  // the lexicons, in turn
+    std::vector<size_t> from;               // where each one's pairs start in found
+    std::vector<uint32_t> keys, order;      // the ranking's keys, then each slot's rank
+    void clear() {
+        found.clear();
+        lists.clear();
+        from.clear();
+    }
+};
+
+Slots& threadSlots() {
+    thread_local Slots slots;
+    return slots;
+}
+
+// Adds to the slots the entries of the keys found, in list order, with their counts
+// countOf(entry, j) for an entry of keys[j]: read in pieces at once when there are many and
+// inPieces.
 template <typename CountOf>
-void report(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& countOf,
-            ResultTable& into, bool inPieces) {
+void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& countOf,
+              Slots& into, bool inPieces) {
     // The entries of the keys found, sorted. Sorting what was found costs its size, where a
     // sweep of a mark per entry would cost the whole list for every article.
     struct Found {
         std::vector<uint32_t> entries;  // what is sorted by
         std::vector<uint64_t> placed;   // beside each, entry << 32 | j
         std::vector<uint32_t> order;
-        std::vector<uint64_t> sorted;  // placed, in order
     };
     thread_local Found table;
     Found& found = table;  // parts on other threads would find their own by name
@@ -107,30 +133,58 @@ void report(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& c
     }
     stableOrderByKey(found.entries, found.order);
     const size_t n = found.order.size();
-    found.sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) found.sorted[i] = found.placed[found.order[i]];
-    // The texts are copied in pieces at once when the article was: tens of thousands of them
-    // take as long as a piece of the walk.
-    const std::span<DotInfo> slots = into.room(n);
-    auto fill = [&](size_t from, size_t to) {
-        for (size_t i = from; i < to; ++i) {
-            const auto e = static_cast<uint32_t>(found.sorted[i] >> 32);
-            const auto j = static_cast<uint32_t>(found.sorted[i]);
-            slots[i].KeyWord.assign(list.entry(static_cast<int32_t>(e)));
-            slots[i].Count = static_cast<int32_t>(std::min<uint32_t>(countOf(e, j), INT32_MAX));
+    const size_t at = into.found.size();
+    into.lists.push_back(&list);
+    into.from.push_back(at);
+    into.found.resize(at + n);
+    const size_t pieces = slotPieces(n, inPieces);
+    runInParts(pieces, [&](size_t i) {
+        for (size_t k = n * i / pieces; k < n * (i + 1) / pieces; ++k) {
+            const uint64_t placed = found.placed[found.order[k]];
+            const auto e = static_cast<uint32_t>(placed >> 32);
+            into.found[at + k] =
+                uint64_t{e} << 32 |
+                std::min<uint32_t>(countOf(e, static_cast<uint32_t>(placed)), INT32_MAX);
         }
-    };
-    constexpr size_t kFewestPerPart = 1 << 11;
-    const size_t pieces = inPieces ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
-    runInParts(pieces, [&](size_t i) { fill(n * i / pieces, n * (i + 1) / pieces); });
+    });
+}
+
+// Appends the slots to the table, in their order or ranked as RankKeyWordResults ranks them;
+// their texts are copied in pieces at once when inPieces and there are many (tens of thousands
+// take as long as a piece of the walk). The texts are read in list order, front to back through
+// the lexicon, and each goes to its rank.
+void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
+    const size_t n = slots.found.size();
+    if (ranked) {
+        slots.keys.resize(n);
+        for (size_t k = 0; k < n; ++k)
+            slots.keys[k] = INT32_MAX - static_cast<uint32_t>(slots.found[k]);  // largest first
+        stableOrderByKey(slots.keys, slots.order);
+        for (size_t i = 0; i < n; ++i) slots.keys[slots.order[i]] = static_cast<uint32_t>(i);
+    }
+    const std::span<DotInfo> room = into.room(n);
+    const size_t pieces = slotPieces(n, inPieces);
+    runInParts(pieces, [&](size_t piece) {
+        const size_t from = n * piece / pieces, to = n * (piece + 1) / pieces;
+        size_t list =
+            std::upper_bound(slots.from.begin(), slots.from.end(), from) - slots.from.begin() - 1;
+        constexpr size_t kAhead = 8;
+        for (size_t k = from; k < to; ++k) {
+            while (list + 1 < slots.from.size() && slots.from[list + 1] <= k) ++list;
+            if (ranked && k + kAhead < to) __builtin_prefetch(&room[slots.keys[k + kAhead]], 1);
+            const uint64_t x = slots.found[k];
+            DotInfo& slot = room[ranked ? slots.keys[k] : k];
+            slot.KeyWord.assign(slots.lists[list]->entry(static_cast<int32_t>(x >> 32)));
+            slot.Count = static_cast<int32_t>(static_cast<uint32_t>(x));
+        }
+    });
     into.used += static_cast<int32_t>(n);
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
-// reports what it counted to the table, if any: in pieces at once when the article was matched
-// so.
+// adds what it counted to the slots, if any: in pieces at once when the article was matched so.
 template <typename CountKeys>
-void matchWith(const LexiconList& list, ResultTable* table, bool inPieces, CountKeys&& countKeys) {
+void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -145,20 +199,19 @@ void matchWith(const LexiconList& list, ResultTable* table, bool inPieces, Count
     } cleanup{scratch};
 
     countKeys(scratch.counts, scratch.touched);
-    if (table) {
+    if (slots) {
         const auto countOf = [&](uint32_t e, uint32_t) {
             return scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
         };
-        report(list, scratch.touched, countOf, *table, inPieces);
+        addFound(list, scratch.touched, countOf, *slots, inPieces);
     }
 }
 
-}  // namespace
-
-void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
-                   size_t window, size_t parallelFrom, size_t besideFrom) {
+// MatchKeyWords with a table, adding to the slots.
+void matchInto(const LexiconList& list, std::string_view article, Slots& slots, size_t window,
+               size_t parallelFrom, size_t besideFrom) {
     const bool inPieces = article.size() > std::min(parallelFrom, besideFrom);
-    matchWith(list, &table, inPieces,
+    matchWith(list, &slots, inPieces,
               [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
                   if (article.size() > parallelFrom) {
                       countInPieces(list.trie(), article, counts, touched, window,
@@ -169,6 +222,37 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
                       list.trie().count(article, counts, touched, window);
                   }
               });
+}
+
+void addHits(const LexiconHits& hits, Slots& slots, bool inPieces) {
+    const auto countOf = [&](uint32_t, uint32_t j) { return hits.counts[j]; };
+    if (hits.list) addFound(*hits.list, hits.keys, countOf, slots, inPieces);
+}
+
+}  // namespace
+
+void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
+                   size_t window, size_t parallelFrom, size_t besideFrom) {
+    Slots& slots = threadSlots();
+    slots.clear();
+    matchInto(list, article, slots, window, parallelFrom, besideFrom);
+    appendSlots(slots, false, table, article.size() > std::min(parallelFrom, besideFrom));
+}
+
+void MatchRankedKeyWords(std::span<const LexiconList* const> lists, std::string_view article,
+                         ResultTable& table, size_t window, size_t parallelFrom,
+                         size_t besideFrom) {
+    if (table.used != 0) {
+        for (const LexiconList* list : lists)
+            MatchKeyWords(*list, article, table, window, parallelFrom, besideFrom);
+        RankKeyWordResults(table);
+        return;
+    }
+    Slots& slots = threadSlots();
+    slots.clear();
+    for (const LexiconList* list : lists)
+        matchInto(*list, article, slots, window, parallelFrom, besideFrom);
+    appendSlots(slots, true, table, article.size() > std::min(parallelFrom, besideFrom));
 }
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
@@ -193,8 +277,27 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHit
 }
 
 void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces) {
-    const auto countOf = [&](uint32_t, uint32_t j) { return hits.counts[j]; };
-    if (hits.list) report(*hits.list, hits.keys, countOf, table, inPieces);
+    Slots& slots = threadSlots();
+    slots.clear();
+    addHits(hits, slots, inPieces);
+    appendSlots(slots, false, table, inPieces);
+}
+
+void ReportRankedKeyWords(std::span<const LexiconHits* const> hits, ResultTable& table,
+                          bool inPieces) {
+    if (table.used != 0) {
+        for (const LexiconHits* h : hits) {
+            if (h) ReportKeyWords(*h, table, inPieces);
+        }
+        RankKeyWordResults(table);
+        return;
+    }
+    Slots& slots = threadSlots();
+    slots.clear();
+    for (const LexiconHits* h : hits) {
+        if (h) addHits(*h, slots, inPieces);
+    }
+    appendSlots(slots, true, table, inPieces);
 }
 
 }  // namespace lumrask

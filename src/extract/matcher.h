@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,13 @@ inline constexpr size_t kBesideFrom = kParallelFrom;
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
                    size_t window = EntryTrie::kWindow, size_t parallelFrom = kParallelFrom,
                    size_t besideFrom = kBesideFrom);
+
+// MatchKeyWords with each list in turn, then RankKeyWordResults, in one: the slots are ranked
+// as (entry, count) pairs and each is written once, in its rank, where ranking the table would
+// move every keyword's text after it was written.
+void MatchRankedKeyWords(std::span<const LexiconList* const> lists, std::string_view article,
+                         ResultTable& table, size_t window = EntryTrie::kWindow,
+                         size_t parallelFrom = kParallelFrom, size_t besideFrom = kBesideFrom);
 
 // Every hit of one lexicon in an article, as MatchKeyWords found them: what the recommended view
 // segments the article with.
@@ -61,5 +69,10 @@ void MatchKeyWords(const LexiconList& list, std::string_view article);
 // of the keys found, in list order, with its count. Reporting apart from the matching lets the
 // recommended view be worked out meanwhile; inPieces has the texts copied in pieces at once.
 void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces = true);
+
+// ReportKeyWords with each of the hits in turn (none where null), then RankKeyWordResults, in one
+// as MatchRankedKeyWords does.
+void ReportRankedKeyWords(std::span<const LexiconHits* const> hits, ResultTable& table,
+                          bool inPieces = true);
 
 }  // namespace lumrask

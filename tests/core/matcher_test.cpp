@@ -207,6 +207,11 @@ TEST(MatchKeyWords, ReportsInPiecesAsOnOneThread) {
     ResultTable one;
     MatchKeyWords(system, article, one, EntryTrie::kWindow, SIZE_MAX, SIZE_MAX);
     ASSERT_GT(one.used, 20'000);
+    // The list twice, ranked: its slots appended twice, then ranked.
+    ResultTable ranked = one;
+    MatchKeyWords(system, article, ranked, EntryTrie::kWindow, SIZE_MAX, SIZE_MAX);
+    RankKeyWordResults(ranked);
+    const LexiconList* lists[] = {&system, &system};
     for (const size_t cores : {2, 7, 16}) {
         const SplitAsIfCores split(cores);
         for (const bool keepingHits : {false, true}) {
@@ -220,6 +225,65 @@ TEST(MatchKeyWords, ReportsInPiecesAsOnOneThread) {
             ASSERT_EQ(hitsOf(pieces), hitsOf(one))
                 << cores << " cores, keeping hits " << keepingHits;
         }
+        // Ranked as the slots are made.
+        ResultTable twice, reported;
+        MatchRankedKeyWords(lists, article, twice);
+        LexiconHits hits;
+        MatchKeyWords(system, article, hits);
+        const LexiconHits* both[] = {&hits, &hits};
+        ReportRankedKeyWords(both, reported);
+        ASSERT_EQ(hitsOf(twice), hitsOf(ranked)) << cores << " cores";
+        ASSERT_EQ(hitsOf(reported), hitsOf(ranked)) << cores << " cores, from the hits";
+    }
+}
+
+// Ranking the slots as they are made gives the table that appending them and then ranking it
+// gives: equal counts in list order, the system's slots before the user's, a slot for each of an
+// entry's duplicates; and into a table already in use, the whole table ranked.
+TEST(MatchRankedKeyWords, IsMatchingThenRanking) {
+    const LexiconList system = listOf({"ab", "b", "a", "b", "zz"});
+    const LexiconList user = listOf({"b", "zz", "a"});
+    const std::string article = "abab a";
+    ResultTable ranked;
+    const LexiconList* lists[] = {&system, &user};
+    MatchRankedKeyWords(lists, article, ranked);
+    EXPECT_EQ(hitsOf(ranked), (Hits{{"a", 3}, {"a", 3}, {"ab", 2}, {"b", 2}, {"b", 2}, {"b", 2}}));
+
+    std::mt19937 random(5);
+    const std::string alphabet = "ab°±";
+    auto randomText = [&](size_t maxLength) {
+        std::string s(random() % (maxLength + 1), ' ');
+        for (char& c : s) c = alphabet[random() % alphabet.size()];
+        return s;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<LexiconList> lexicons(1 + round % 3);
+        for (LexiconList& lexicon : lexicons) {
+            std::vector<std::string> entries;
+            for (size_t n = random() % 8; n > 0; --n) entries.push_back(randomText(3));
+            lexicon.assign(entries);
+        }
+        const std::string text = randomText(30);
+        const bool inUse = round % 4 == 0;
+        ResultTable expected, matched, reported;
+        for (ResultTable* table : {&expected, &matched, &reported}) {
+            if (inUse) table->append("x", round % 5);
+        }
+        std::vector<const LexiconList*> lists;
+        std::vector<LexiconHits> hits(lexicons.size());
+        std::vector<const LexiconHits*> reports;
+        for (size_t i = 0; i < lexicons.size(); ++i) {
+            MatchKeyWords(lexicons[i], text, expected);
+            lists.push_back(&lexicons[i]);
+            MatchKeyWords(lexicons[i], text, hits[i]);
+            reports.push_back(&hits[i]);
+            if (i == 0) reports.push_back(nullptr);  // a lexicon not matched
+        }
+        RankKeyWordResults(expected);
+        MatchRankedKeyWords(lists, text, matched);
+        ReportRankedKeyWords(reports, reported);
+        ASSERT_EQ(hitsOf(matched), hitsOf(expected)) << "round " << round;
+        ASSERT_EQ(hitsOf(reported), hitsOf(expected)) << "round " << round << ", from the hits";
     }
 }
 
