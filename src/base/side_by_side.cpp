@@ -10,6 +10,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumrask {
@@ -132,11 +133,28 @@ class Workers {
 // What splitAsIfCores said, or 0.
 std::atomic<size_t> splitAs{0};
 
+// The most parts this thread's work is to be split into while runSideBySide runs it, or 0: as
+// many as the machine's.
+thread_local size_t partsHere = 0;
+
+// Has partsAtOnce() say at most `parts` on this thread while it lives.
+class PartsHere {
+  public:
+    explicit PartsHere(size_t parts) : before_(std::exchange(partsHere, parts)) {}
+    ~PartsHere() { partsHere = before_; }
+    PartsHere(const PartsHere&) = delete;
+    PartsHere& operator=(const PartsHere&) = delete;
+
+  private:
+    size_t before_;
+};
+
 }  // namespace
 
 size_t partsAtOnce() {
     const size_t as = splitAs.load(std::memory_order_relaxed);
-    return as != 0 ? as : Workers::get().all().size() + 1;
+    const size_t all = as != 0 ? as : Workers::get().all().size() + 1;
+    return partsHere != 0 ? std::min(all, partsHere) : all;
 }
 
 void splitAsIfCores(size_t parts) {
@@ -171,7 +189,11 @@ void runInParts(size_t parts, const std::function<void(size_t)>& part) {
 }
 
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here) {
-    runInParts(2, [&](size_t i) { i == 0 ? here() : beside(); });
+    const size_t all = partsAtOnce();
+    runInParts(2, [&](size_t i) {
+        const PartsHere parts(i == 0 ? std::max<size_t>(all - 1, 1) : 1);
+        i == 0 ? here() : beside();
+    });
 }
 
 }  // namespace lumrask

@@ -28,7 +28,10 @@ void runInParts(size_t parts, const std::function<void(size_t)>& part);
 // other at every write.
 inline constexpr size_t kCacheLine = 64;
 
-// runInParts with two parts: `here` is part 0, `beside` part 1.
+// runInParts with two parts: `here` is part 0, `beside` part 1. Beside keeps one core to itself
+// and here has the others: within beside partsAtOnce() says 1, within here one fewer than
+// outside. (Beside work split into parts would take cores from here's parts, and here split into
+// as many parts as there are cores would leave one part to run after the others.)
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here);
 
 // Has the kept threads wake now if they sleep, ahead of a runInParts soon to come, so that the

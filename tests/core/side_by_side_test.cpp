@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/split_as_if_cores.h"
+
 namespace lumrask {
 namespace {
 
@@ -90,6 +92,25 @@ TEST(SideBySide, WhenTheThreadBesideIsBusyBothPartsRunHere) {
         }
     }
     EXPECT_EQ(parts.load(), 4 * 500 * 2);
+}
+
+// The work beside keeps its core to itself, and the work here splits among the others; as the
+// machine's again after.
+TEST(SideBySide, SplitsHereAmongTheCoresLeftBeside) {
+    const SplitAsIfCores split(4);
+    size_t here = 0, beside = 0, nestedHere = 0;
+    runSideBySide([&] { beside = partsAtOnce(); },
+                  [&] {
+                      here = partsAtOnce();
+                      runSideBySide([] {}, [&] { nestedHere = partsAtOnce(); });
+                  });
+    EXPECT_EQ(here, 3u);
+    EXPECT_EQ(beside, 1u);
+    EXPECT_EQ(nestedHere, 2u);
+    EXPECT_EQ(partsAtOnce(), 4u);
+    const SplitAsIfCores one(1);
+    runSideBySide([] {}, [&] { here = partsAtOnce(); });
+    EXPECT_EQ(here, 1u);
 }
 
 // Many parts: each runs once, whatever the number of cores, and parts split again inside
