@@ -1133,20 +1133,22 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         double density;
         double weight;
     };
-    // The rows of a lexicon's keys found, in the extraction's order, and the ASCII keywords
+    // A key's row stands at the key's place: the system's keys in the order of their entries,
+    // then the user's, then the Latin terms. Keys that make no row leave their places empty, so
+    // that the pieces below write their rows at once, and a row's place is its place in the
+    // extraction's order, which breaks the ranking's ties.
+    thread_local std::vector<Row> rowTable;
+    std::vector<Row>& rows = rowTable;  // parts have their own by name
+    const size_t keyRows = f.byEntry[0].size() + f.byEntry[1].size();
+    rows.resize(keyRows);
+    // What a piece of the keys makes: the ranks of its rows, sorted, and the ASCII keywords
     // among them (folded, so that Latin terms repeat none).
-    struct alignas(kCacheLine) Rows {
-        std::vector<Row> rows;
+    struct alignas(kCacheLine) Ranked {
         std::vector<RankKey> ranked;
         std::unordered_set<std::string> ascii;
-        void clear() {
-            rows.clear();
-            ranked.clear();
-            ascii.clear();
-        }
     };
-    // Those of the keys byEntry[begin, end) of lexicon i, appended to out.
-    auto collect = [&](uint32_t i, size_t begin, size_t end, Rows& out) {
+    // Those of the keys byEntry[begin, end) of lexicon i, whose rows start at `place`.
+    auto collect = [&](uint32_t i, size_t begin, size_t end, size_t place, Ranked& out) {
         const LexiconList& list = *f.hits[i]->list;
         // The keys that make rows, then their texts: reading texts from all over the lexicon
         // goes faster a few at a time, in a loop that does nothing else.
@@ -1155,6 +1157,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             uint32_t count;
             uint32_t standalone;
             float idf;
+            size_t place;
             std::string_view text;
         };
         thread_local std::vector<Candidate> candidates;
@@ -1184,7 +1187,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                 out.ascii.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
             }
             const uint32_t standalone = f.standalone(i, k);
-            if (standalone != 0) candidates.push_back({e, key.count, standalone, key.idf, {}});
+            if (standalone != 0)
+                candidates.push_back({e, key.count, standalone, key.idf, place + n - begin, {}});
         }
         for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
         constexpr size_t kAhead = 8;
@@ -1196,63 +1200,44 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             const auto count = static_cast<int32_t>(std::min<uint32_t>(c.count, INT32_MAX));
             const auto standalone =
                 static_cast<int32_t>(std::min<uint32_t>(c.standalone, INT32_MAX));
-            out.rows.push_back(
-                {c.text, count, standalone,
-                 100.0 * count * static_cast<double>(characterCount(c.text)) / characters,
-                 idfOf(c) * standalone});
-            out.ranked.push_back(rankKey(out.rows.back().weight, count, out.rows.size() - 1));
+            Row& row = rows[c.place];
+            row = {c.text, count, standalone,
+                   100.0 * count * static_cast<double>(characterCount(c.text)) / characters,
+                   idfOf(c) * standalone};
+            out.ranked.push_back(rankKey(row.weight, count, c.place));
         }
+        radixSort(out.ranked, RankKey::kDigits, RankKey::digit);
     };
-    thread_local Rows all;
-    thread_local std::vector<Rows> laterTable;
-    Rows& view = all;
-    std::vector<Rows>& later = laterTable;  // parts have their own by name
-    view.clear();
-    view.rows.reserve(keys.size());
-    view.ranked.reserve(keys.size());
     // Work on this many rows or keys at least is worth a part of its own.
     constexpr size_t kFewestPerPart = 1 << 10;
     auto piecesOf = [&](size_t n) {
         return sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
     };
-    for (uint32_t i = 0; i < 2; ++i) {
+    // The pieces' ranks, the Latin terms' last.
+    thread_local std::vector<Ranked> rankedTable;
+    std::vector<Ranked>& rankedParts = rankedTable;  // parts have their own by name
+    size_t used = 0;
+    for (uint32_t i = 0, place = 0; i < 2; place += f.byEntry[i].size(), ++i) {
         if (!f.hits[i]) continue;
         const size_t n = f.byEntry[i].size();
-        const size_t pieces = piecesOf(n);
-        if (pieces == 1) {
-            collect(i, 0, n, view);
-            continue;
-        }
-        if (later.size() < pieces - 1) later.resize(pieces - 1);
-        runInParts(pieces, [&](size_t part) {
-            Rows& out = part == 0 ? view : later[part - 1];
-            if (part != 0) out.clear();
-            collect(i, n * part / pieces, n * (part + 1) / pieces, out);
+        const size_t parts = piecesOf(n);
+        if (rankedParts.size() < used + parts) rankedParts.resize(used + parts);
+        runInParts(parts, [&](size_t part) {
+            Ranked& out = rankedParts[used + part];
+            out.ranked.clear();
+            out.ascii.clear();
+            collect(i, n * part / parts, n * (part + 1) / parts, place + n * part / parts, out);
         });
-        // The later pieces' rows follow the first's, in their order.
-        std::vector<size_t> shift(pieces);
-        shift[0] = view.rows.size();
-        for (size_t part = 1; part < pieces; ++part)
-            shift[part] = shift[part - 1] + later[part - 1].rows.size();
-        const size_t total = shift[pieces - 1];
-        view.rows.resize(total);
-        view.ranked.resize(total);
-        runInParts(pieces - 1, [&](size_t part) {
-            const Rows& from = later[part];
-            const size_t to = shift[part];
-            std::copy(from.rows.begin(), from.rows.end(), view.rows.begin() + to);
-            for (size_t r = 0; r < from.ranked.size(); ++r) {
-                RankKey key = from.ranked[r];
-                key.row += static_cast<uint32_t>(to);
-                view.ranked[to + r] = key;
-            }
-        });
-        for (size_t part = 0; part + 1 < pieces; ++part) view.ascii.merge(later[part].ascii);
+        used += parts;
     }
-    std::vector<Row>& rows = view.rows;
-    std::vector<RankKey>& ranked = view.ranked;
-    const std::unordered_set<std::string>& asciiKeywords = view.ascii;
+    thread_local std::unordered_set<std::string> asciiTable;
+    std::unordered_set<std::string>& asciiKeywords = asciiTable;
+    asciiKeywords.clear();
+    for (size_t part = 0; part < used; ++part) asciiKeywords.merge(rankedParts[part].ascii);
 
+    if (rankedParts.size() < used + 1) rankedParts.resize(used + 1);
+    std::vector<RankKey>& latinRanked = rankedParts[used].ranked;
+    latinRanked.clear();
     f.latin->forEachTerm([&](std::string_view spelling, std::string_view folded, int32_t count) {
         if (count < 2) return;
         if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling)) {
@@ -1261,43 +1246,33 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         rows.push_back({spelling, count, count,
                         100.0 * count * static_cast<double>(spelling.size()) / characters,
                         count * model.idf.idf(folded, -1)});
-        ranked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
+        latinRanked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
     });
+    radixSort(latinRanked, RankKey::kDigits, RankKey::digit);
+    ++used;
 
-    if (top != 0 && top < ranked.size()) {
-        std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(top),
-                          ranked.end());
-        ranked.resize(top);
-    } else if (const size_t pieces = piecesOf(ranked.size()); pieces > 1) {
-        // Pieces sorted apart, then merged two by two: no two rows tie, and the order of the
-        // pieces is that of their rows.
-        thread_local std::vector<std::vector<RankKey>> pieceTable, mergedTable;
-        std::vector<std::vector<RankKey>>& sorted = pieceTable;  // parts have their own by name
-        std::vector<std::vector<RankKey>>& merged = mergedTable;
-        if (sorted.size() < pieces) sorted.resize(pieces), merged.resize(pieces);
-        const size_t n = ranked.size();
-        runInParts(pieces, [&](size_t i) {
-            sorted[i].assign(ranked.begin() + static_cast<std::ptrdiff_t>(n * i / pieces),
-                             ranked.begin() + static_cast<std::ptrdiff_t>(n * (i + 1) / pieces));
-            radixSort(sorted[i], RankKey::kDigits, RankKey::digit);
+    // The pieces' ranks merged two by two at once: no two rows tie, and the order of the pieces
+    // is that of their rows.
+    thread_local std::vector<std::vector<RankKey>> sortedTable, mergedTable;
+    std::vector<std::vector<RankKey>>& sorted = sortedTable;  // parts have their own by name
+    std::vector<std::vector<RankKey>>& merged = mergedTable;
+    if (sorted.size() < used) sorted.resize(used), merged.resize(used);
+    for (size_t i = 0; i < used; ++i) sorted[i].swap(rankedParts[i].ranked);
+    for (size_t left = used; left > 1; left = (left + 1) / 2) {
+        runInParts((left + 1) / 2, [&](size_t j) {
+            if (2 * j + 1 == left) {
+                merged[j].swap(sorted[2 * j]);
+                return;
+            }
+            const std::vector<RankKey>& a = sorted[2 * j];
+            const std::vector<RankKey>& b = sorted[2 * j + 1];
+            merged[j].resize(a.size() + b.size());
+            std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[j].begin());
         });
-        for (size_t left = pieces; left > 1; left = (left + 1) / 2) {
-            runInParts((left + 1) / 2, [&](size_t j) {
-                if (2 * j + 1 == left) {
-                    merged[j].swap(sorted[2 * j]);
-                    return;
-                }
-                const std::vector<RankKey>& a = sorted[2 * j];
-                const std::vector<RankKey>& b = sorted[2 * j + 1];
-                merged[j].resize(a.size() + b.size());
-                std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[j].begin());
-            });
-            sorted.swap(merged);
-        }
-        ranked.swap(sorted[0]);
-    } else {
-        radixSort(ranked, RankKey::kDigits, RankKey::digit);
+        sorted.swap(merged);
     }
+    std::vector<RankKey>& ranked = sorted[0];
+    if (top != 0 && top < ranked.size()) ranked.resize(top);
     std::vector<RecommendedKeyword> result(ranked.size());
     // The rows are read in the ranking's order, from all over: each is fetched ahead, and its
     // text once the row is there.
