@@ -851,9 +851,9 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     const size_t unwalked = touched.size();
     const size_t firstHit = hits.size();
     // What each piece keeps: this thread's, as the kept threads may work for another caller as
-    // soon as their part is done. The first piece's hits go into hits itself.
+    // soon as their part is done.
     struct alignas(kCacheLine) Piece {
-        LargeVector<Hit> hits;
+        LargeVector<Hit> hits;            // as walked, naming their keys
         std::vector<uint64_t> seen;       // a bit per key, clear between calls
         std::vector<uint32_t> firstSeen;  // the keys hit, in the order first hit
         std::vector<uint32_t> places;     // hits per place in touched
@@ -862,8 +862,6 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     thread_local std::vector<Piece> piecesOfThisThread;
     std::vector<Piece>& state = piecesOfThisThread;
     if (state.size() < pieces) state.resize(pieces);
-    auto hitsOf = [&](size_t i) -> LargeVector<Hit>& { return i == 0 ? hits : state[i].hits; };
-    auto firstOf = [&](size_t i) { return i == 0 ? firstHit : 0; };
 
     // Decoded whole, in pieces at once, each into its place: the pieces' characters are
     // counted first, also at once.
@@ -885,14 +883,16 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     // it first hits them.
     runInParts(pieces, [&](size_t i) {
         const size_t from = first * i / pieces, to = first * (i + 1) / pieces;
-        LargeVector<Hit>& into = hitsOf(i);
-        if (i != 0) into.clear();
+        Piece& p = state[i];
+        LargeVector<Hit>& into = p.hits;
+        into.clear();
         countWindow(codes.data() + from, first - from, to - from, {counts, {}, touched}, &into,
                     static_cast<uint32_t>(from));
-        Piece& p = state[i];
         p.seen.resize((counts.size() + 63) / 64);
         p.firstSeen.clear();
-        for (size_t h = firstOf(i); h < into.size(); ++h) {
+        p.kept = 0;
+        for (size_t h = 0; h < into.size(); ++h) {
+            p.kept += into[h].length != 0;
             const uint32_t k = into[h].found;
             uint64_t& word = p.seen[k / 64];
             if (word >> (k % 64) & 1) continue;
@@ -913,31 +913,30 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     }
     const size_t places = touched.size() - unwalked;
 
-    // Each piece's hits name their keys' places instead, and are counted per place; the hits
-    // inside a character count, and go.
-    runInParts(pieces, [&](size_t i) {
-        Piece& p = state[i];
-        p.places.assign(places, 0);
-        LargeVector<Hit>& own = hitsOf(i);
-        size_t kept = firstOf(i);
-        constexpr size_t kAhead = 16;
-        for (size_t h = kept; h < own.size(); ++h) {
-            if (h + kAhead < own.size()) __builtin_prefetch(&counts[own[h + kAhead].found]);
-            const Hit found = own[h];
-            const uint32_t slot = counts[found.found];
-            ++p.places[slot - 1 - unwalked];
-            if (found.length != 0) own[kept++] = {found.start, found.length, slot - 1};
-        }
-        p.kept = kept - firstOf(i);
-    });
-
-    // The pieces' hits follow the first's; and the places' counts go into the counts.
+    // Each piece's hits go to their places in hits, one piece's after another's, naming their
+    // keys' places instead, and are counted per place; the hits inside a character count, and
+    // go.
     std::vector<size_t> at(pieces);
     at[0] = firstHit;
     for (size_t i = 1; i < pieces; ++i) at[i] = at[i - 1] + state[i - 1].kept;
     hits.resize(at[pieces - 1] + state[pieces - 1].kept);
     runInParts(pieces, [&](size_t i) {
-        if (i != 0) std::copy_n(state[i].hits.begin(), state[i].kept, hits.begin() + at[i]);
+        Piece& p = state[i];
+        p.places.assign(places, 0);
+        const LargeVector<Hit>& own = p.hits;
+        Hit* kept = hits.data() + at[i];
+        constexpr size_t kAhead = 16;
+        for (size_t h = 0; h < own.size(); ++h) {
+            if (h + kAhead < own.size()) __builtin_prefetch(&counts[own[h + kAhead].found]);
+            const Hit found = own[h];
+            const uint32_t slot = counts[found.found];
+            ++p.places[slot - 1 - unwalked];
+            if (found.length != 0) *kept++ = {found.start, found.length, slot - 1};
+        }
+    });
+
+    // The places' counts go into the counts.
+    runInParts(pieces, [&](size_t i) {
         for (size_t q = places * i / pieces; q < places * (i + 1) / pieces; ++q) {
             uint32_t count = 0;
             for (size_t j = 0; j < pieces; ++j) count += state[j].places[q];
