@@ -199,6 +199,22 @@ class LatinTerms {
     // Adds part p of what `later` counted in the text after this one's (in as many parts).
     void addPart(const LatinTerms& later, size_t p) { counters_[p].add(later.counters_[p]); }
 
+    size_t parts() const { return parts_; }
+    // The terms new to this piece: its terms' numbers in the order seen run from 0 to this.
+    uint32_t newTerms() const { return new_; }
+
+    // Calls f(spelling, folded, count, seen) for each term of part p, in its most frequent
+    // spelling as forEachTerm gives it, and where it was first seen.
+    template <typename F>
+    void forEachTermOf(size_t p, F f) const {
+        const LatinTermCounter& c = counters_[p];
+        for (size_t i = 0; i < c.size(); ++i) {
+            c.visit(i, [&](std::string_view spelling, std::string_view folded, int32_t count) {
+                f(spelling, folded, count, c.seen(i));
+            });
+        }
+    }
+
     // Calls f(spelling, folded, count) for each term in the order first seen, in its most
     // frequent spelling, the first seen of equally frequent ones.
     template <typename F>
@@ -782,6 +798,15 @@ struct Findings {
     double characters = 1;       // that are not blank, at least one
     LatinTerms ownLatin;
     const LatinTerms* latin = &ownLatin;  // the article's, or those read beforehand
+    // Per piece the Latin terms were read in, where the places of its new terms start, in the
+    // order seen; then the places of all.
+    std::vector<uint32_t> latinFrom;
+
+    // A Latin term's place in the order seen (gaps where a term seen in an earlier piece was new
+    // to a later one too).
+    uint32_t latinPlace(uint64_t seen) const {
+        return latinFrom[seen >> 32] + static_cast<uint32_t>(seen);
+    }
 
     // Whether the key (in the table) of lexicon i is in another's row: a user key of a system
     // key's text.
@@ -997,12 +1022,14 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         orderKeys(f, orderParts);
         const ArticleCharacters::Read& read = given->read();
         f.latin = &read.latin;
+        f.latinFrom = {0, read.latin.newTerms()};
         runs = read.runs;
         f.characters = static_cast<double>(std::max<uint64_t>(read.nonBlank, 1));
     } else if (!sideBySide) {
         orderKeys(f);
         f.characters =
             static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
+        f.latinFrom = {0, f.ownLatin.newTerms()};
         runs = ownRuns;
     } else {
         // The characters' scan needs nothing of the keys: it runs in pieces at once, the first
@@ -1057,6 +1084,10 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         runInParts(pieces, [&](size_t part) {
             for (size_t i = 0; i + 1 < pieces; ++i) f.ownLatin.addPart(later[i].latin, part);
         });
+        f.latinFrom.assign(1, 0);
+        f.latinFrom.push_back(f.ownLatin.newTerms());
+        for (size_t i = 0; i + 1 < pieces; ++i)
+            f.latinFrom.push_back(f.latinFrom.back() + later[i].latin.newTerms());
         for (size_t i = 0; i + 1 < pieces; ++i) {
             ownRuns.insert(ownRuns.end(), later[i].runs.begin(), later[i].runs.end());
             characters += later[i].characters;
@@ -1134,13 +1165,13 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         double weight;
     };
     // A key's row stands at the key's place: the system's keys in the order of their entries,
-    // then the user's, then the Latin terms. Keys that make no row leave their places empty, so
-    // that the pieces below write their rows at once, and a row's place is its place in the
-    // extraction's order, which breaks the ranking's ties.
+    // then the user's, then the Latin terms in the order seen. Keys that make no row leave their
+    // places empty, so that the pieces below write their rows at once, and a row's place is its
+    // place in the extraction's order, which breaks the ranking's ties.
     thread_local std::vector<Row> rowTable;
     std::vector<Row>& rows = rowTable;  // parts have their own by name
     const size_t keyRows = f.byEntry[0].size() + f.byEntry[1].size();
-    rows.resize(keyRows);
+    rows.resize(keyRows + f.latinFrom.back());
     // What a piece of the keys makes: the ranks of its rows, sorted, and the ASCII keywords
     // among them (folded, so that Latin terms repeat none).
     struct alignas(kCacheLine) Ranked {
@@ -1235,21 +1266,27 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     asciiKeywords.clear();
     for (size_t part = 0; part < used; ++part) asciiKeywords.merge(rankedParts[part].ascii);
 
-    if (rankedParts.size() < used + 1) rankedParts.resize(used + 1);
-    std::vector<RankKey>& latinRanked = rankedParts[used].ranked;
-    latinRanked.clear();
-    f.latin->forEachTerm([&](std::string_view spelling, std::string_view folded, int32_t count) {
-        if (count < 2) return;
-        if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling)) {
-            return;
-        }
-        rows.push_back({spelling, count, count,
-                        100.0 * count * static_cast<double>(spelling.size()) / characters,
-                        count * model.idf.idf(folded, -1)});
-        latinRanked.push_back(rankKey(rows.back().weight, count, rows.size() - 1));
+    // The Latin terms' rows, a part of the terms at a time.
+    const size_t latinParts = f.latin->parts();
+    if (rankedParts.size() < used + latinParts) rankedParts.resize(used + latinParts);
+    runInParts(latinParts, [&](size_t part) {
+        std::vector<RankKey>& ranked = rankedParts[used + part].ranked;
+        ranked.clear();
+        f.latin->forEachTermOf(part, [&](std::string_view spelling, std::string_view folded,
+                                         int32_t count, uint64_t seen) {
+            if (count < 2) return;
+            if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling))
+                return;
+            const size_t place = keyRows + f.latinPlace(seen);
+            Row& row = rows[place];
+            row = {spelling, count, count,
+                   100.0 * count * static_cast<double>(spelling.size()) / characters,
+                   count * model.idf.idf(folded, -1)};
+            ranked.push_back(rankKey(row.weight, count, place));
+        });
+        radixSort(ranked, RankKey::kDigits, RankKey::digit);
     });
-    radixSort(latinRanked, RankKey::kDigits, RankKey::digit);
-    ++used;
+    used += latinParts;
 
     // The pieces' ranks merged two by two at once: no two rows tie, and the order of the pieces
     // is that of their rows.
