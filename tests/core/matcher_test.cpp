@@ -54,6 +54,13 @@ Hits match(const std::vector<std::string>& entries, const std::string& article) 
     return hitsOf(table);
 }
 
+// Up to maxLength bytes drawn from the alphabet.
+std::string randomTextOf(std::mt19937& random, const std::string& alphabet, size_t maxLength) {
+    std::string s(random() % (maxLength + 1), ' ');
+    for (char& c : s) c = alphabet[random() % alphabet.size()];
+    return s;
+}
+
 // GBK bytes of the characters used below.
 const std::string kZhui = "\xD7\xB7";                    // 追
 const std::string kFenFen = "\xB7\xD7\xB7\xD7";          // 纷纷
@@ -250,12 +257,8 @@ TEST(MatchRankedKeyWords, IsMatchingThenRanking) {
     EXPECT_EQ(hitsOf(ranked), (Hits{{"a", 3}, {"a", 3}, {"ab", 2}, {"b", 2}, {"b", 2}, {"b", 2}}));
 
     std::mt19937 random(5);
-    const std::string alphabet = "ab°±";
-    auto randomText = [&](size_t maxLength) {
-        std::string s(random() % (maxLength + 1), ' ');
-        for (char& c : s) c = alphabet[random() % alphabet.size()];
-        return s;
-    };
+    const std::string alphabet = "ab\xB0\xB1";
+    auto randomText = [&](size_t maxLength) { return randomTextOf(random, alphabet, maxLength); };
     for (int round = 0; round < 300; ++round) {
         std::vector<LexiconList> lexicons(1 + round % 3);
         for (LexiconList& lexicon : lexicons) {
@@ -348,11 +351,7 @@ TEST(MatchKeyWords, CountsAnEntryOfTenThousandCharactersInAMillion) {
 TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
     std::mt19937 random(2024);
     const std::string alphabet = "ab\xB0\xB1\r\x81\xFE";
-    auto randomText = [&](size_t maxLength) {
-        std::string s(random() % (maxLength + 1), ' ');
-        for (char& c : s) c = alphabet[random() % alphabet.size()];
-        return s;
-    };
+    auto randomText = [&](size_t maxLength) { return randomTextOf(random, alphabet, maxLength); };
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::string> entries;
         for (size_t n = random() % 12; n > 0; --n) {
@@ -528,11 +527,7 @@ Walked referenceWalk(const std::vector<std::string>& entries, const std::string&
 TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
     std::mt19937 random(99);
     const std::string alphabet = "ab\xB0\xB1\x81\xFE";
-    auto randomText = [&](size_t maxLength) {
-        std::string s(random() % (maxLength + 1), ' ');
-        for (char& c : s) c = alphabet[random() % alphabet.size()];
-        return s;
-    };
+    auto randomText = [&](size_t maxLength) { return randomTextOf(random, alphabet, maxLength); };
     for (int round = 0; round < 1000; ++round) {
         std::vector<std::string> entries;
         for (size_t n = random() % 10; n > 0; --n) entries.push_back(randomText(4));
