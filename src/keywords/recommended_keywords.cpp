@@ -753,6 +753,17 @@ RankKey rankKey(double weight, int32_t count, size_t row) {
             static_cast<uint32_t>(row)};
 }
 
+// Sorts ranks: a few hundred sort faster by comparison than by the radix sort's passes over its
+// tables (no two ranks are equal, so that both give the same order).
+void sortRanks(std::vector<RankKey>& ranks) {
+    constexpr size_t kFewestForRadix = 512;
+    if (ranks.size() < kFewestForRadix) {
+        std::sort(ranks.begin(), ranks.end());
+    } else {
+        radixSort(ranks, RankKey::kDigits, RankKey::digit);
+    }
+}
+
 }  // namespace
 
 KeywordModel KeywordModel::builtIn() {
@@ -1237,7 +1248,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                    idfOf(c) * standalone};
             out.ranked.push_back(rankKey(row.weight, count, c.place));
         }
-        radixSort(out.ranked, RankKey::kDigits, RankKey::digit);
+        sortRanks(out.ranked);
     };
     // Work on this many rows or keys at least is worth a part of its own.
     constexpr size_t kFewestPerPart = 1 << 10;
@@ -1266,27 +1277,45 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     asciiKeywords.clear();
     for (size_t part = 0; part < used; ++part) asciiKeywords.merge(rankedParts[part].ascii);
 
-    // The Latin terms' rows, a part of the terms at a time.
+    // A Latin term's row at its place, and its rank.
+    auto latinRow = [&](std::string_view spelling, std::string_view folded, int32_t count,
+                        size_t place, std::vector<RankKey>& ranked) {
+        if (count < 2) return;
+        if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling))
+            return;
+        Row& row = rows[place];
+        row = {spelling, count, count,
+               100.0 * count * static_cast<double>(spelling.size()) / characters,
+               count * model.idf.idf(folded, -1)};
+        ranked.push_back(rankKey(row.weight, count, place));
+    };
+    // Many terms make their rows a part of the terms at a time, at once; a few hundred (a term
+    // takes tens of nanoseconds) one after another in the order seen, each at its number in it.
+    constexpr size_t kFewestTermsAtOnce = 1 << 10;
     const size_t latinParts = f.latin->parts();
-    if (rankedParts.size() < used + latinParts) rankedParts.resize(used + latinParts);
-    runInParts(latinParts, [&](size_t part) {
-        std::vector<RankKey>& ranked = rankedParts[used + part].ranked;
-        ranked.clear();
-        f.latin->forEachTermOf(part, [&](std::string_view spelling, std::string_view folded,
-                                         int32_t count, uint64_t seen) {
-            if (count < 2) return;
-            if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling))
-                return;
-            const size_t place = keyRows + f.latinPlace(seen);
-            Row& row = rows[place];
-            row = {spelling, count, count,
-                   100.0 * count * static_cast<double>(spelling.size()) / characters,
-                   count * model.idf.idf(folded, -1)};
-            ranked.push_back(rankKey(row.weight, count, place));
+    if (sideBySide && latinParts > 1 && f.latinFrom.back() >= kFewestTermsAtOnce) {
+        if (rankedParts.size() < used + latinParts) rankedParts.resize(used + latinParts);
+        runInParts(latinParts, [&](size_t part) {
+            std::vector<RankKey>& ranked = rankedParts[used + part].ranked;
+            ranked.clear();
+            f.latin->forEachTermOf(part, [&](std::string_view spelling, std::string_view folded,
+                                             int32_t count, uint64_t seen) {
+                latinRow(spelling, folded, count, keyRows + f.latinPlace(seen), ranked);
+            });
+            sortRanks(ranked);
         });
-        radixSort(ranked, RankKey::kDigits, RankKey::digit);
-    });
-    used += latinParts;
+        used += latinParts;
+    } else {
+        if (rankedParts.size() < used + 1) rankedParts.resize(used + 1);
+        std::vector<RankKey>& ranked = rankedParts[used++].ranked;
+        ranked.clear();
+        size_t place = keyRows;
+        f.latin->forEachTerm(
+            [&](std::string_view spelling, std::string_view folded, int32_t count) {
+                latinRow(spelling, folded, count, place++, ranked);
+            });
+        sortRanks(ranked);
+    }
 
     // The pieces' ranks merged two by two at once: no two rows tie, and the order of the pieces
     // is that of their rows.

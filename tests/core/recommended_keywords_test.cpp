@@ -421,8 +421,11 @@ TEST(Recommended, InPiecesIsTheSameAsOnOneThread) {
     StopWords stopWords = StopWords::builtIn();
     stopWords.add(gbk("Debian"));
     const KeywordModel model{WordStatistics::builtIn(), IdfTable::builtIn(), stopWords};
-    const std::vector<std::string> latin = {"apt-get", "Debian", "DEBIAN", "x86_64", "v2.0",
-                                            "a",       "C++",    "_init",  "dpkg"};
+    std::vector<std::string> latin = {"apt-get", "Debian", "DEBIAN", "x86_64", "v2.0",
+                                      "a",       "C++",    "_init",  "dpkg"};
+    // And hundreds more, some in two spellings: enough for their rows to be made in parts.
+    for (int n = 0; n < 600; ++n)
+        latin.push_back((n % 3 == 0 ? "Lib" : "lib") + std::to_string(n % 400));
     const std::vector<std::string> between = {"", "", "", " ", gbk("，"), gbk("　"), "\n"};
     auto randomText = [&](size_t bytes) {
         std::string text;
