@@ -1,6 +1,7 @@
 #include "article_job.h"
 
 #include <optional>
+#include <span>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -163,9 +164,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         // them.
         auto list = [&] {
             if (!walked) return;  // matched into the table, ranked
-            std::vector<const LexiconHits*> reported;
-            for (size_t i = 0; i < work.lists.size(); ++i) reported.push_back(&hits[i]);
-            ReportRankedKeyWords(reported, table, article.size() > besideFrom);
+            const LexiconHits* reported[] = {&hits[0], &hits[1]};
+            ReportRankedKeyWords(std::span(reported, work.lists.size()), table,
+                                 article.size() > besideFrom);
         };
         std::vector<RecommendedKeyword> allFigures, rows;
         auto view = [&] {

@@ -149,11 +149,17 @@ void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&&
     });
 }
 
-// Appends the slots to the table, in their order or ranked as RankKeyWordResults ranks them;
-// their texts are copied in pieces at once when inPieces and there are many (tens of thousands
-// take as long as a piece of the walk). The texts are read in list order, front to back through
-// the lexicon, and each goes to its rank.
+// Appends the slots to the table, in their order or ranked: the whole table then ranked as
+// RankKeyWordResults ranks it. Their texts are copied in pieces at once when inPieces and there
+// are many (tens of thousands take as long as a piece of the walk), read in list order, front to
+// back through the lexicon, and each goes to its rank.
 void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
+    if (ranked && into.used != 0) {
+        // The slots in use are ranked with the new ones, as strings.
+        appendSlots(slots, false, into, inPieces);
+        RankKeyWordResults(into);
+        return;
+    }
     const size_t n = slots.found.size();
     if (ranked) {
         slots.keys.resize(n);
@@ -207,11 +213,15 @@ void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&&
     }
 }
 
+// Whether MatchKeyWords with a table matches the article in pieces, and so reports it in pieces.
+bool matchedInPieces(std::string_view article, size_t parallelFrom, size_t besideFrom) {
+    return article.size() > std::min(parallelFrom, besideFrom);
+}
+
 // MatchKeyWords with a table, adding to the slots.
 void matchInto(const LexiconList& list, std::string_view article, Slots& slots, size_t window,
                size_t parallelFrom, size_t besideFrom) {
-    const bool inPieces = article.size() > std::min(parallelFrom, besideFrom);
-    matchWith(list, &slots, inPieces,
+    matchWith(list, &slots, matchedInPieces(article, parallelFrom, besideFrom),
               [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
                   if (article.size() > parallelFrom) {
                       countInPieces(list.trie(), article, counts, touched, window,
@@ -236,23 +246,17 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTabl
     Slots& slots = threadSlots();
     slots.clear();
     matchInto(list, article, slots, window, parallelFrom, besideFrom);
-    appendSlots(slots, false, table, article.size() > std::min(parallelFrom, besideFrom));
+    appendSlots(slots, false, table, matchedInPieces(article, parallelFrom, besideFrom));
 }
 
 void MatchRankedKeyWords(std::span<const LexiconList* const> lists, std::string_view article,
                          ResultTable& table, size_t window, size_t parallelFrom,
                          size_t besideFrom) {
-    if (table.used != 0) {
-        for (const LexiconList* list : lists)
-            MatchKeyWords(*list, article, table, window, parallelFrom, besideFrom);
-        RankKeyWordResults(table);
-        return;
-    }
     Slots& slots = threadSlots();
     slots.clear();
     for (const LexiconList* list : lists)
         matchInto(*list, article, slots, window, parallelFrom, besideFrom);
-    appendSlots(slots, true, table, article.size() > std::min(parallelFrom, besideFrom));
+    appendSlots(slots, true, table, matchedInPieces(article, parallelFrom, besideFrom));
 }
 
 void MatchKeyWords(const LexiconList& list, std::string_view article, ResultTable& table,
@@ -285,13 +289,6 @@ void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces) 
 
 void ReportRankedKeyWords(std::span<const LexiconHits* const> hits, ResultTable& table,
                           bool inPieces) {
-    if (table.used != 0) {
-        for (const LexiconHits* h : hits) {
-            if (h) ReportKeyWords(*h, table, inPieces);
-        }
-        RankKeyWordResults(table);
-        return;
-    }
     Slots& slots = threadSlots();
     slots.clear();
     for (const LexiconHits* h : hits) {
