@@ -88,23 +88,54 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
     return n;
 }
 
-// How many characters start in [pos, end), where pos is a character start.
+// Which of the 64 bytes at p are lead bytes, a bit each.
+inline uint64_t leadBytesAt(const unsigned char* p) {
+#if defined(__SSE2__)
+    uint64_t lead = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
+                          _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
+        lead |= uint64_t{bits} << (16 * i);
+    }
+    return lead;
+#else
+    uint64_t lead = 0;
+    for (int i = 0; i < 64; ++i) lead |= uint64_t{isLeadByte(p[i])} << i;
+    return lead;
+#endif
+}
+
+// How many characters start in [pos, end), where pos is a character start: the bytes less the
+// trail bytes among them. A run of lead bytes pairs up from its first, so that its lead bytes
+// that start characters stand at every other place from there; each takes the byte after it.
+// The runs are told apart 64 bytes at once: adding a run's first bit to the lead bits carries
+// through the run and clears it, which picks out the runs that start at an even place.
 inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    size_t n = 0;
-    size_t tryFrom = pos;
-    while (pos < end) {
-        if (eightDoubleBytesAt(bytes, pos, end, tryFrom)) {
-            n += 8;
-            pos += 16;
-            continue;
+    constexpr uint64_t kEven = 0x5555555555555555;
+    size_t trails = 0;
+    bool trailFirst = false;  // whether the block's first byte is the trail of the one before
+    for (size_t at = pos; at < end; at += 64) {
+        uint64_t lead;
+        if (end - at >= 64) {
+            lead = leadBytesAt(bytes + at);
+        } else {
+            unsigned char last[64] = {};
+            std::memcpy(last, bytes + at, end - at);
+            lead = leadBytesAt(last);
         }
-        size_t length;
-        codeAt(bytes, pos, article.size(), length);
-        pos += length;
-        ++n;
+        // A run that goes on from the block before, past a trail, pairs up from its second bit.
+        const uint64_t runStarts = lead & ~(lead << 1) & ~uint64_t{trailFirst};
+        const uint64_t evenRuns = lead & ~(lead + (runStarts & kEven));
+        const uint64_t starting = (evenRuns & kEven) | (lead & ~evenRuns & ~kEven);
+        trails += static_cast<size_t>(std::popcount(starting));
+        trailFirst = starting >> 63;
+        // The trail of a lead byte that starts the last character lies past the end.
+        if (end - at <= 64) trails -= starting >> (end - at - 1) & 1;
     }
-    return n;
+    return end - pos - trails;
 }
 
 }  // namespace

@@ -532,7 +532,10 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
         std::vector<std::string> entries;
         for (size_t n = random() % 10; n > 0; --n) entries.push_back(randomText(4));
         if (round % 10 == 0) entries.push_back(std::string(70, 'a'));  // not walked
-        const std::string article = randomText(24) + (round % 10 == 0 ? std::string(72, 'a') : "");
+        // Some articles are long enough for their pieces to hold many blocks of 64 bytes,
+        // where characters are counted a block at a time.
+        const std::string article =
+            randomText(round % 10 == 5 ? 2000 : 24) + (round % 10 == 0 ? std::string(72, 'a') : "");
         const LexiconList list = listOf(entries);
         Walked expected = referenceWalk(entries, article);
         std::erase_if(expected,
