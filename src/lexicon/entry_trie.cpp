@@ -885,8 +885,9 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     // soon as their part is done.
     struct alignas(kCacheLine) Piece {
         LargeVector<Hit> hits;            // as walked, naming their keys
-        std::vector<uint64_t> seen;       // a bit per key, clear between calls
+        std::vector<uint64_t> seen;       // a bit per key hit, clear between calls
         std::vector<uint32_t> firstSeen;  // the keys hit, in the order first hit
+        std::vector<uint32_t> fresh;      // those no piece before hits
         std::vector<uint32_t> places;     // hits per place in touched
         size_t kept = 0;                  // hits that end at a character end
     };
@@ -930,19 +931,33 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
             word |= uint64_t{1} << (k % 64);
             p.firstSeen.push_back(k);
         }
-        for (uint32_t k : p.firstSeen) p.seen[k / 64] = 0;
     });
 
     // The keys get their places in touched in the order the article first hits them, as in one
-    // pass: meanwhile a key's slot in the counts holds its place + 1.
-    for (size_t i = 0; i < pieces; ++i) {
-        for (uint32_t k : state[i].firstSeen) {
-            if (counts[k] != 0) continue;
-            touched.push_back(k);
-            counts[k] = static_cast<uint32_t>(touched.size());
+    // pass: those of each piece that no piece before hits, one piece's after another's.
+    // Meanwhile a key's slot in the counts names its piece and its number among the piece's
+    // fresh keys + 1, and then its place + 1.
+    const int pieceBits = std::bit_width(pieces);
+    const uint32_t numberMask = UINT32_MAX >> pieceBits;
+    runInParts(pieces, [&](size_t i) {
+        Piece& p = state[i];
+        p.fresh.clear();
+        if (p.firstSeen.size() >= numberMask) throwTooLarge("The lexicon");
+        for (uint32_t k : p.firstSeen) {
+            bool before = false;
+            for (size_t j = 0; j < i && !before; ++j)
+                before = state[j].seen[k / 64] >> (k % 64) & 1;
+            if (before) continue;
+            p.fresh.push_back(k);
+            counts[k] = static_cast<uint32_t>(i << (32 - pieceBits)) |
+                        static_cast<uint32_t>(p.fresh.size());
         }
-    }
-    const size_t places = touched.size() - unwalked;
+    });
+    std::vector<uint32_t> freshFrom(pieces + 1, static_cast<uint32_t>(unwalked));
+    for (size_t i = 0; i < pieces; ++i)
+        freshFrom[i + 1] = freshFrom[i] + static_cast<uint32_t>(state[i].fresh.size());
+    const size_t places = freshFrom[pieces] - unwalked;
+    touched.resize(freshFrom[pieces]);
 
     // Each piece's hits go to their places in hits, one piece's after another's, naming their
     // keys' places instead, and are counted per place; the hits inside a character count, and
@@ -953,6 +968,8 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     hits.resize(at[pieces - 1] + state[pieces - 1].kept);
     runInParts(pieces, [&](size_t i) {
         Piece& p = state[i];
+        std::copy(p.fresh.begin(), p.fresh.end(), touched.begin() + freshFrom[i]);
+        for (uint32_t k : p.firstSeen) p.seen[k / 64] = 0;
         p.places.assign(places, 0);
         const LargeVector<Hit>& own = p.hits;
         Hit* kept = hits.data() + at[i];
@@ -961,8 +978,9 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
             if (h + kAhead < own.size()) __builtin_prefetch(&counts[own[h + kAhead].found]);
             const Hit found = own[h];
             const uint32_t slot = counts[found.found];
-            ++p.places[slot - 1 - unwalked];
-            if (found.length != 0) *kept++ = {found.start, found.length, slot - 1};
+            const uint32_t place = freshFrom[slot >> (32 - pieceBits)] + (slot & numberMask) - 1;
+            ++p.places[place - unwalked];
+            if (found.length != 0) *kept++ = {found.start, found.length, place};
         }
     });
 
