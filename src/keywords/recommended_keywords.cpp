@@ -390,10 +390,19 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
         while (p < n && isAsciiLatin(p)) ++p;
         return p;
     };
-    std::string spelling, folded;
+    // The bytes of a run, as written and case-folded; they only grow, so that a run seldom
+    // writes more than its bytes.
+    std::string spellingBytes, foldedBytes;
     // The run of Latin characters [p, end): its ASCII runs and its term, in one pass.
     auto latinRun = [&](size_t p, size_t end) {
         const size_t length = end - p;
+        if (length < 2) return;  // neither an ASCII run nor a term
+        if (spellingBytes.size() < length + 8) {
+            spellingBytes.resize(length + 8);
+            foldedBytes.resize(length + 8);
+        }
+        char* const spelling = spellingBytes.data();
+        char* const folded = foldedBytes.data();
         size_t alnum = p;  // where the ASCII run at i began
         auto joinerAt = [&](size_t i) {
             if (i - alnum > 1) {
@@ -406,16 +415,14 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
 #if defined(__SSE2__)
         // Eight characters at a time, their bytes written at once: the term's hash then reads
         // them eight at a time, which bytes written one by one would stall.
-        spelling.resize(length + 8);
-        folded.resize(length + 8);
         for (; i < end && i + 8 <= n; i += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + i));
             const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(v, 8), _mm_setzero_si128());
             const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
             const __m128i lower = _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(spelling.data() + (i - p)), bytes);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(folded.data() + (i - p)), lower);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(spelling + (i - p)), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(folded + (i - p)), lower);
             auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
             uint32_t joiners =
                 static_cast<uint32_t>(_mm_movemask_epi8(
@@ -425,9 +432,6 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
             for (; joiners != 0; joiners &= joiners - 1)
                 joinerAt(i + static_cast<size_t>(std::countr_zero(joiners)));
         }
-#else
-        spelling.resize(length);
-        folded.resize(length);
 #endif
         for (; i < end; ++i) {
             const auto b = static_cast<char>(byteOf(i));
@@ -435,18 +439,16 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
             folded[i - p] = foldByte(b);
             if (isJoiner(static_cast<unsigned char>(b))) joinerAt(i);
         }
-        spelling.resize(length);
-        folded.resize(length);
         if (end - alnum > 1) {
             runs.push_back(
                 {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(end)});
         }
-        size_t first = 0, stop = spelling.size();
+        size_t first = 0, stop = length;
         while (first < stop && isJoiner(static_cast<unsigned char>(spelling[first]))) ++first;
         while (stop > first && isJoiner(static_cast<unsigned char>(spelling[stop - 1]))) --stop;
         if (stop - first >= 2 && isLetter(static_cast<unsigned char>(spelling[first]))) {
-            latin.add(std::string_view(spelling).substr(first, stop - first),
-                      std::string_view(folded).substr(first, stop - first));
+            latin.add(std::string_view(spelling + first, stop - first),
+                      std::string_view(folded + first, stop - first));
         }
     };
 
