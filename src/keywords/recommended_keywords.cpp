@@ -794,8 +794,13 @@ std::vector<LatinTerm> findLatinTerms(std::string_view article) {
 // What the segmentation finds of an extraction, for its rows.
 struct Findings {
     Findings(const LexiconHits* system, const LexiconHits* user, std::vector<KeyState>& keyTable,
-             std::vector<uint64_t>* byEntryTables, std::vector<int32_t>& twinTable)
-        : hits{system, user}, keys(keyTable), byEntry(byEntryTables), twin(twinTable) {}
+             std::vector<uint64_t>* byEntryTables, std::vector<int32_t>& twinTable,
+             LatinTerms& latinTable)
+        : hits{system, user},
+          keys(keyTable),
+          byEntry(byEntryTables),
+          twin(twinTable),
+          ownLatin(latinTable) {}
 
     const LexiconHits* hits[2];  // system, user; either may be null
     // Both lexicons' keys found, in one table: the system's, then the user's from `offset`;
@@ -809,7 +814,7 @@ struct Findings {
     size_t unwalked[2] = {};
     std::vector<int32_t>& twin;  // per user key, the system's key of its text, or -1; or none
     double characters = 1;       // that are not blank, at least one
-    LatinTerms ownLatin;
+    LatinTerms& ownLatin;        // read here, to be reset first
     const LatinTerms* latin = &ownLatin;  // the article's, or those read beforehand
     // Per piece the Latin terms were read in, where the places of its new terms start, in the
     // order seen; then the places of all.
@@ -997,8 +1002,11 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     thread_local std::vector<KeyState> keyTable;
     thread_local std::vector<uint64_t> byEntryTables[2];
     thread_local std::vector<int32_t> twinTable;
+    // Kept from call to call, as the other tables are: a thousand terms' tables made anew would
+    // be fresh memory for every article.
+    thread_local LatinTerms latinTable;
     thread_local std::optional<Findings> findings;
-    findings.emplace(systemHits, userHits, keyTable, byEntryTables, twinTable);
+    findings.emplace(systemHits, userHits, keyTable, byEntryTables, twinTable, latinTable);
     Findings& f = *findings;
     const LexiconHits* system = f.hits[0];
     const LexiconHits* user = f.hits[1];
@@ -1040,6 +1048,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         f.characters = static_cast<double>(std::max<uint64_t>(read.nonBlank, 1));
     } else if (!sideBySide) {
         orderKeys(f);
+        f.ownLatin.reset(1, 0);
         f.characters =
             static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
         f.latinFrom = {0, f.ownLatin.newTerms()};
