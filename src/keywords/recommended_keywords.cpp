@@ -1033,6 +1033,13 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         decodeCharacters(article, decoded);
         codes = &decoded;
     }
+    // Part i of `parts` of the keys weighed, the user's with the system's last.
+    auto weighPart = [&](size_t i, size_t parts) {
+        const size_t n = f.byEntry[0].size();
+        weighKeys(f, statistics, 0, n * i / parts, n * (i + 1) / parts);
+        if (i + 1 == parts) weighKeys(f, statistics, 1, 0, SIZE_MAX);
+    };
+    bool weighed = false;
     // (A part beside names this thread's tables through references: by name it would find its
     // own thread's.)
     thread_local std::vector<AsciiRun> runTable;
@@ -1102,10 +1109,13 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             p.runs.clear();
             p.characters = scanCharacters(part, p.latin, p.runs, static_cast<uint32_t>(bounds[i]));
         });
-        // The pieces' terms are added part by part at once, to the first's.
+        // The pieces' terms are added part by part at once, to the first's, and meanwhile the
+        // keys are weighed.
         runInParts(pieces, [&](size_t part) {
+            weighPart(part, pieces);
             for (size_t i = 0; i + 1 < pieces; ++i) f.ownLatin.addPart(later[i].latin, part);
         });
+        weighed = true;
         f.latinFrom.assign(1, 0);
         f.latinFrom.push_back(f.ownLatin.newTerms());
         for (size_t i = 0; i + 1 < pieces; ++i)
@@ -1117,16 +1127,9 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         runs = ownRuns;
         f.characters = static_cast<double>(std::max<uint64_t>(characters, 1));
     }
-    // Then the keys are weighed, in pieces at once, the user's with the system's last.
-    if (sideBySide) {
-        const size_t pieces = partsAtOnce();
-        const size_t n = f.byEntry[0].size();
-        runInParts(pieces, [&](size_t i) {
-            weighKeys(f, statistics, 0, n * i / pieces, n * (i + 1) / pieces);
-            if (i + 1 == pieces) weighKeys(f, statistics, 1, 0, SIZE_MAX);
-        });
-    } else {
-        for (int i = 0; i < 2; ++i) weighKeys(f, statistics, i, 0, SIZE_MAX);
+    if (!weighed) {
+        const size_t pieces = sideBySide ? partsAtOnce() : 1;
+        runInParts(pieces, [&](size_t i) { weighPart(i, pieces); });
     }
     const std::span<const EntryTrie::Hit> hits = mergeHits(f);
     segmentInParts(*codes, statistics, hits, keys, runs, sideBySide);
