@@ -1265,7 +1265,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         sortRanks(out.ranked);
     };
     // Work on this many rows or keys at least is worth a part of its own.
-    constexpr size_t kFewestPerPart = 1 << 10;
+    constexpr size_t kFewestPerPart = 1 << 8;
     auto piecesOf = [&](size_t n) {
         return sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
     };
