@@ -936,13 +936,28 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     // The keys get their places in touched in the order the article first hits them, as in one
     // pass: those of each piece that no piece before hits, one piece's after another's.
     // Meanwhile a key's slot in the counts names its piece and its number among the piece's
-    // fresh keys + 1, and then its place + 1.
-    const int pieceBits = std::bit_width(pieces);
-    const uint32_t numberMask = UINT32_MAX >> pieceBits;
-    runInParts(pieces, [&](size_t i) {
+    // fresh keys + 1. (A piece of more keys than the number can hold has them all numbered in
+    // one pass instead, as the first piece's.)
+    int pieceBits = std::bit_width(pieces);
+    uint32_t numberMask = UINT32_MAX >> pieceBits;
+    const bool numbered = std::all_of(state.begin(), state.begin() + pieces, [&](const Piece& p) {
+        return p.firstSeen.size() < numberMask;
+    });
+    if (!numbered) {
+        pieceBits = 0;
+        numberMask = UINT32_MAX;
+        for (size_t i = 0; i < pieces; ++i) state[i].fresh.clear();
+        for (size_t i = 0; i < pieces; ++i) {
+            for (uint32_t k : state[i].firstSeen) {
+                if (counts[k] != 0) continue;
+                state[0].fresh.push_back(k);
+                counts[k] = static_cast<uint32_t>(state[0].fresh.size());
+            }
+        }
+    }
+    runInParts(numbered ? pieces : 0, [&](size_t i) {
         Piece& p = state[i];
         p.fresh.clear();
-        if (p.firstSeen.size() >= numberMask) throwTooLarge("The lexicon");
         for (uint32_t k : p.firstSeen) {
             bool before = false;
             for (size_t j = 0; j < i && !before; ++j)
@@ -978,7 +993,8 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
             if (h + kAhead < own.size()) __builtin_prefetch(&counts[own[h + kAhead].found]);
             const Hit found = own[h];
             const uint32_t slot = counts[found.found];
-            const uint32_t place = freshFrom[slot >> (32 - pieceBits)] + (slot & numberMask) - 1;
+            const uint32_t place =
+                freshFrom[uint64_t{slot} >> (32 - pieceBits)] + (slot & numberMask) - 1;
             ++p.places[place - unwalked];
             if (found.length != 0) *kept++ = {found.start, found.length, place};
         }
