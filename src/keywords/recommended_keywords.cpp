@@ -673,7 +673,7 @@ std::optional<Cut> cutNear(std::span<const EntryTrie::Hit> hits, std::span<const
 void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& statistics,
                     std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
                     std::span<const AsciiRun> runs, bool inParts) {
-    constexpr size_t kFewest = 1 << 12;
+    constexpr size_t kFewest = 1 << 10;
     const size_t wanted = inParts ? std::min(partsAtOnce(), hits.size() / kFewest) : 1;
     std::vector<Cut> cuts{{0, 0}};
     for (size_t i = 1; i < wanted; ++i) {
