@@ -886,6 +886,7 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
     struct alignas(kCacheLine) Piece {
         LargeVector<Hit> hits;            // as walked, naming their keys
         std::vector<uint64_t> seen;       // a bit per key hit, clear between calls
+        std::vector<uint64_t> before;     // a bit per key the pieces before hit, as clear
         std::vector<uint32_t> firstSeen;  // the keys hit, in the order first hit
         std::vector<uint32_t> fresh;      // those no piece before hits
         std::vector<uint32_t> places;     // hits per place in touched
@@ -955,18 +956,29 @@ void EntryTrie::walkInPieces(std::string_view article, std::span<uint32_t> count
             }
         }
     }
+    // Each piece marks the keys of the pieces before in a bitmap of its own: their lists are
+    // read from front to back, where looking up its keys in their bitmaps would take a cache
+    // line from another core for every key and piece.
     runInParts(numbered ? pieces : 0, [&](size_t i) {
         Piece& p = state[i];
         p.fresh.clear();
+        p.before.resize(p.seen.size());
+        auto markBefore = [&](bool marked) {
+            for (size_t j = 0; j < i; ++j) {
+                for (uint32_t k : state[j].firstSeen) {
+                    uint64_t& word = p.before[k / 64];
+                    word = marked ? word | uint64_t{1} << (k % 64) : 0;
+                }
+            }
+        };
+        markBefore(true);
         for (uint32_t k : p.firstSeen) {
-            bool before = false;
-            for (size_t j = 0; j < i && !before; ++j)
-                before = state[j].seen[k / 64] >> (k % 64) & 1;
-            if (before) continue;
+            if (p.before[k / 64] >> (k % 64) & 1) continue;
             p.fresh.push_back(k);
             counts[k] = static_cast<uint32_t>(i << (32 - pieceBits)) |
                         static_cast<uint32_t>(p.fresh.size());
         }
+        markBefore(false);
     });
     std::vector<uint32_t> freshFrom(pieces + 1, static_cast<uint32_t>(unwalked));
     for (size_t i = 0; i < pieces; ++i)

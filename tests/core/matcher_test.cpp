@@ -580,5 +580,26 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
     }
 }
 
+// What one article's walk in pieces leaves for the next on the same thread (which keys the
+// pieces before a piece hit) must not tell on it: a key the first piece hit last time and only
+// the last piece hits now still gets its place.
+TEST(MatchKeyWordsKeepingHits, WalksInPiecesOneArticleAfterAnother) {
+    const LexiconList list = listOf({"x", "y"});
+    const std::string filler(200, 'a');
+    const SplitAsIfCores cores(2);
+    for (const std::string& article : {"x" + filler + "y", filler + "x", "y" + filler + "x"}) {
+        LexiconHits inPieces, whole;
+        MatchKeyWords(list, article, inPieces, EntryTrie::kWindow, 0);
+        MatchKeyWords(list, article, whole, EntryTrie::kWindow, SIZE_MAX);
+        EXPECT_EQ(inPieces.keys, whole.keys) << article.substr(0, 1) << "…";
+        EXPECT_EQ(inPieces.counts, whole.counts) << article.substr(0, 1) << "…";
+        ASSERT_EQ(inPieces.hits.size(), whole.hits.size());
+        for (size_t h = 0; h < whole.hits.size(); ++h) {
+            EXPECT_EQ(inPieces.hits[h].start, whole.hits[h].start);
+            EXPECT_EQ(inPieces.hits[h].found, whole.hits[h].found);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumrask
