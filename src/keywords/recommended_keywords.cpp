@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <unordered_set>
 #include <utility>
@@ -1331,32 +1332,64 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         sortRanks(ranked);
     }
 
-    // The pieces' ranks merged two by two at once: no two rows tie, and the order of the pieces
-    // is that of their rows.
-    thread_local std::vector<std::vector<RankKey>> sortedTable, mergedTable;
-    std::vector<std::vector<RankKey>>& sorted = sortedTable;  // parts have their own by name
-    std::vector<std::vector<RankKey>>& merged = mergedTable;
-    if (sorted.size() < used) sorted.resize(used), merged.resize(used);
-    for (size_t i = 0; i < used; ++i) sorted[i].swap(rankedParts[i].ranked);
-    for (size_t left = used; left > 1; left = (left + 1) / 2) {
-        runInParts((left + 1) / 2, [&](size_t j) {
-            if (2 * j + 1 == left) {
-                merged[j].swap(sorted[2 * j]);
-                return;
-            }
-            const std::vector<RankKey>& a = sorted[2 * j];
-            const std::vector<RankKey>& b = sorted[2 * j + 1];
-            merged[j].resize(a.size() + b.size());
-            std::merge(a.begin(), a.end(), b.begin(), b.end(), merged[j].begin());
-        });
-        sorted.swap(merged);
+    // The lists of ranks ranked together as the rows are made, in parts at once: a part takes
+    // the ranks between two splitters drawn from all the lists, merges its slices of them and
+    // makes their rows. No two ranks are equal, so a rank's place is the number of ranks below
+    // it in all the lists; one round of parts, where merging the lists two by two would take
+    // a round per halving, the last on one core.
+    std::vector<std::span<const RankKey>> lists;
+    size_t all = 0;
+    for (size_t i = 0; i < used; ++i) {
+        lists.emplace_back(rankedParts[i].ranked);
+        all += lists.back().size();
     }
-    std::vector<RankKey>& ranked = sorted[0];
-    if (top != 0 && top < ranked.size()) ranked.resize(top);
-    std::vector<RecommendedKeyword> result(ranked.size());
-    // The rows are read in the ranking's order, from all over: each is fetched ahead, and its
-    // text once the row is there.
-    auto make = [&](size_t begin, size_t end) {
+    const size_t n = top != 0 ? std::min(top, all) : all;
+    const size_t pieces = piecesOf(n);
+    std::vector<RankKey> splitters;
+    for (const std::span<const RankKey> list : lists) {
+        for (size_t q = 1; q < pieces && !list.empty(); ++q)
+            splitters.push_back(list[list.size() * q / pieces]);
+    }
+    std::sort(splitters.begin(), splitters.end());
+    thread_local std::vector<RankKey> rankTable;
+    std::vector<RankKey>& ranked = rankTable;  // parts have their own by name
+    ranked.resize(all);
+    std::vector<RecommendedKeyword> result(n);
+    runInParts(pieces, [&](size_t part) {
+        // The slices of the ranks from the part's splitter to the next one's, where it starts
+        // among all the ranks, and the part's ranks merged there.
+        auto splitter = [&](size_t q) { return splitters[splitters.size() * q / pieces]; };
+        thread_local std::vector<std::span<const RankKey>> slices;
+        slices.clear();
+        size_t begin = 0;
+        for (const std::span<const RankKey> list : lists) {
+            const auto from = part == 0
+                                  ? list.begin()
+                                  : std::lower_bound(list.begin(), list.end(), splitter(part));
+            const auto to = part + 1 == pieces
+                                ? list.end()
+                                : std::lower_bound(from, list.end(), splitter(part + 1));
+            begin += static_cast<size_t>(from - list.begin());
+            if (from != to) slices.emplace_back(from, to);
+        }
+        size_t end = begin;
+        const auto later = [&](size_t a, size_t b) { return slices[b][0] < slices[a][0]; };
+        std::vector<size_t> heap(slices.size());
+        for (size_t i = 0; i < heap.size(); ++i) heap[i] = i;
+        std::make_heap(heap.begin(), heap.end(), later);
+        while (!heap.empty() && end < n) {
+            std::pop_heap(heap.begin(), heap.end(), later);
+            std::span<const RankKey>& slice = slices[heap.back()];
+            ranked[end++] = slice[0];
+            slice = slice.subspan(1);
+            if (slice.empty()) {
+                heap.pop_back();
+            } else {
+                std::push_heap(heap.begin(), heap.end(), later);
+            }
+        }
+        // The rows are read in the ranking's order, from all over: each is fetched ahead, and
+        // its text once the row is there.
         constexpr size_t kAhead = 8;
         for (size_t j = begin; j < end; ++j) {
             if (j + 2 * kAhead < end) __builtin_prefetch(&rows[ranked[j + 2 * kAhead].row]);
@@ -1364,10 +1397,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             const Row& r = rows[ranked[j].row];
             result[j] = {std::string(r.keyword), r.count, r.standalone, r.density, r.weight};
         }
-    };
-    const size_t n = result.size();
-    const size_t pieces = piecesOf(n);
-    runInParts(pieces, [&](size_t i) { make(n * i / pieces, n * (i + 1) / pieces); });
+    });
     return result;
 }
 

@@ -458,7 +458,7 @@ TEST(Recommended, InPiecesIsTheSameAsOnOneThread) {
         const auto oneFigures = keywordFigures(article, &systemHits, &userHits, model, false);
         for (const size_t cores : {2, 5, 16}) {
             const SplitAsIfCores split(cores);
-            for (const size_t top : {size_t{0}, size_t{20}}) {
+            for (const size_t top : {size_t{0}, size_t{20}, size_t{700}}) {
                 const auto one =
                     recommendKeywords(article, &systemHits, &userHits, model, top, false);
                 for (const ArticleCharacters* read :
