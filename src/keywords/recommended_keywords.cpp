@@ -1270,66 +1270,81 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     auto piecesOf = [&](size_t n) {
         return sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
     };
-    // The pieces' ranks, the Latin terms' last.
-    thread_local std::vector<Ranked> rankedTable;
-    std::vector<Ranked>& rankedParts = rankedTable;  // parts have their own by name
-    size_t used = 0;
+    // The rows of the keys, a piece of a lexicon's keys per part, and of the Latin terms, in
+    // one round of parts: many terms a part of the terms at a time, a few hundred (a term takes
+    // tens of nanoseconds) in one part, in the order seen, each at its number in it.
+    struct Piece {
+        uint32_t lexicon;
+        size_t begin, end, place;
+    };
+    constexpr size_t kFewestTermsAtOnce = 1 << 10;
+    const size_t terms = f.latinFrom.back();
+    const size_t latinParts =
+        sideBySide && f.latin->parts() > 1 && terms >= kFewestTermsAtOnce ? f.latin->parts() : 0;
+    // Terms enough to take a part as long as a piece of the keys take a core of their own.
+    constexpr size_t kFewestTermsApart = 1 << 6;
+    const size_t keyParts = sideBySide && latinParts == 0 && terms >= kFewestTermsApart
+                                ? std::max<size_t>(partsAtOnce(), 2) - 1
+                                : partsAtOnce();
+    std::vector<Piece> keyPieces;
     for (uint32_t i = 0, place = 0; i < 2; place += f.byEntry[i].size(), ++i) {
-        if (!f.hits[i]) continue;
         const size_t n = f.byEntry[i].size();
-        const size_t parts = piecesOf(n);
-        if (rankedParts.size() < used + parts) rankedParts.resize(used + parts);
-        runInParts(parts, [&](size_t part) {
-            Ranked& out = rankedParts[used + part];
-            out.ranked.clear();
-            out.ascii.clear();
-            collect(i, n * part / parts, n * (part + 1) / parts, place + n * part / parts, out);
-        });
-        used += parts;
+        if (!f.hits[i] || n == 0) continue;
+        const size_t parts = sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, keyParts) : 1;
+        for (size_t part = 0; part < parts; ++part) {
+            keyPieces.push_back(
+                {i, n * part / parts, n * (part + 1) / parts, place + n * part / parts});
+        }
     }
-    thread_local std::unordered_set<std::string> asciiTable;
-    std::unordered_set<std::string>& asciiKeywords = asciiTable;
-    asciiKeywords.clear();
-    for (size_t part = 0; part < used; ++part) asciiKeywords.merge(rankedParts[part].ascii);
-
-    // A Latin term's row at its place, and its rank.
-    auto latinRow = [&](std::string_view spelling, std::string_view folded, int32_t count,
-                        size_t place, std::vector<RankKey>& ranked) {
-        if (count < 2) return;
-        if (asciiKeywords.contains(std::string(folded)) || model.stopWords.contains(spelling))
-            return;
+    // A Latin term's row at its place, and its rank; one spelled as an ASCII keyword is
+    // dropped once all the keys' rows are made.
+    auto latinRow = [&](std::string_view spelling, int32_t count, size_t place,
+                        std::vector<RankKey>& ranked) {
+        if (count < 2 || model.stopWords.contains(spelling)) return;
         Row& row = rows[place];
         row = {spelling, count, count,
                100.0 * count * static_cast<double>(spelling.size()) / characters,
-               count * model.idf.idf(folded, -1)};
+               count * model.idf.idf(lowerAscii(spelling), -1)};
         ranked.push_back(rankKey(row.weight, count, place));
     };
-    // Many terms make their rows a part of the terms at a time, at once; a few hundred (a term
-    // takes tens of nanoseconds) one after another in the order seen, each at its number in it.
-    constexpr size_t kFewestTermsAtOnce = 1 << 10;
-    const size_t latinParts = f.latin->parts();
-    if (sideBySide && latinParts > 1 && f.latinFrom.back() >= kFewestTermsAtOnce) {
-        if (rankedParts.size() < used + latinParts) rankedParts.resize(used + latinParts);
-        runInParts(latinParts, [&](size_t part) {
-            std::vector<RankKey>& ranked = rankedParts[used + part].ranked;
-            ranked.clear();
-            f.latin->forEachTermOf(part, [&](std::string_view spelling, std::string_view folded,
-                                             int32_t count, uint64_t seen) {
-                latinRow(spelling, folded, count, keyRows + f.latinPlace(seen), ranked);
+    thread_local std::vector<Ranked> rankedTable;
+    std::vector<Ranked>& rankedParts = rankedTable;  // parts have their own by name
+    const size_t used = keyPieces.size() + std::max<size_t>(latinParts, 1);
+    if (rankedParts.size() < used) rankedParts.resize(used);
+    runInParts(used, [&](size_t part) {
+        Ranked& out = rankedParts[part];
+        out.ranked.clear();
+        out.ascii.clear();
+        if (part < keyPieces.size()) {
+            const Piece& p = keyPieces[part];
+            collect(p.lexicon, p.begin, p.end, p.place, out);
+            return;
+        }
+        if (latinParts != 0) {
+            f.latin->forEachTermOf(
+                part - keyPieces.size(),
+                [&](std::string_view spelling, std::string_view, int32_t count, uint64_t seen) {
+                    latinRow(spelling, count, keyRows + f.latinPlace(seen), out.ranked);
+                });
+        } else {
+            size_t place = keyRows;
+            f.latin->forEachTerm([&](std::string_view spelling, std::string_view, int32_t count) {
+                latinRow(spelling, count, place++, out.ranked);
             });
-            sortRanks(ranked);
-        });
-        used += latinParts;
-    } else {
-        if (rankedParts.size() < used + 1) rankedParts.resize(used + 1);
-        std::vector<RankKey>& ranked = rankedParts[used++].ranked;
-        ranked.clear();
-        size_t place = keyRows;
-        f.latin->forEachTerm(
-            [&](std::string_view spelling, std::string_view folded, int32_t count) {
-                latinRow(spelling, folded, count, place++, ranked);
+        }
+        sortRanks(out.ranked);
+    });
+    thread_local std::unordered_set<std::string> asciiTable;
+    std::unordered_set<std::string>& asciiKeywords = asciiTable;
+    asciiKeywords.clear();
+    for (size_t part = 0; part < keyPieces.size(); ++part)
+        asciiKeywords.merge(rankedParts[part].ascii);
+    if (!asciiKeywords.empty()) {
+        for (size_t part = keyPieces.size(); part < used; ++part) {
+            std::erase_if(rankedParts[part].ranked, [&](const RankKey& k) {
+                return asciiKeywords.contains(lowerAscii(rows[k.row].keyword));
             });
-        sortRanks(ranked);
+        }
     }
 
     // The lists of ranks ranked together as the rows are made, in parts at once: a part takes

@@ -289,6 +289,16 @@ TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
               (std::vector<std::pair<std::string, int>>{{"Debian", 2}, {"APT", 2}, {"软件", 1}}));
 }
 
+// A Latin term that a lexicon holds as a keyword, in any case, is that keyword's row alone.
+TEST(Recommended, ALatinTermThatIsAKeywordIsNoRowOfItsOwn) {
+    Fixture f({"软件"}, {"Debian", "apt"});
+    const auto rows = f.recommend("Debian的软件 debian APT apt");
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& r : rows) found.emplace_back(gbkToUtf8(r.keyword), r.count);
+    EXPECT_EQ(found,
+              (std::vector<std::pair<std::string, int>>{{"软件", 1}, {"Debian", 1}, {"apt", 1}}));
+}
+
 TEST(Recommended, StopWordsAreLeftOutWhateverTheirCase) {
     Fixture f({"可以", "使用", "软件"});
     f.stopWords.add(gbk("可以"));
