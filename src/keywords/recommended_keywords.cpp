@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <span>
@@ -670,10 +671,13 @@ std::optional<Cut> cutNear(std::span<const EntryTrie::Hit> hits, std::span<const
 }
 
 // segment(), in pieces at once (see runInParts) where the graph can be cut, a piece per core
-// and at least kFewest hits each: each piece writes to a table of its own, added after.
+// and at least kFewest hits each: each piece writes to a table of its own, added after. The
+// parts `beside` of besideParts run in the same round, unless there are none: after the pieces,
+// on the cores whose pieces end first.
 void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& statistics,
                     std::span<const EntryTrie::Hit> hits, std::span<KeyState> keys,
-                    std::span<const AsciiRun> runs, bool inParts) {
+                    std::span<const AsciiRun> runs, bool inParts, size_t besideParts,
+                    const std::function<void(size_t)>& beside) {
     constexpr size_t kFewest = 1 << 10;
     const size_t wanted = inParts ? std::min(partsAtOnce(), hits.size() / kFewest) : 1;
     std::vector<Cut> cuts{{0, 0}};
@@ -685,7 +689,9 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
     const size_t pieces = cuts.size();
     const std::span<const KeyState> weights(keys);
     if (pieces == 1) {
-        segment(codes, statistics, hits, weights, keys, runs);
+        runInParts(1 + besideParts, [&](size_t i) {
+            i == 0 ? segment(codes, statistics, hits, weights, keys, runs) : beside(i - 1);
+        });
         return;
     }
     cuts.push_back({hits.size(), runs.size()});
@@ -694,7 +700,11 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
     if (tables.size() < pieces) tables.resize(pieces);
     // Every piece writes to a table of its own: one writing to the keys themselves, whose
     // weights the others read, would have their cache lines go back and forth between cores.
-    runInParts(pieces, [&](size_t i) {
+    runInParts(pieces + besideParts, [&](size_t i) {
+        if (i >= pieces) {
+            beside(i - pieces);
+            return;
+        }
         const auto piece = hits.subspan(cuts[i].hit, cuts[i + 1].hit - cuts[i].hit);
         const auto pieceRuns = runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run);
         std::vector<PieceKey>& table = tables[i];
@@ -842,9 +852,8 @@ struct Findings {
 // Ordering fewer keys than this in a part of its own costs more than it saves.
 constexpr size_t kFewestKeysPerPart = 1 << 13;
 
-// The keys found, by lexicon in the order of their entries, with their counts; in parts at
-// once (see runInParts) when there are many and parts > 1, and then their states are cleared
-// here too, in the parts.
+// The keys found, by lexicon in the order of their entries; in parts at once (see runInParts)
+// when there are many and parts > 1.
 void orderKeys(Findings& f, size_t parts = 1) {
     for (int i = 0; i < 2; ++i) {
         const LexiconHits* hits = f.hits[i];
@@ -859,16 +868,9 @@ void orderKeys(Findings& f, size_t parts = 1) {
         const size_t n = hits->keys.size();
         byEntry.resize(n);
         auto entryOf = [&](size_t k) { return trie.entriesOfKey(hits->keys[k])[0]; };
-        auto state = [&](size_t k) {
-            if (parts > 1) f.keys[first + k] = KeyState{};
-            f.keys[first + k].count = hits->counts[k];
-        };
         const size_t pieces = std::clamp<size_t>(n / kFewestKeysPerPart, 1, parts);
         if (pieces == 1) {
-            for (size_t k = 0; k < n; ++k) {
-                state(k);
-                byEntry[k] = uint64_t{entryOf(k)} << 32 | (first + k);
-            }
+            for (size_t k = 0; k < n; ++k) byEntry[k] = uint64_t{entryOf(k)} << 32 | (first + k);
             radixSort(byEntry, 3, [](uint64_t x, unsigned d) { return digitOf(0, x >> 32, d); });
         } else {
             // Dealt into buckets by their entries' high bits, each piece's keys to their places
@@ -883,10 +885,8 @@ void orderKeys(Findings& f, size_t parts = 1) {
             runInParts(pieces, [&](size_t piece) {
                 std::vector<uint32_t>& count = at[piece];
                 count.assign(buckets, 0);
-                for (size_t k = n * piece / pieces; k < n * (piece + 1) / pieces; ++k) {
-                    state(k);
+                for (size_t k = n * piece / pieces; k < n * (piece + 1) / pieces; ++k)
                     ++count[entryOf(k) >> shift];
-                }
             });
             std::vector<uint32_t> bucketFrom(buckets + 1);
             uint32_t placed = 0;
@@ -924,25 +924,29 @@ void orderKeys(Findings& f, size_t parts = 1) {
     }
 }
 
-// The figures the segmentation weighs the keys byEntry[begin, end) of lexicon i by, at most the
-// last.
-void weighKeys(Findings& f, const WordStatistics& statistics, int i, size_t begin, size_t end) {
-    const std::vector<uint64_t>& byEntry = f.byEntry[i];
+// The states of the keys [begin, end) of the table, in the order found: their counts, and the
+// figures the segmentation weighs them by.
+void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size_t end) {
     const auto userWeight = static_cast<float>(statistics.weightOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
-    for (size_t n = begin; n < std::min(end, byEntry.size()); ++n) {
-        const uint64_t x = byEntry[n];
-        const auto e = static_cast<uint32_t>(x >> 32);
-        KeyState& key = f.keys[static_cast<uint32_t>(x)];
-        if (i == 1) {
+    const auto unknownWeight = static_cast<float>(statistics.weightOf(0));
+    for (size_t n = begin; n < end; ++n) {
+        const bool user = n >= f.offset;
+        const LexiconHits& hits = *f.hits[user];
+        const size_t k = n - (user ? f.offset : 0);
+        KeyState key;
+        key.count = hits.counts[k];
+        if (user) {
             key.weight = userWeight;
-        } else if (e < statistics.entryCount()) {
+        } else if (const uint32_t e = hits.list->trie().entriesOfKey(hits.keys[k])[0];
+                   e < statistics.entryCount()) {
             const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
             key.weight = figures.weight;
             key.idf = figures.idf;
         } else {
-            key.weight = static_cast<float>(statistics.weightOf(0));
+            key.weight = unknownWeight;
         }
+        f.keys[n] = key;
     }
 }
 
@@ -1014,14 +1018,8 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     const size_t offset = f.offset = system ? system->keys.size() : 0;
     std::vector<KeyState>& keys = f.keys;
     const size_t found = offset + (user ? user->keys.size() : 0);
-    // Many keys are ordered in parts at once, which clear their states too; else they are
-    // cleared here, at once.
     const size_t orderParts = sideBySide && found >= 2 * kFewestKeysPerPart ? partsAtOnce() : 1;
-    if (orderParts > 1) {
-        keys.resize(found);
-    } else {
-        keys.assign(found, {});
-    }
+    keys.resize(found);  // each state is written whole
 
     // The article's characters as the walks decoded them, or decoded here when no lexicon was
     // walked.
@@ -1034,13 +1032,13 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         decodeCharacters(article, decoded);
         codes = &decoded;
     }
-    // Part i of `parts` of the keys weighed, the user's with the system's last.
-    auto weighPart = [&](size_t i, size_t parts) {
-        const size_t n = f.byEntry[0].size();
-        weighKeys(f, statistics, 0, n * i / parts, n * (i + 1) / parts);
-        if (i + 1 == parts) weighKeys(f, statistics, 1, 0, SIZE_MAX);
+    // Part i of `parts` of the keys' states.
+    auto statePart = [&](size_t i, size_t parts) {
+        stateKeys(f, statistics, found * i / parts, found * (i + 1) / parts);
     };
-    bool weighed = false;
+    // Part i of `besideParts` of what is done beside the segmentation, if any.
+    std::function<void(size_t)> beside;
+    size_t besideParts = 0;
     // (A part beside names this thread's tables through references: by name it would find its
     // own thread's.)
     thread_local std::vector<AsciiRun> runTable;
@@ -1049,6 +1047,8 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
     std::span<const AsciiRun> runs;
     if (given) {
         orderKeys(f, orderParts);
+        const size_t pieces = sideBySide ? partsAtOnce() : 1;
+        runInParts(pieces, [&](size_t i) { statePart(i, pieces); });
         const ArticleCharacters::Read& read = given->read();
         f.latin = &read.latin;
         f.latinFrom = {0, read.latin.newTerms()};
@@ -1056,6 +1056,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         f.characters = static_cast<double>(std::max<uint64_t>(read.nonBlank, 1));
     } else if (!sideBySide) {
         orderKeys(f);
+        statePart(0, 1);
         f.ownLatin.reset(1, 0);
         f.characters =
             static_cast<double>(std::max<uint64_t>(scanCharacters(*codes, f.ownLatin, ownRuns), 1));
@@ -1063,17 +1064,21 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         runs = ownRuns;
     } else {
         // The characters' scan needs nothing of the keys: it runs in pieces at once, the first
-        // beside their order and so the shorter by as long as ordering them takes (ordering a
-        // key takes about as long as scanning four characters). A piece ends where no Latin term
-        // goes on.
+        // beside their order, the others beside their states, a share each, and so each shorter
+        // by as long as that takes (ordering a key, or finding its state, takes about as long as
+        // scanning four characters). A piece ends where no Latin term goes on.
         const size_t pieces = partsAtOnce();
         const size_t n = codes->size();
-        // Keys too many to order in the time a piece takes to scan are ordered in pieces first.
+        // Keys too many to order in the time a piece takes to scan are ordered in pieces first,
+        // and then every piece finds states.
         const bool orderFirst = orderParts > 1 && 4 * found * pieces >= n + 4 * found;
         if (orderFirst) orderKeys(f, orderParts);
         const size_t ordered = orderFirst ? 0 : found;
-        const size_t share = (n + 4 * ordered) / pieces;
-        const size_t firstEnd = share - std::min(share, 4 * ordered);
+        const size_t firstState = orderFirst || pieces == 1 ? 0 : 1;
+        const size_t stating = pieces - firstState;
+        const size_t share = (n + 4 * ordered + 4 * found) / pieces;
+        const size_t firstWork = 4 * ordered + (firstState == 0 ? 4 * found / stating : 0);
+        const size_t firstEnd = share - std::min(share, firstWork);
         std::vector<size_t> bounds(pieces + 1, n);
         bounds[0] = 0;
         for (size_t i = 1; i < pieces; ++i) {
@@ -1099,6 +1104,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         runInParts(pieces, [&](size_t i) {
             const std::span<const uint16_t> part =
                 all.subspan(bounds[i], bounds[i + 1] - bounds[i]);
+            if (i >= firstState) statePart(i - firstState, stating);
             if (i == 0) {
                 if (!orderFirst) orderKeys(f, orderParts);
                 f.ownLatin.reset(pieces, 0);
@@ -1110,13 +1116,14 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             p.runs.clear();
             p.characters = scanCharacters(part, p.latin, p.runs, static_cast<uint32_t>(bounds[i]));
         });
-        // The pieces' terms are added part by part at once, to the first's, and meanwhile the
-        // keys are weighed.
-        runInParts(pieces, [&](size_t part) {
-            weighPart(part, pieces);
-            for (size_t i = 0; i + 1 < pieces; ++i) f.ownLatin.addPart(later[i].latin, part);
-        });
-        weighed = true;
+        // The pieces' terms are added part by part at once, to the first's, beside the
+        // segmentation.
+        if (pieces > 1) {
+            beside = [&f, &later = later, pieces](size_t part) {
+                for (size_t i = 0; i + 1 < pieces; ++i) f.ownLatin.addPart(later[i].latin, part);
+            };
+            besideParts = pieces;
+        }
         f.latinFrom.assign(1, 0);
         f.latinFrom.push_back(f.ownLatin.newTerms());
         for (size_t i = 0; i + 1 < pieces; ++i)
@@ -1128,12 +1135,8 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
         runs = ownRuns;
         f.characters = static_cast<double>(std::max<uint64_t>(characters, 1));
     }
-    if (!weighed) {
-        const size_t pieces = sideBySide ? partsAtOnce() : 1;
-        runInParts(pieces, [&](size_t i) { weighPart(i, pieces); });
-    }
     const std::span<const EntryTrie::Hit> hits = mergeHits(f);
-    segmentInParts(*codes, statistics, hits, keys, runs, sideBySide);
+    segmentInParts(*codes, statistics, hits, keys, runs, sideBySide, besideParts, beside);
 
     const std::vector<int32_t>& twin = f.twin;
     if (!twin.empty()) {
@@ -1265,10 +1268,11 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
         sortRanks(out.ranked);
     };
-    // Work on this many rows or keys at least is worth a part of its own.
-    constexpr size_t kFewestPerPart = 1 << 8;
-    auto piecesOf = [&](size_t n) {
-        return sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, partsAtOnce()) : 1;
+    // Work on this many keys, or rows, at least is worth a part of its own (making a row reads
+    // from all over memory, and takes longer).
+    constexpr size_t kFewestKeysForAPart = 1 << 8, kFewestRowsForAPart = 1 << 7;
+    auto partsFor = [&](size_t n, size_t fewest, size_t most) {
+        return sideBySide ? std::clamp<size_t>(n / fewest, 1, most) : 1;
     };
     // The rows of the keys, a piece of a lexicon's keys per part, and of the Latin terms, in
     // one round of parts: many terms a part of the terms at a time, a few hundred (a term takes
@@ -1290,7 +1294,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     for (uint32_t i = 0, place = 0; i < 2; place += f.byEntry[i].size(), ++i) {
         const size_t n = f.byEntry[i].size();
         if (!f.hits[i] || n == 0) continue;
-        const size_t parts = sideBySide ? std::clamp<size_t>(n / kFewestPerPart, 1, keyParts) : 1;
+        const size_t parts = partsFor(n, kFewestKeysForAPart, keyParts);
         for (size_t part = 0; part < parts; ++part) {
             keyPieces.push_back(
                 {i, n * part / parts, n * (part + 1) / parts, place + n * part / parts});
@@ -1359,7 +1363,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         all += lists.back().size();
     }
     const size_t n = top != 0 ? std::min(top, all) : all;
-    const size_t pieces = piecesOf(n);
+    const size_t pieces = partsFor(n, kFewestRowsForAPart, partsAtOnce());
     std::vector<RankKey> splitters;
     for (const std::span<const RankKey> list : lists) {
         for (size_t q = 1; q < pieces && !list.empty(); ++q)
