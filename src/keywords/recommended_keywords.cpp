@@ -1285,7 +1285,8 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     const size_t terms = f.latinFrom.back();
     const size_t latinParts =
         sideBySide && f.latin->parts() > 1 && terms >= kFewestTermsAtOnce ? f.latin->parts() : 0;
-    // Terms enough to take a part as long as a piece of the keys take a core of their own.
+    // Some tens of terms or more take about as long as a piece of the keys: their part gets a
+    // core of its own.
     constexpr size_t kFewestTermsApart = 1 << 6;
     const size_t keyParts = sideBySide && latinParts == 0 && terms >= kFewestTermsApart
                                 ? std::max<size_t>(partsAtOnce(), 2) - 1
@@ -1302,13 +1303,13 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     }
     // A Latin term's row at its place, and its rank; one spelled as an ASCII keyword is
     // dropped once all the keys' rows are made.
-    auto latinRow = [&](std::string_view spelling, int32_t count, size_t place,
-                        std::vector<RankKey>& ranked) {
+    auto latinRow = [&](std::string_view spelling, std::string_view folded, int32_t count,
+                        size_t place, std::vector<RankKey>& ranked) {
         if (count < 2 || model.stopWords.contains(spelling)) return;
         Row& row = rows[place];
         row = {spelling, count, count,
                100.0 * count * static_cast<double>(spelling.size()) / characters,
-               count * model.idf.idf(lowerAscii(spelling), -1)};
+               count * model.idf.idf(folded, -1)};
         ranked.push_back(rankKey(row.weight, count, place));
     };
     thread_local std::vector<Ranked> rankedTable;
@@ -1326,15 +1327,16 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
         if (latinParts != 0) {
             f.latin->forEachTermOf(
-                part - keyPieces.size(),
-                [&](std::string_view spelling, std::string_view, int32_t count, uint64_t seen) {
-                    latinRow(spelling, count, keyRows + f.latinPlace(seen), out.ranked);
+                part - keyPieces.size(), [&](std::string_view spelling, std::string_view folded,
+                                             int32_t count, uint64_t seen) {
+                    latinRow(spelling, folded, count, keyRows + f.latinPlace(seen), out.ranked);
                 });
         } else {
             size_t place = keyRows;
-            f.latin->forEachTerm([&](std::string_view spelling, std::string_view, int32_t count) {
-                latinRow(spelling, count, place++, out.ranked);
-            });
+            f.latin->forEachTerm(
+                [&](std::string_view spelling, std::string_view folded, int32_t count) {
+                    latinRow(spelling, folded, count, place++, out.ranked);
+                });
         }
         sortRanks(out.ranked);
     });
