@@ -17,6 +17,15 @@ namespace lumrask {
 
 namespace {
 
+// Tells the core that this thread is waiting in a loop.
+inline void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // One runInParts call's parts, taken one at a time by whichever thread is free.
 struct Job {
     const std::function<void(size_t)>& part;
@@ -78,6 +87,10 @@ class alignas(kCacheLine) Worker {
   private:
     enum State : int { kIdle, kWoken, kPosted, kDone };
     static constexpr auto kSpinning = std::chrono::milliseconds(2);
+    // Waits of this many turns pause rather than yield: a yield is a system call each turn,
+    // and the spinning threads' calls slowed those at work, while most waits between the
+    // rounds of a split end within the few tens of microseconds these pauses take.
+    static constexpr unsigned kPausing = 2048;
 
     // Spins, then sleeps until the state changes, then spins again.
     void waitFor(int wanted) {
@@ -85,8 +98,12 @@ class alignas(kCacheLine) Worker {
             const auto until = std::chrono::steady_clock::now() + kSpinning;
             for (unsigned i = 1;; ++i) {
                 if (state_.load(std::memory_order_acquire) == wanted) return;
-                // Yielding, not pausing: on a busy machine the thread with work to do may be
-                // waiting for this core.
+                if (i < kPausing) {
+                    pause();
+                    continue;
+                }
+                // Then yielding: on a busy machine the thread with work to do may be waiting for
+                // this core.
                 std::this_thread::yield();
                 if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
             }
