@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -545,6 +546,19 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
 
 namespace {
 inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
+
+// a where c holds, else b, in arithmetic: the text decides c, and a branch on it would be
+// mispredicted about as often as not.
+template <typename T>
+inline T choose(bool c, T a, T b) {
+    if constexpr (std::is_pointer_v<T>) {
+        return reinterpret_cast<T>(
+            choose(c, reinterpret_cast<uintptr_t>(a), reinterpret_cast<uintptr_t>(b)));
+    } else {
+        const T all = static_cast<T>(0) - static_cast<T>(c);
+        return (a & all) | (b & ~all);
+    }
+}
 }  // namespace
 
 void EntryTrie::buildBigrams(size_t count, size_t parts) {
@@ -573,10 +587,16 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
             const uint32_t hash = hashBigram(bigram);
             const uint32_t bit = hash >> t_.filterShift;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
-            uint32_t slot = hash >> t_.bigramShift;
+            uint32_t slot = hash >> t_.bigramShift & ~(kBucket - 1);
             while (bigrams_[slot].bigram != 0) slot = (slot + 1) & mask;
             const Node& n = nodes_[second];
-            bigrams_[slot] = {bigram, n.firstChild, n.key, n.info};
+            const bool half = (n.info & kHalfFlag) != 0;
+            uint16_t labels = half ? 0xFFFF : 0;
+            for (uint32_t c = n.firstChild; c < n.firstChild + childCount(second); ++c)
+                labels |= static_cast<uint16_t>(1u << labelBit(nodes_[c].label));
+            bigrams_[slot] = {bigram, n.firstChild, n.key,
+                              static_cast<uint16_t>(childCount(second) | (half ? kSlotHalf : 0)),
+                              labels};
         }
     }
     t_.bigrams = bigrams_;
@@ -588,7 +608,7 @@ inline const EntryTrie::BigramSlot* EntryTrie::secondLevel(const Tables& t, uint
     const uint32_t bit = hash >> t.filterShift;
     if ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
     const uint32_t mask = static_cast<uint32_t>(t.bigrams.size()) - 1;
-    for (uint32_t slot = hash >> t.bigramShift;; slot = (slot + 1) & mask) {
+    for (uint32_t slot = hash >> t.bigramShift & ~(kBucket - 1);; slot = (slot + 1) & mask) {
         const BigramSlot& s = t.bigrams[slot];
         if (s.bigram == 0) return nullptr;
         if (s.bigram == bigram) return &s;
@@ -681,12 +701,19 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Ta
     thread_local std::vector<uint32_t> log;
     log.resize(kLogged + 2 * (kLongestWalk + 1));  // room for one more start's keys
     HitLog logged{log.data(), 0, tally};
+    // Counting, the starts that have two characters after them go in batches, unless keys end
+    // in a lone lead byte so near the root.
+    size_t from = 0;
+    if (!hits && (t_.nodes[0].info & kHalfFlag) == 0 && !t_.halfBelowRoot) {
+        from = std::min(starts, n >= 2 ? n - 2 : 0);
+        walkBatches(c, n, 0, from, logged);
+    }
     // Fetching the records two characters deep ahead of the walks pays where many starts reach
     // them, as in a text dense with entries (about 45% of its starts), and costs more than it
     // saves in ordinary prose (about 35%): each stretch goes the way the one before it should
     // have gone.
     bool deep = false;
-    for (size_t from = 0; from < starts;) {
+    while (from < starts) {
         const size_t to = std::min(starts, from + kStretch);
         size_t reached;
         if (hits) {
@@ -779,7 +806,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
             __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
-            __builtin_prefetch(&t.bigrams[hash >> t.bigramShift]);
+            __builtin_prefetch(&t.bigrams[hash >> t.bigramShift & ~(kBucket - 1)]);
         }
         const BigramSlot* second = nullptr;
         if constexpr (kDeep) {
@@ -805,21 +832,123 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             second = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1]);
         if (second == nullptr) continue;
         ++reached;
-        // The fields of the node at pos - 1 characters past the start.
-        uint32_t firstChild = second->firstChild, info = second->info;
-        int32_t key = second->key;
-        for (size_t pos = start + 2;; ++pos) {
-            hit(key, start, pos - start);
-            const uint32_t count = info & ~kHalfFlag;
-            if (pos == n || count == 0) break;
-            halfStep(info, firstChild, c[pos], start);
-            const uint32_t node = child(t, firstChild, count, c[pos]);
-            if (node == kNone) break;
-            const Node& next = t.nodes[node];
-            firstChild = next.firstChild, info = next.info, key = next.key;
-        }
+        hit(second->key, start, 2);
+        walkBelow(t, c, n, start, start + 2, second->firstChild, infoOf(*second),
+                  [&](int32_t k, size_t length) { hit(k, start, length); });
     }
     return reached;
+}
+
+template <typename OnHit>
+inline void EntryTrie::walkBelow(const Tables& t, const uint16_t* c, size_t n, size_t start,
+                                 size_t pos, uint32_t firstChild, uint32_t info, OnHit&& hit) {
+    for (; pos < n; ++pos) {
+        const uint32_t count = info & ~kHalfFlag;
+        if (count == 0) break;
+        // An entry ending in a lone lead byte matches the first byte of a double-byte character.
+        if ((info & kHalfFlag) && c[pos] >= 0x8100 && (c[pos] & 0xFF) != 0) {
+            const uint32_t half = child(t, firstChild, count, c[pos] & 0xFF00);
+            if (half != kNone) hit(t.nodes[half].key, 0);
+        }
+        const uint32_t node = child(t, firstChild, count, c[pos]);
+        if (node == kNone) break;
+        const Node& next = t.nodes[node];
+        hit(next.key, pos + 1 - start);
+        firstChild = next.firstChild, info = next.info;
+    }
+}
+
+void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
+                            HitLog& log) const {
+    const Tables t = t_;
+    uint32_t* const keys = log.keys;
+    size_t logged = log.logged;
+    auto logKey = [&](int32_t k) {
+        keys[logged] = static_cast<uint32_t>(k);
+        logged += k >= 0;
+    };
+    auto countLogged = [&] {
+        log.logged = logged;
+        log.count();
+        logged = 0;
+    };
+    // A start's pair is looked for in two steps ahead of its walk: its filter's word and the
+    // root's entry for its character are fetched kFar starts ahead, and kNear ahead its bucket,
+    // which comes from farthest, only when both let the pair be there. Else a bucket of no pairs
+    // stands in, so that what follows takes no branch.
+    constexpr size_t kFar = 32, kNear = 16, kRing = 32;
+    alignas(64) static constexpr BigramSlot kNoPairs[kBucket] = {};
+    struct Ahead {
+        const BigramSlot* bucket;
+        int32_t rootKey;
+    };
+    Ahead ahead[kRing];
+    auto lookAhead = [&](size_t at) {
+        const uint32_t first = t.root[c[at]];
+        const uint32_t hash = hashBigram(uint32_t{c[at]} << 16 | c[at + 1]);
+        const uint32_t bit = hash >> t.filterShift;
+        const bool maybe =
+            ((first & kRootHasChildren) != 0) & ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
+        const BigramSlot* bucket =
+            choose(maybe, t.bigrams.data() + (hash >> t.bigramShift & ~(kBucket - 1)), kNoPairs);
+        __builtin_prefetch(bucket);
+        ahead[at % kRing] = {bucket, rootKey(first)};
+    };
+    for (size_t at = from; at < std::min(to, from + kNear); ++at) lookAhead(at);
+
+    // Most starts end two characters deep, and the pair's bucket settles them; the few that may
+    // go on, or whose pair lies past its bucket, are walked after their batch, when the first
+    // children fetched for them have come.
+    constexpr size_t kBatch = 128;
+    struct Later {
+        size_t start;
+        const BigramSlot* slot;  // null: the pair is to be looked up past its bucket
+    };
+    Later later[kBatch];
+    for (size_t batch = from; batch < to; batch += kBatch) {
+        const size_t end = std::min(to, batch + kBatch);
+        if (logged + 2 * kBatch > kLogged) countLogged();
+        size_t waiting = 0;
+        for (size_t start = batch; start < end; ++start) {
+            if (start + kFar + 1 < n) {
+                const uint32_t hash =
+                    hashBigram(uint32_t{c[start + kFar]} << 16 | c[start + kFar + 1]);
+                __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
+                __builtin_prefetch(&t.root[c[start + kFar]]);
+            }
+            if (start + kNear < to) lookAhead(start + kNear);
+            const Ahead a = ahead[start % kRing];
+            logKey(a.rootKey);
+            const uint32_t bigram = uint32_t{c[start]} << 16 | c[start + 1];
+            uint32_t same = 0, empty = 0;
+            for (uint32_t i = 0; i < kBucket; ++i) {
+                same |= uint32_t{a.bucket[i].bigram == bigram} << i;
+                empty |= uint32_t{a.bucket[i].bigram == 0} << i;
+            }
+            const BigramSlot* s =
+                a.bucket + (std::countr_zero(same | 1u << kBucket) & (kBucket - 1));
+            const uint32_t found = uint32_t{same != 0} & uint32_t{bigram != 0};
+            logKey(s->key | -static_cast<int32_t>(found ^ 1));
+            const uint32_t on = found & uint32_t{(s->info & ~kSlotHalf) != 0} &
+                                (uint32_t{s->labels} >> labelBit(c[start + 2]) & 1);
+            later[waiting] = {start, choose<const BigramSlot*>(on, s, nullptr)};
+            waiting += on | (uint32_t{same == 0} & uint32_t{empty == 0});
+            __builtin_prefetch(&t.nodes[choose(on != 0, s->firstChild, 0u)]);
+        }
+        for (size_t w = 0; w < waiting; ++w) {
+            if (logged >= kLogged) countLogged();
+            const size_t start = later[w].start;
+            const BigramSlot* s = later[w].slot;
+            if (s == nullptr) {
+                s = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1]);
+                if (s == nullptr) continue;
+                logKey(s->key);
+            }
+            walkBelow(t, c, n, start, start + 2, s->firstChild, infoOf(*s),
+                      [&](int32_t k, size_t) { logKey(k); });
+        }
+    }
+    log.logged = logged;
 }
 
 void EntryTrie::walk(std::string_view article, std::span<uint32_t> counts,

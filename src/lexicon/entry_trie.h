@@ -104,7 +104,8 @@ class EntryTrie {
         uint32_t bigram;  // first character << 16 | second character; 0: empty slot
         uint32_t firstChild;
         int32_t key;
-        uint32_t info;
+        uint16_t info;    // number of children (fewer than 2^15 codes exist), | kSlotHalf
+        uint16_t labels;  // a bit per labelBit() of a child's label; all when one is a lone lead
     };
     // Everything the walk and the key tables read, as plain arrays and figures, so that an
     // index built once can be written out whole and used in place again.
@@ -114,9 +115,11 @@ class EntryTrie {
     // + 1 (0 for none), | kRootHasChildren when it has children. halfBelowRoot: whether a child
     // of one is a lone lead byte (kHalfFlag), which the first step then reads the node for.
     // bigrams: the nodes two characters deep, hashed by both characters: first characters have up
-    // to thousands of children, too many to search at every position of an article. Most pairs of
-    // characters in an article begin no word; a bit per hash value (bigramFilter) turns those away
-    // at once.
+    // to thousands of children, too many to search at every position of an article. A pair's
+    // probe starts at a bucket of kBucket slots, one cache line, so that the line settles most
+    // lookups. Most pairs of characters in an article begin no word; a bit per hash value
+    // (bigramFilter) turns those away at once. Most pairs that are there end their walks: the
+    // labels of a slot turn away most third characters without reading the children.
     //
     // A list whose entries are sorted, distinct and not empty (the system lexicon) has one key
     // per entry, in entry order, and needs no key tables (identity). Otherwise entryOrder holds
@@ -147,6 +150,13 @@ class EntryTrie {
   private:
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
+    static constexpr uint16_t kSlotHalf = 0x8000;
+    static constexpr uint32_t kBucket = 4;
+    static uint32_t labelBit(uint32_t code) { return code * 0x9E3779B1u >> 28; }
+    // A slot's info as a node's.
+    static uint32_t infoOf(const BigramSlot& s) {
+        return (s.info & ~kSlotHalf) | ((s.info & kSlotHalf) != 0 ? kHalfFlag : 0);
+    }
     // Keys are fewer than 2^31 (as entries are), so their number + 1 leaves a bit of root's.
     static constexpr uint32_t kRootHasChildren = 0x80000000u;
     static int32_t rootKey(uint32_t root) {
@@ -195,6 +205,15 @@ class EntryTrie {
     template <bool kDeep, bool kHits>
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
                       LargeVector<Hit>* hits, uint32_t offset) const;
+    // Logs the keys at the starts [from, to) of n decoded characters, where to + 2 <= n, for an
+    // index where no key's first or second character is a lone lead byte.
+    void walkBatches(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
+    // Walks on from a node start's walk reached with pos - start characters, whose fields are
+    // firstChild and info: hit(key, length) for each key it meets after it, length 0 for one
+    // that ends inside a character.
+    template <typename OnHit>
+    static void walkBelow(const Tables& t, const uint16_t* codes, size_t n, size_t start,
+                          size_t pos, uint32_t firstChild, uint32_t info, OnHit&& hit);
     // walk() of an article in pieces at once (see runInParts), past its long keys.
     void walkInPieces(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched, LargeVector<Hit>& hits,

@@ -15,7 +15,7 @@ static_assert(std::endian::native == std::endian::little, "the image is little-e
 namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'R', 'S', 'K', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 3;
+constexpr uint32_t kVersion = 4;
 constexpr size_t kAlign = 64;
 
 enum Section : uint32_t {

@@ -49,8 +49,8 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
     ASSERT_EQ(s.bigrams.size(), o.bigrams.size());
     for (size_t i = 0; i < s.bigrams.size(); ++i) {
         const EntryTrie::BigramSlot &a = s.bigrams[i], &b = o.bigrams[i];
-        ASSERT_EQ(std::tie(a.bigram, a.firstChild, a.key, a.info),
-                  std::tie(b.bigram, b.firstChild, b.key, b.info))
+        ASSERT_EQ(std::tie(a.bigram, a.firstChild, a.key, a.info, a.labels),
+                  std::tie(b.bigram, b.firstChild, b.key, b.info, b.labels))
             << "slot " << i;
     }
     EXPECT_TRUE(same(s.bigramFilter, o.bigramFilter));

@@ -128,8 +128,8 @@ TEST(LexiconImage, DamagedOrForeignImagesFallBackToBuilding) {
     };
     const Damage damages[] = {
         {"magic", [](auto& image, auto&) { image[0] ^= 1; }},
-        {"version of the layout before", [](auto& image, auto&) { put32(image, 8, 2); }},
-        {"version to come", [](auto& image, auto&) { put32(image, 8, 4); }},
+        {"version of the layout before", [](auto& image, auto&) { put32(image, 8, 3); }},
+        {"version to come", [](auto& image, auto&) { put32(image, 8, 5); }},
         {"section count", [](auto& image, auto&) { put32(image, 12, 8); }},
         {"truncated", [](auto& image, auto&) { image.resize(image.size() - 64); }},
         {"header only", [](auto& image, auto&) { image.resize(100); }},

@@ -378,32 +378,65 @@ TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
 }
 
 // Articles of thousands of characters dense with entries: the walk changes how it fetches ahead
-// by what the stretch of starts before found, and counts its hits in batches.
+// by what the stretch of starts before found, and counts its hits in batches. Without a lone
+// lead byte among the characters, counting takes the starts a batch at a time; with every pair
+// of 35 characters an entry, the index holds as many pairs as it makes room for, so that many
+// lie past their bucket, and third characters meet labels that share bits.
 TEST(MatchKeyWords, AgreesWithTheReferenceOnLongArticlesDenseWithEntries) {
-    std::mt19937 random(11);
-    const std::vector<std::string> characters = {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3",
-                                                 "a",        "\xB0\xA4", "\xB0"};
-    auto randomText = [&](size_t length) {
-        std::string s;
-        for (size_t i = 0; i < length; ++i) s += characters[random() % characters.size()];
-        return s;
+    struct Case {
+        const char* name;
+        std::vector<std::string> characters;
+        int entries, rounds;
+        bool everyPair;
     };
-    for (int round = 0; round < 20; ++round) {
-        std::vector<std::string> entries;
-        for (int n = 0; n < 300; ++n) entries.push_back(randomText(1 + random() % 6));
-        // Stretches dense and sparse in turn, so that the walk switches both ways.
-        std::string article;
-        for (int part = 0; part < 6; ++part) {
-            article += part % 2 == 0 ? randomText(1500) : std::string(1500, 'z');
-        }
-        for (size_t window : {size_t{1000}, EntryTrie::kWindow}) {
-            for (const Split split : {Split{1000, SIZE_MAX}, Split{SIZE_MAX, 1000},
-                                      Split{kParallelFrom, kBesideFrom}}) {
-                ResultTable table;
-                MatchKeyWords(listOf(entries), article, table, window, split.parallelFrom,
-                              split.besideFrom);
-                ASSERT_EQ(hitsOf(table), reference::match(entries, article))
-                    << "round " << round << ", window " << window << ", " << split;
+    std::mt19937 random(11);
+    std::vector<std::string> many;
+    for (int i = 0; i < 35; ++i) {
+        many.push_back(
+            {static_cast<char>(0xB0 + random() % 72), static_cast<char>(0xA1 + random() % 94)});
+    }
+    const Case cases[] = {
+        {"a lone lead byte among them",
+         {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3", "a", "\xB0\xA4", "\xB0"},
+         300,
+         20,
+         false},
+        {"no lone lead byte",
+         {"\xB0\xA1", "\xB0\xA2", "\xB0\xA3", "a", "\xB0\xA4"},
+         300,
+         20,
+         false},
+        {"every pair an entry", many, 1000, 2, true},
+    };
+    for (const Case& c : cases) {
+        auto randomText = [&](size_t length) {
+            std::string s;
+            for (size_t i = 0; i < length; ++i) s += c.characters[random() % c.characters.size()];
+            return s;
+        };
+        for (int round = 0; round < c.rounds; ++round) {
+            std::vector<std::string> entries;
+            for (int n = 0; n < c.entries; ++n) entries.push_back(randomText(1 + random() % 6));
+            if (c.everyPair) {
+                for (const std::string& first : c.characters) {
+                    for (const std::string& second : c.characters)
+                        entries.push_back(first + second);
+                }
+            }
+            // Stretches dense and sparse in turn, so that the walk switches both ways.
+            std::string article;
+            for (int part = 0; part < 6; ++part) {
+                article += part % 2 == 0 ? randomText(1500) : std::string(1500, 'z');
+            }
+            for (size_t window : {size_t{1000}, EntryTrie::kWindow}) {
+                for (const Split split : {Split{1000, SIZE_MAX}, Split{SIZE_MAX, 1000},
+                                          Split{kParallelFrom, kBesideFrom}}) {
+                    ResultTable table;
+                    MatchKeyWords(listOf(entries), article, table, window, split.parallelFrom,
+                                  split.besideFrom);
+                    ASSERT_EQ(hitsOf(table), reference::match(entries, article))
+                        << c.name << ", round " << round << ", window " << window << ", " << split;
+                }
             }
         }
     }
