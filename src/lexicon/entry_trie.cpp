@@ -570,7 +570,7 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
     const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
     t_.filterShift = 32 - filterBits;
     // Fresh memory is zeroed as it is first written, in a part per core when they are used.
-    bigrams_.resize(size_t{1} << bits);
+    bigrams_.resize((size_t{1} << bits) / kBucket);
     bigramFilter_.resize((size_t{1} << filterBits) / 64);
     auto clear = [&](auto& table, size_t part) {
         std::fill(table.begin() + table.size() * part / parts,
@@ -588,30 +588,38 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
             const uint32_t bit = hash >> t_.filterShift;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
             uint32_t slot = hash >> t_.bigramShift & ~(kBucket - 1);
-            while (bigrams_[slot].bigram != 0) slot = (slot + 1) & mask;
+            while (bigrams_[slot / kBucket].bigram[slot % kBucket] != 0) slot = (slot + 1) & mask;
             const Node& n = nodes_[second];
             const bool half = (n.info & kHalfFlag) != 0;
             uint16_t labels = half ? 0xFFFF : 0;
             for (uint32_t c = n.firstChild; c < n.firstChild + childCount(second); ++c)
                 labels |= static_cast<uint16_t>(1u << labelBit(nodes_[c].label));
-            bigrams_[slot] = {bigram, n.firstChild, n.key,
-                              static_cast<uint16_t>(childCount(second) | (half ? kSlotHalf : 0)),
-                              labels};
+            BigramBucket& b = bigrams_[slot / kBucket];
+            const uint32_t lane = slot % kBucket;
+            b.bigram[lane] = bigram;
+            b.firstChild[lane] = n.firstChild;
+            b.key[lane] = n.key;
+            b.info[lane] = static_cast<uint16_t>(childCount(second) | (half ? kSlotHalf : 0));
+            b.labels[lane] = labels;
         }
     }
     t_.bigrams = bigrams_;
     t_.bigramFilter = bigramFilter_;
 }
 
-inline const EntryTrie::BigramSlot* EntryTrie::secondLevel(const Tables& t, uint32_t bigram) {
+inline bool EntryTrie::secondLevel(const Tables& t, uint32_t bigram, Pair& pair) {
     const uint32_t hash = hashBigram(bigram);
     const uint32_t bit = hash >> t.filterShift;
-    if ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return nullptr;
-    const uint32_t mask = static_cast<uint32_t>(t.bigrams.size()) - 1;
+    if ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) == 0) return false;
+    const uint32_t mask = static_cast<uint32_t>(t.bigrams.size()) * kBucket - 1;
     for (uint32_t slot = hash >> t.bigramShift & ~(kBucket - 1);; slot = (slot + 1) & mask) {
-        const BigramSlot& s = t.bigrams[slot];
-        if (s.bigram == 0) return nullptr;
-        if (s.bigram == bigram) return &s;
+        const BigramBucket& b = t.bigrams[slot / kBucket];
+        const uint32_t lane = slot % kBucket;
+        if (b.bigram[lane] == 0) return false;
+        if (b.bigram[lane] == bigram) {
+            pair = {b.firstChild[lane], b.key[lane], infoOf(b.info[lane])};
+            return true;
+        }
     }
 }
 
@@ -799,23 +807,27 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     // walks before them run: every start position's walk is independent of the others. Deep,
     // the pairs nearer ahead are looked up in full and their nodes fetched.
     constexpr size_t kAhead = 16, kNear = 8;
-    const BigramSlot* ahead[kNear] = {};
+    struct Ahead {
+        Pair pair;
+        bool found = false;
+    };
+    Ahead ahead[kNear] = {};
     size_t reached = 0;
     for (size_t start = from; start < to; ++start) {
         if (start + kAhead + 1 < n) {
             const uint32_t hash =
                 hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
             __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
-            __builtin_prefetch(&t.bigrams[hash >> t.bigramShift & ~(kBucket - 1)]);
+            __builtin_prefetch(&t.bigrams[(hash >> t.bigramShift) / kBucket]);
         }
-        const BigramSlot* second = nullptr;
+        Ahead second;
         if constexpr (kDeep) {
             if (start >= from + kNear) second = ahead[start % kNear];
             if (start + kNear + 1 < n) {
-                const BigramSlot* s =
-                    secondLevel(t, uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1]);
-                ahead[start % kNear] = s;
-                if (s) __builtin_prefetch(&t.nodes[s->firstChild]);
+                Ahead& a = ahead[start % kNear];
+                a.found =
+                    secondLevel(t, uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1], a.pair);
+                if (a.found) __builtin_prefetch(&t.nodes[a.pair.firstChild]);
             }
         }
         if (!kHits && log.logged >= kLogged) log.count();
@@ -829,11 +841,11 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             halfStep(node.info, node.firstChild, c[start + 1], start);
         }
         if (!kDeep || start < from + kNear)
-            second = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1]);
-        if (second == nullptr) continue;
+            second.found = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1], second.pair);
+        if (!second.found) continue;
         ++reached;
-        hit(second->key, start, 2);
-        walkBelow(t, c, n, start, start + 2, second->firstChild, infoOf(*second),
+        hit(second.pair.key, start, 2);
+        walkBelow(t, c, n, start, start + 2, second.pair.firstChild, second.pair.info,
                   [&](int32_t k, size_t length) { hit(k, start, length); });
     }
     return reached;
@@ -872,79 +884,81 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
         log.count();
         logged = 0;
     };
-    // A start's pair is looked for in two steps ahead of its walk: its filter's word and the
-    // root's entry for its character are fetched kFar starts ahead, and kNear ahead its bucket,
-    // which comes from farthest, only when both let the pair be there. Else a bucket of no pairs
-    // stands in, so that what follows takes no branch.
-    constexpr size_t kFar = 32, kNear = 16, kRing = 32;
-    alignas(64) static constexpr BigramSlot kNoPairs[kBucket] = {};
-    struct Ahead {
-        const BigramSlot* bucket;
-        int32_t rootKey;
-    };
-    Ahead ahead[kRing];
-    auto lookAhead = [&](size_t at) {
-        const uint32_t first = t.root[c[at]];
-        const uint32_t hash = hashBigram(uint32_t{c[at]} << 16 | c[at + 1]);
-        const uint32_t bit = hash >> t.filterShift;
-        const bool maybe =
-            ((first & kRootHasChildren) != 0) & ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
-        const BigramSlot* bucket =
-            choose(maybe, t.bigrams.data() + (hash >> t.bigramShift & ~(kBucket - 1)), kNoPairs);
-        __builtin_prefetch(bucket);
-        ahead[at % kRing] = {bucket, rootKey(first)};
-    };
-    for (size_t at = from; at < std::min(to, from + kNear); ++at) lookAhead(at);
-
-    // Most starts end two characters deep, and the pair's bucket settles them; the few that may
-    // go on, or whose pair lies past its bucket, are walked after their batch, when the first
-    // children fetched for them have come.
-    constexpr size_t kBatch = 128;
+    // The starts go in batches, and each step of their lookups is taken for a whole batch
+    // before the next, so that the step's fetches from memory are under way together: the
+    // filter's words a batch ahead, then the buckets of the pairs that the filter and the root
+    // let be there (a bucket of no pairs stands in for the others, so that what follows takes
+    // no branch). Most starts end two characters deep, and their bucket settles them; the few
+    // that may go on, or whose pair lies past its bucket, are walked last.
+    constexpr size_t kBatch = 64;
+    static constexpr BigramBucket kNoPairs{};
+    uint32_t hashes[2][kBatch];
+    const BigramBucket* buckets[kBatch];
+    constexpr uint32_t kPastBucket = UINT32_MAX;  // no node's info
     struct Later {
         size_t start;
-        const BigramSlot* slot;  // null: the pair is to be looked up past its bucket
+        uint32_t firstChild, info;  // info kPastBucket: the pair is to be looked up further
     };
     Later later[kBatch];
-    for (size_t batch = from; batch < to; batch += kBatch) {
+    auto fetchFilters = [&](size_t batch, uint32_t* hash) {
+        for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
+            hash[start - batch] = hashBigram(uint32_t{c[start]} << 16 | c[start + 1]);
+            __builtin_prefetch(&t.bigramFilter[(hash[start - batch] >> t.filterShift) / 64]);
+        }
+    };
+    fetchFilters(from, hashes[0]);
+    for (size_t batch = from, turn = 0; batch < to; batch += kBatch, turn ^= 1) {
         const size_t end = std::min(to, batch + kBatch);
+        if (end < to) fetchFilters(end, hashes[turn ^ 1]);
         if (logged + 2 * kBatch > kLogged) countLogged();
+        for (size_t start = batch; start < end; ++start) {
+            const uint32_t first = t.root[c[start]];
+            logKey(rootKey(first));
+            const uint32_t hash = hashes[turn][start - batch];
+            const uint32_t bit = hash >> t.filterShift;
+            const bool maybe = ((first & kRootHasChildren) != 0) &
+                               ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
+            const BigramBucket* bucket =
+                choose(maybe, t.bigrams.data() + (hash >> t.bigramShift) / kBucket, &kNoPairs);
+            __builtin_prefetch(bucket);
+            buckets[start - batch] = bucket;
+        }
         size_t waiting = 0;
         for (size_t start = batch; start < end; ++start) {
-            if (start + kFar + 1 < n) {
-                const uint32_t hash =
-                    hashBigram(uint32_t{c[start + kFar]} << 16 | c[start + kFar + 1]);
-                __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
-                __builtin_prefetch(&t.root[c[start + kFar]]);
-            }
-            if (start + kNear < to) lookAhead(start + kNear);
-            const Ahead a = ahead[start % kRing];
-            logKey(a.rootKey);
+            const BigramBucket& b = *buckets[start - batch];
             const uint32_t bigram = uint32_t{c[start]} << 16 | c[start + 1];
+#if defined(__SSE2__)
+            const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i*>(b.bigram));
+            const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(
+                _mm_cmpeq_epi32(pairs, _mm_set1_epi32(static_cast<int>(bigram))))));
+            const auto empty = static_cast<uint32_t>(
+                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pairs, _mm_setzero_si128()))));
+#else
             uint32_t same = 0, empty = 0;
             for (uint32_t i = 0; i < kBucket; ++i) {
-                same |= uint32_t{a.bucket[i].bigram == bigram} << i;
-                empty |= uint32_t{a.bucket[i].bigram == 0} << i;
+                same |= uint32_t{b.bigram[i] == bigram} << i;
+                empty |= uint32_t{b.bigram[i] == 0} << i;
             }
-            const BigramSlot* s =
-                a.bucket + (std::countr_zero(same | 1u << kBucket) & (kBucket - 1));
+#endif
+            const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
             const uint32_t found = uint32_t{same != 0} & uint32_t{bigram != 0};
-            logKey(s->key | -static_cast<int32_t>(found ^ 1));
-            const uint32_t on = found & uint32_t{(s->info & ~kSlotHalf) != 0} &
-                                (uint32_t{s->labels} >> labelBit(c[start + 2]) & 1);
-            later[waiting] = {start, choose<const BigramSlot*>(on, s, nullptr)};
+            logKey(b.key[lane] | -static_cast<int32_t>(found ^ 1));
+            const uint32_t on = found & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
+                                (uint32_t{b.labels[lane]} >> labelBit(c[start + 2]) & 1);
+            const uint32_t firstChild = b.firstChild[lane];
+            later[waiting] = {start, firstChild,
+                              choose(on != 0, infoOf(b.info[lane]), kPastBucket)};
             waiting += on | (uint32_t{same == 0} & uint32_t{empty == 0});
-            __builtin_prefetch(&t.nodes[choose(on != 0, s->firstChild, 0u)]);
         }
         for (size_t w = 0; w < waiting; ++w) {
             if (logged >= kLogged) countLogged();
-            const size_t start = later[w].start;
-            const BigramSlot* s = later[w].slot;
-            if (s == nullptr) {
-                s = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1]);
-                if (s == nullptr) continue;
-                logKey(s->key);
+            const Later& l = later[w];
+            Pair pair{l.firstChild, -1, l.info};
+            if (l.info == kPastBucket) {
+                if (!secondLevel(t, uint32_t{c[l.start]} << 16 | c[l.start + 1], pair)) continue;
+                logKey(pair.key);
             }
-            walkBelow(t, c, n, start, start + 2, s->firstChild, infoOf(*s),
+            walkBelow(t, c, n, l.start, l.start + 2, pair.firstChild, pair.info,
                       [&](int32_t k, size_t) { logKey(k); });
         }
     }

@@ -98,14 +98,16 @@ class EntryTrie {
         uint32_t info;   // number of children, | kHalfFlag when one is a lone lead byte
         uint16_t label;  // the character leading to the node from its parent
     };
-    // A node two characters deep, with the fields the walk reads of its record, so that the
-    // probe that finds it brings them in.
-    struct BigramSlot {
-        uint32_t bigram;  // first character << 16 | second character; 0: empty slot
-        uint32_t firstChild;
-        int32_t key;
-        uint16_t info;    // number of children (fewer than 2^15 codes exist), | kSlotHalf
-        uint16_t labels;  // a bit per labelBit() of a child's label; all when one is a lone lead
+    // The slots of kBucket nodes two characters deep, each with the fields the walk reads of
+    // its record, so that the probe that finds it brings them in; field by field, so that the
+    // pairs of characters are compared at once.
+    static constexpr uint32_t kBucket = 4;
+    struct alignas(64) BigramBucket {
+        uint32_t bigram[kBucket];  // first character << 16 | second character; 0: empty slot
+        uint32_t firstChild[kBucket];
+        int32_t key[kBucket];
+        uint16_t info[kBucket];    // number of children (fewer than 2^15 codes exist), | kSlotHalf
+        uint16_t labels[kBucket];  // a bit per labelBit() of a child's label; all for a lone lead
     };
     // Everything the walk and the key tables read, as plain arrays and figures, so that an
     // index built once can be written out whole and used in place again.
@@ -128,7 +130,7 @@ class EntryTrie {
     struct Tables {
         std::span<const Node> nodes;
         std::span<const uint32_t> root;
-        std::span<const BigramSlot> bigrams;
+        std::span<const BigramBucket> bigrams;
         std::span<const uint64_t> bigramFilter;
         std::span<const uint32_t> entryOrder;
         std::span<const uint32_t> keyFirst;
@@ -151,12 +153,17 @@ class EntryTrie {
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
     static constexpr uint16_t kSlotHalf = 0x8000;
-    static constexpr uint32_t kBucket = 4;
     static uint32_t labelBit(uint32_t code) { return code * 0x9E3779B1u >> 28; }
     // A slot's info as a node's.
-    static uint32_t infoOf(const BigramSlot& s) {
-        return (s.info & ~kSlotHalf) | ((s.info & kSlotHalf) != 0 ? kHalfFlag : 0);
+    static uint32_t infoOf(uint16_t info) {
+        return (info & ~kSlotHalf) | ((info & kSlotHalf) != 0 ? kHalfFlag : 0);
     }
+    // What the walk reads of a node two characters deep, as of a node.
+    struct Pair {
+        uint32_t firstChild = 0;
+        int32_t key = -1;
+        uint32_t info = 0;
+    };
     // Keys are fewer than 2^31 (as entries are), so their number + 1 leaves a bit of root's.
     static constexpr uint32_t kRootHasChildren = 0x80000000u;
     static int32_t rootKey(uint32_t root) {
@@ -218,8 +225,8 @@ class EntryTrie {
     void walkInPieces(std::string_view article, std::span<uint32_t> counts,
                       std::vector<uint32_t>& touched, LargeVector<Hit>& hits,
                       LargeVector<uint16_t>& codes, size_t pieces) const;
-    // The slot of the node two characters deep, or null.
-    static const BigramSlot* secondLevel(const Tables& t, uint32_t bigram);
+    // Whether a node two characters deep stands for the pair, and if so, its fields.
+    static bool secondLevel(const Tables& t, uint32_t bigram, Pair& pair);
     // The child for code among the count children from firstChild, or kNone.
     static uint32_t child(const Tables& t, uint32_t firstChild, uint32_t count, uint32_t code);
     void buildBigrams(size_t count, size_t parts);  // count: the nodes two deep
@@ -230,7 +237,7 @@ class EntryTrie {
     Tables t_;
     LargeVector<Node> nodes_;
     std::vector<uint32_t> root_;
-    LargeVector<BigramSlot> bigrams_;
+    LargeVector<BigramBucket> bigrams_;
     LargeVector<uint64_t> bigramFilter_;
     LargeVector<uint32_t> entryOrder_;
     LargeVector<uint32_t> keyFirst_;

@@ -57,8 +57,8 @@ constexpr size_t kHeaderSize = 256;
 static_assert(sizeof(Header) <= kHeaderSize && std::is_trivially_copyable_v<Header>);
 
 using Node = EntryTrie::Node;
-using BigramSlot = EntryTrie::BigramSlot;
-static_assert(sizeof(Node) == 16 && sizeof(BigramSlot) == 16 && sizeof(EntrySpan) == 8);
+static_assert(sizeof(Node) == 16 && sizeof(EntryTrie::BigramBucket) == 64 &&
+              sizeof(EntrySpan) == 8);
 
 size_t aligned(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
 
@@ -214,8 +214,8 @@ bool viewLexiconImage(LexiconList& list, std::span<const unsigned char> image,
     // The figures the walk indexes with must fit the tables they index.
     const bool shapes =
         !t.nodes.empty() && t.root.size() == 0x10000 && t.bigramShift >= 1 && t.bigramShift <= 28 &&
-        t.bigrams.size() == uint64_t{1} << (32 - t.bigramShift) && t.filterShift >= 1 &&
-        t.filterShift <= 26 &&
+        t.bigrams.size() * EntryTrie::kBucket == uint64_t{1} << (32 - t.bigramShift) &&
+        t.filterShift >= 1 && t.filterShift <= 26 &&
         t.bigramFilter.size() == (uint64_t{1} << (32 - t.filterShift)) / 64 &&
         t.longestKey <= EntryTrie::kLongestWalk && entries.size() < uint64_t{1} << 31 &&
         (t.identity

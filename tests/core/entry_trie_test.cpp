@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -48,10 +49,9 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
     EXPECT_TRUE(same(s.root, o.root));
     ASSERT_EQ(s.bigrams.size(), o.bigrams.size());
     for (size_t i = 0; i < s.bigrams.size(); ++i) {
-        const EntryTrie::BigramSlot &a = s.bigrams[i], &b = o.bigrams[i];
-        ASSERT_EQ(std::tie(a.bigram, a.firstChild, a.key, a.info, a.labels),
-                  std::tie(b.bigram, b.firstChild, b.key, b.info, b.labels))
-            << "slot " << i;
+        // Buckets have no padding: their bytes are their fields.
+        ASSERT_EQ(std::memcmp(&s.bigrams[i], &o.bigrams[i], sizeof s.bigrams[i]), 0)
+            << "bucket " << i;
     }
     EXPECT_TRUE(same(s.bigramFilter, o.bigramFilter));
     EXPECT_TRUE(same(s.entryOrder, o.entryOrder));
