@@ -547,6 +547,13 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
 namespace {
 inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 
+// A pair of characters as a slot holds it: first << 16 | second, but with a flip of bits that
+// no pair gives back, as no character's code is 0x0001; a pair of NUL bytes is then no empty
+// slot.
+inline uint32_t pairOf(uint32_t first, uint32_t second) {
+    return (first << 16 | second) ^ 0x00010001u;
+}
+
 // a where c holds, else b, in arithmetic: the text decides c, and a branch on it would be
 // mispredicted about as often as not.
 template <typename T>
@@ -583,7 +590,7 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
     for (uint32_t first = nodes_[0].firstChild; first < rootEnd; ++first) {
         for (uint32_t second = nodes_[first].firstChild;
              second < nodes_[first].firstChild + childCount(first); ++second) {
-            const uint32_t bigram = uint32_t{nodes_[first].label} << 16 | nodes_[second].label;
+            const uint32_t bigram = pairOf(nodes_[first].label, nodes_[second].label);
             const uint32_t hash = hashBigram(bigram);
             const uint32_t bit = hash >> t_.filterShift;
             bigramFilter_[bit / 64] |= uint64_t{1} << (bit % 64);
@@ -815,8 +822,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     size_t reached = 0;
     for (size_t start = from; start < to; ++start) {
         if (start + kAhead + 1 < n) {
-            const uint32_t hash =
-                hashBigram(uint32_t{c[start + kAhead]} << 16 | c[start + kAhead + 1]);
+            const uint32_t hash = hashBigram(pairOf(c[start + kAhead], c[start + kAhead + 1]));
             __builtin_prefetch(&t.bigramFilter[(hash >> t.filterShift) / 64]);
             __builtin_prefetch(&t.bigrams[(hash >> t.bigramShift) / kBucket]);
         }
@@ -825,8 +831,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             if (start >= from + kNear) second = ahead[start % kNear];
             if (start + kNear + 1 < n) {
                 Ahead& a = ahead[start % kNear];
-                a.found =
-                    secondLevel(t, uint32_t{c[start + kNear]} << 16 | c[start + kNear + 1], a.pair);
+                a.found = secondLevel(t, pairOf(c[start + kNear], c[start + kNear + 1]), a.pair);
                 if (a.found) __builtin_prefetch(&t.nodes[a.pair.firstChild]);
             }
         }
@@ -841,7 +846,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             halfStep(node.info, node.firstChild, c[start + 1], start);
         }
         if (!kDeep || start < from + kNear)
-            second.found = secondLevel(t, uint32_t{c[start]} << 16 | c[start + 1], second.pair);
+            second.found = secondLevel(t, pairOf(c[start], c[start + 1]), second.pair);
         if (!second.found) continue;
         ++reached;
         hit(second.pair.key, start, 2);
@@ -902,7 +907,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     Later later[kBatch];
     auto fetchFilters = [&](size_t batch, uint32_t* hash) {
         for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
-            hash[start - batch] = hashBigram(uint32_t{c[start]} << 16 | c[start + 1]);
+            hash[start - batch] = hashBigram(pairOf(c[start], c[start + 1]));
             __builtin_prefetch(&t.bigramFilter[(hash[start - batch] >> t.filterShift) / 64]);
         }
     };
@@ -926,7 +931,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
         size_t waiting = 0;
         for (size_t start = batch; start < end; ++start) {
             const BigramBucket& b = *buckets[start - batch];
-            const uint32_t bigram = uint32_t{c[start]} << 16 | c[start + 1];
+            const uint32_t bigram = pairOf(c[start], c[start + 1]);
 #if defined(__SSE2__)
             const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i*>(b.bigram));
             const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(
@@ -941,7 +946,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             }
 #endif
             const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
-            const uint32_t found = uint32_t{same != 0} & uint32_t{bigram != 0};
+            const uint32_t found = same != 0;
             logKey(b.key[lane] | -static_cast<int32_t>(found ^ 1));
             const uint32_t on = found & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
                                 (uint32_t{b.labels[lane]} >> labelBit(c[start + 2]) & 1);
@@ -955,7 +960,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             const Later& l = later[w];
             Pair pair{l.firstChild, -1, l.info};
             if (l.info == kPastBucket) {
-                if (!secondLevel(t, uint32_t{c[l.start]} << 16 | c[l.start + 1], pair)) continue;
+                if (!secondLevel(t, pairOf(c[l.start], c[l.start + 1]), pair)) continue;
                 logKey(pair.key);
             }
             walkBelow(t, c, n, l.start, l.start + 2, pair.firstChild, pair.info,

@@ -103,7 +103,9 @@ class EntryTrie {
     // pairs of characters are compared at once.
     static constexpr uint32_t kBucket = 4;
     struct alignas(64) BigramBucket {
-        uint32_t bigram[kBucket];  // first character << 16 | second character; 0: empty slot
+        // The pair's codes, first << 16 | second, with bits flipped that no pair has flipped
+        // (no code is 0x0001): 0 marks an empty slot, and is no pair of NUL bytes.
+        uint32_t bigram[kBucket];
         uint32_t firstChild[kBucket];
         int32_t key[kBucket];
         uint16_t info[kBucket];    // number of children (fewer than 2^15 codes exist), | kSlotHalf

@@ -346,6 +346,21 @@ TEST(MatchKeyWords, CountsAnEntryOfTenThousandCharactersInAMillion) {
     EXPECT_EQ(hitsOf(table), (Hits{{entries[0], 990001}}));
 }
 
+// NUL bytes are characters like any other, two of them a pair like any other.
+TEST(MatchKeyWords, CountsEntriesOfNulBytes) {
+    const std::vector<std::string> entries = {std::string(1, '\0'), std::string(2, '\0'),
+                                              std::string("\0\0a", 3), "ab"};
+    const std::string article("\0\0a\0\0\0ab", 8);
+    const Hits expected = {{entries[0], 5}, {entries[1], 3}, {entries[2], 2}, {"ab", 1}};
+    ResultTable plain, keeping;
+    LexiconHits hits;
+    const LexiconList list = listOf(entries);
+    MatchKeyWords(list, article, plain);
+    MatchKeyWords(list, article, keeping, hits);
+    EXPECT_EQ(hitsOf(plain), expected);
+    EXPECT_EQ(hitsOf(keeping), expected);
+}
+
 // Random lexicons and articles over a few bytes, lead bytes among them, so that characters,
 // half characters, duplicates and empty entries all meet.
 TEST(MatchKeyWords, AgreesWithTheReferenceOnRandomInput) {
