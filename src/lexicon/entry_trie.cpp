@@ -547,9 +547,8 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
 namespace {
 inline uint32_t hashBigram(uint32_t bigram) { return bigram * 0x9E3779B1u; }
 
-// A pair of characters as a slot holds it: first << 16 | second, but with a flip of bits that
-// no pair gives back, as no character's code is 0x0001; a pair of NUL bytes is then no empty
-// slot.
+// A pair of characters as a slot holds it (see BigramBucket): a pair of NUL bytes is then no
+// empty slot.
 inline uint32_t pairOf(uint32_t first, uint32_t second) {
     return (first << 16 | second) ^ 0x00010001u;
 }

@@ -103,13 +103,14 @@ class EntryTrie {
     // pairs of characters are compared at once.
     static constexpr uint32_t kBucket = 4;
     struct alignas(64) BigramBucket {
-        // The pair's codes, first << 16 | second, with bits flipped that no pair has flipped
-        // (no code is 0x0001): 0 marks an empty slot, and is no pair of NUL bytes.
+        // The pair's codes, first << 16 | second, xor 0x00010001: no code is 0x0001, so no
+        // pair is 0, which marks an empty slot.
         uint32_t bigram[kBucket];
         uint32_t firstChild[kBucket];
         int32_t key[kBucket];
-        uint16_t info[kBucket];    // number of children (fewer than 2^15 codes exist), | kSlotHalf
-        uint16_t labels[kBucket];  // a bit per labelBit() of a child's label; all for a lone lead
+        uint16_t info[kBucket];  // number of children (fewer than 2^15 codes exist), | kSlotHalf
+        // A bit per labelBit() of a child's label; all bits when a child is a lone lead byte.
+        uint16_t labels[kBucket];
     };
     // Everything the walk and the key tables read, as plain arrays and figures, so that an
     // index built once can be written out whole and used in place again.
