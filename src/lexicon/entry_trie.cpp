@@ -795,12 +795,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
             logKey(k);
         }
     };
-    // An entry ending in a lone lead byte matches the first byte of a double-byte character.
-    // (A trail byte of zero makes the character's code that of the lone byte itself, so the
-    // ordinary step finds it.) Such a hit ends inside a character: its length is 0.
-    auto isHalf = [](uint32_t info, uint32_t code) {
-        return (info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0;
-    };
+    // A hit of an entry ending in a lone lead byte ends inside a character: its length is 0.
     auto halfHit = [&](uint32_t halfChild, size_t start) {
         if (halfChild != kNone) hit(t.nodes[halfChild].key, start, 0);
     };
@@ -861,8 +856,7 @@ inline void EntryTrie::walkBelow(const Tables& t, const uint16_t* c, size_t n, s
     for (; pos < n; ++pos) {
         const uint32_t count = info & ~kHalfFlag;
         if (count == 0) break;
-        // An entry ending in a lone lead byte matches the first byte of a double-byte character.
-        if ((info & kHalfFlag) && c[pos] >= 0x8100 && (c[pos] & 0xFF) != 0) {
+        if (isHalf(info, c[pos])) {
             const uint32_t half = child(t, firstChild, count, c[pos] & 0xFF00);
             if (half != kNone) hit(t.nodes[half].key, 0);
         }

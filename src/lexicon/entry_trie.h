@@ -155,6 +155,13 @@ class EntryTrie {
   private:
     static constexpr uint32_t kNone = 0;  // the root is never anybody's child
     static constexpr uint32_t kHalfFlag = 0x80000000u;
+    // Whether a node with this info, of a child that is a lone lead byte, is to look that child
+    // up for the character of this code: an entry ending in a lone lead byte matches the first
+    // byte of a double-byte character. (A trail byte of zero makes the character's code that of
+    // the lone byte itself, so the ordinary step finds it.)
+    static bool isHalf(uint32_t info, uint32_t code) {
+        return (info & kHalfFlag) && code >= 0x8100 && (code & 0xFF) != 0;
+    }
     static constexpr uint16_t kSlotHalf = 0x8000;
     static uint32_t labelBit(uint32_t code) { return code * 0x9E3779B1u >> 28; }
     // A slot's info as a node's.
