@@ -1374,7 +1374,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     std::sort(splitters.begin(), splitters.end());
     thread_local std::vector<RankKey> rankTable;
     std::vector<RankKey>& ranked = rankTable;  // parts have their own by name
-    ranked.resize(all);
+    ranked.resize(n);                          // the first n ranks are written
     std::vector<RecommendedKeyword> result(n);
     runInParts(pieces, [&](size_t part) {
         // The slices of the ranks from the part's splitter to the next one's, where it starts
