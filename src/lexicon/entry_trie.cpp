@@ -882,48 +882,59 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
         log.count();
         logged = 0;
     };
-    // The starts go in batches, and each step of their lookups is taken for a whole batch
-    // before the next, so that the step's fetches from memory are under way together: the
-    // filter's words a batch ahead, then the buckets of the pairs that the filter and the root
-    // let be there (a bucket of no pairs stands in for the others, so that what follows takes
-    // no branch). Most starts end two characters deep, and their bucket settles them; the few
+    // The starts go in batches, and each step of their lookups is taken for a whole batch, a
+    // batch after the step before it, so that its fetches from memory are under way together
+    // and have arrived when it reads them: the filter's words two batches ahead, the buckets
+    // of the pairs that the root and the filter let be there a batch ahead, then the settling
+    // of this batch's pairs by their buckets. Most starts end two characters deep; the few
     // that may go on, or whose pair lies past its bucket, are walked last.
     constexpr size_t kBatch = 64;
     static constexpr BigramBucket kNoPairs{};
-    uint32_t hashes[2][kBatch];
-    const BigramBucket* buckets[kBatch];
+    struct Candidate {
+        size_t start;
+        const BigramBucket* bucket;
+    };
+    struct Stage {
+        uint32_t hashes[kBatch];
+        Candidate candidates[kBatch];
+        size_t found = 0;
+    };
+    Stage stages[3];
+    auto fetchFilters = [&](size_t batch, Stage& s) {
+        for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
+            s.hashes[start - batch] = hashBigram(pairOf(c[start], c[start + 1]));
+            __builtin_prefetch(&t.bigramFilter[(s.hashes[start - batch] >> t.filterShift) / 64]);
+        }
+    };
+    // Lists the starts whose pair may be there, and fetches their buckets; the others have
+    // nothing to read past the root (a bucket of no pairs is fetched in their stead, so that
+    // no branch is taken on the text).
+    auto fetchBuckets = [&](size_t batch, Stage& s) {
+        s.found = 0;
+        for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
+            const uint32_t first = t.root[c[start]];
+            logKey(rootKey(first));
+            const uint32_t hash = s.hashes[start - batch];
+            const uint32_t bit = hash >> t.filterShift;
+            const bool maybe = ((first & kRootHasChildren) != 0) &
+                               ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
+            const BigramBucket* bucket = t.bigrams.data() + (hash >> t.bigramShift) / kBucket;
+            __builtin_prefetch(choose(maybe, bucket, &kNoPairs));
+            s.candidates[s.found] = {start, bucket};
+            s.found += maybe;
+        }
+    };
     constexpr uint32_t kPastBucket = UINT32_MAX;  // no node's info
     struct Later {
         size_t start;
         uint32_t firstChild, info;  // info kPastBucket: the pair is to be looked up further
     };
     Later later[kBatch];
-    auto fetchFilters = [&](size_t batch, uint32_t* hash) {
-        for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
-            hash[start - batch] = hashBigram(pairOf(c[start], c[start + 1]));
-            __builtin_prefetch(&t.bigramFilter[(hash[start - batch] >> t.filterShift) / 64]);
-        }
-    };
-    fetchFilters(from, hashes[0]);
-    for (size_t batch = from, turn = 0; batch < to; batch += kBatch, turn ^= 1) {
-        const size_t end = std::min(to, batch + kBatch);
-        if (end < to) fetchFilters(end, hashes[turn ^ 1]);
-        if (logged + 2 * kBatch > kLogged) countLogged();
-        for (size_t start = batch; start < end; ++start) {
-            const uint32_t first = t.root[c[start]];
-            logKey(rootKey(first));
-            const uint32_t hash = hashes[turn][start - batch];
-            const uint32_t bit = hash >> t.filterShift;
-            const bool maybe = ((first & kRootHasChildren) != 0) &
-                               ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
-            const BigramBucket* bucket =
-                choose(maybe, t.bigrams.data() + (hash >> t.bigramShift) / kBucket, &kNoPairs);
-            __builtin_prefetch(bucket);
-            buckets[start - batch] = bucket;
-        }
+    auto settle = [&](const Stage& s) {
         size_t waiting = 0;
-        for (size_t start = batch; start < end; ++start) {
-            const BigramBucket& b = *buckets[start - batch];
+        for (size_t i = 0; i < s.found; ++i) {
+            const size_t start = s.candidates[i].start;
+            const BigramBucket& b = *s.candidates[i].bucket;
             const uint32_t bigram = pairOf(c[start], c[start + 1]);
 #if defined(__SSE2__)
             const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i*>(b.bigram));
@@ -939,9 +950,9 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             }
 #endif
             const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
-            const uint32_t found = same != 0;
-            logKey(b.key[lane] | -static_cast<int32_t>(found ^ 1));
-            const uint32_t on = found & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
+            const uint32_t there = same != 0;
+            logKey(b.key[lane] | -static_cast<int32_t>(there ^ 1));
+            const uint32_t on = there & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
                                 (uint32_t{b.labels[lane]} >> labelBit(c[start + 2]) & 1);
             const uint32_t firstChild = b.firstChild[lane];
             later[waiting] = {start, firstChild,
@@ -959,6 +970,16 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             walkBelow(t, c, n, l.start, l.start + 2, pair.firstChild, pair.info,
                       [&](int32_t k, size_t) { logKey(k); });
         }
+    };
+    if (logged + kBatch > kLogged) countLogged();
+    if (from < to) fetchFilters(from, stages[0]);
+    if (from + kBatch < to) fetchFilters(from + kBatch, stages[1]);
+    if (from < to) fetchBuckets(from, stages[0]);
+    for (size_t batch = from, k = 0; batch < to; batch += kBatch, k = (k + 1) % 3) {
+        if (logged + 2 * kBatch > kLogged) countLogged();
+        if (batch + 2 * kBatch < to) fetchFilters(batch + 2 * kBatch, stages[(k + 2) % 3]);
+        if (batch + kBatch < to) fetchBuckets(batch + kBatch, stages[(k + 1) % 3]);
+        settle(stages[k]);
     }
     log.logged = logged;
 }
