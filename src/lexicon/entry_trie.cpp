@@ -630,17 +630,15 @@ inline bool EntryTrie::secondLevel(const Tables& t, uint32_t bigram, Pair& pair)
 }
 
 inline uint32_t EntryTrie::child(const Tables& t, uint32_t first, uint32_t n, uint32_t code) {
-    const Node* children = t.nodes.data() + first;
-    if (n <= 8) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (children[i].label >= code) return children[i].label == code ? first + i : kNone;
-        }
-        return kNone;
+    // A search that takes no branch on the labels: which way each step goes is as unforeseeable
+    // as the text, and a branch would be mispredicted about every other step.
+    const Node* at = t.nodes.data() + first;
+    for (uint32_t left = n; left > 1;) {
+        const uint32_t half = left / 2;
+        at = choose(at[half - 1].label < code, at + half, at);
+        left -= half;
     }
-    const Node* at = std::lower_bound(children, children + n, code,
-                                      [](const Node& c, uint32_t x) { return c.label < x; });
-    return at != children + n && at->label == code ? first + static_cast<uint32_t>(at - children)
-                                                   : kNone;
+    return n != 0 && at->label == code ? static_cast<uint32_t>(at - t.nodes.data()) : kNone;
 }
 
 void EntryTrie::count(std::string_view article, std::span<uint32_t> counts,
