@@ -174,10 +174,23 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
         const size_t from = n * piece / pieces, to = n * (piece + 1) / pieces;
         size_t list =
             std::upper_bound(slots.from.begin(), slots.from.end(), from) - slots.from.begin() - 1;
+        // The entries found are sparse in the lexicon, and their ranks scattered: each entry's
+        // record, then its text, then its rank's slot are fetched ahead.
         constexpr size_t kAhead = 8;
+        auto entryOf = [&](size_t k) {
+            size_t l = list;
+            while (l + 1 < slots.from.size() && slots.from[l + 1] <= k) ++l;
+            const EntrySpan* e = &slots.lists[l]->entries()[slots.found[k] >> 32];
+            return std::pair(e, slots.lists[l]->text().data());
+        };
         for (size_t k = from; k < to; ++k) {
             while (list + 1 < slots.from.size() && slots.from[list + 1] <= k) ++list;
-            if (ranked && k + kAhead < to) __builtin_prefetch(&room[slots.keys[k + kAhead]], 1);
+            if (k + 2 * kAhead < to) __builtin_prefetch(entryOf(k + 2 * kAhead).first);
+            if (k + kAhead < to) {
+                const auto [e, text] = entryOf(k + kAhead);
+                __builtin_prefetch(text + e->offset);
+                if (ranked) __builtin_prefetch(&room[slots.keys[k + kAhead]], 1);
+            }
             const uint64_t x = slots.found[k];
             DotInfo& slot = room[ranked ? slots.keys[k] : k];
             slot.KeyWord.assign(slots.lists[list]->entry(static_cast<int32_t>(x >> 32)));
