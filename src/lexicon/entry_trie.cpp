@@ -531,11 +531,13 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     t_.nodes = nodes_;
     root_.assign(0x10000, 0);
     t_.halfBelowRoot = false;
+    t_.rootKeys = false;
     for (uint32_t c = 1; c <= rootChildren; ++c) {
         const Node& first = nodes_[c];
         root_[first.label] =
             static_cast<uint32_t>(first.key + 1) | (childCount(c) != 0 ? kRootHasChildren : 0);
         t_.halfBelowRoot = t_.halfBelowRoot || (first.info & kHalfFlag) != 0;
+        t_.rootKeys = t_.rootKeys || first.key >= 0;
     }
     t_.root = root_;
     buildBigrams(pairs, parts);
@@ -718,7 +720,11 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Ta
     size_t from = 0;
     if (!hits && (t_.nodes[0].info & kHalfFlag) == 0 && !t_.halfBelowRoot) {
         from = std::min(starts, n >= 2 ? n - 2 : 0);
-        walkBatches(c, n, 0, from, logged);
+        if (t_.rootKeys) {
+            walkBatches<true>(c, n, 0, from, logged);
+        } else {
+            walkBatches<false>(c, n, 0, from, logged);
+        }
     }
     // Fetching the records two characters deep ahead of the walks pays where many starts reach
     // them, as in a text dense with entries (about 45% of its starts), and costs more than it
@@ -866,6 +872,7 @@ inline void EntryTrie::walkBelow(const Tables& t, const uint16_t* c, size_t n, s
     }
 }
 
+template <bool kRootKeys>
 void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
                             HitLog& log) const {
     const Tables t = t_;
@@ -911,7 +918,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
         s.found = 0;
         for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
             const uint32_t first = t.root[c[start]];
-            logKey(rootKey(first));
+            if constexpr (kRootKeys) logKey(rootKey(first));
             const uint32_t hash = s.hashes[start - batch];
             const uint32_t bit = hash >> t.filterShift;
             const bool maybe = ((first & kRootHasChildren) != 0) &

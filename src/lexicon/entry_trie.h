@@ -144,6 +144,7 @@ class EntryTrie {
         uint32_t keyCount = 0;
         bool identity = true;
         bool halfBelowRoot = false;
+        bool rootKeys = true;  // whether a key is one character long
     };
     // An index over tables held elsewhere, which must outlive it: nothing is copied. They are
     // those of an index without keys longer than kLongestWalk.
@@ -223,7 +224,9 @@ class EntryTrie {
     size_t walkStarts(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
                       LargeVector<Hit>* hits, uint32_t offset) const;
     // Logs the keys at the starts [from, to) of n decoded characters, where to + 2 <= n, for an
-    // index where no key's first or second character is a lone lead byte.
+    // index where no key's first or second character is a lone lead byte. kRootKeys: whether
+    // any key is one character long (none of the system lexicon's is).
+    template <bool kRootKeys>
     void walkBatches(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
     // Walks on from a node start's walk reached with pos - start characters, whose fields are
     // firstChild and info: hit(key, length) for each key it meets after it, length 0 for one

@@ -15,7 +15,7 @@ static_assert(std::endian::native == std::endian::little, "the image is little-e
 namespace {
 
 constexpr char kMagic[8] = {'L', 'M', 'R', 'S', 'K', 'I', 'D', 'X'};
-constexpr uint32_t kVersion = 4;
+constexpr uint32_t kVersion = 5;
 constexpr size_t kAlign = 64;
 
 enum Section : uint32_t {
@@ -52,6 +52,7 @@ struct Header {
     uint32_t identity;
     SectionField section[kSections];
     uint32_t halfBelowRoot;
+    uint32_t rootKeys;
 };
 constexpr size_t kHeaderSize = 256;
 static_assert(sizeof(Header) <= kHeaderSize && std::is_trivially_copyable_v<Header>);
@@ -157,6 +158,7 @@ std::vector<unsigned char> writeLexiconImage(const LexiconList& list,
     header.keyCount = t.keyCount;
     header.identity = t.identity;
     header.halfBelowRoot = t.halfBelowRoot;
+    header.rootKeys = t.rootKeys;
 
     ImageWriter w;
     header.section[kText] = w.add(list.text());
@@ -211,6 +213,7 @@ bool viewLexiconImage(LexiconList& list, std::span<const unsigned char> image,
     t.keyCount = header.keyCount;
     t.identity = header.identity != 0;
     t.halfBelowRoot = header.halfBelowRoot != 0;
+    t.rootKeys = header.rootKeys != 0;
     // The figures the walk indexes with must fit the tables they index.
     const bool shapes =
         !t.nodes.empty() && t.root.size() == 0x10000 && t.bigramShift >= 1 && t.bigramShift <= 28 &&

@@ -58,9 +58,9 @@ void expectSameTables(const EntryTrie& split, const EntryTrie& one) {
     EXPECT_TRUE(same(s.keyFirst, o.keyFirst));
     EXPECT_TRUE(same(s.keyOfEntry, o.keyOfEntry));
     EXPECT_EQ(std::tie(s.bigramShift, s.filterShift, s.longestKey, s.keyCount, s.identity,
-                       s.halfBelowRoot),
+                       s.halfBelowRoot, s.rootKeys),
               std::tie(o.bigramShift, o.filterShift, o.longestKey, o.keyCount, o.identity,
-                       o.halfBelowRoot));
+                       o.halfBelowRoot, o.rootKeys));
     EXPECT_EQ(split.hasLongKeys(), one.hasLongKeys());
 }
 

@@ -27,17 +27,18 @@ namespace {
 using testing_support::compressedLexicon;
 
 // Characters of a small alphabet, so that entries share prefixes and articles hit them often:
-// ASCII, double-byte GBK, and a lone lead byte now and then.
-std::string randomText(std::mt19937& random, size_t characters) {
+// ASCII, double-byte GBK, and a lone lead byte now and then (the last piece).
+std::string randomText(std::mt19937& random, size_t characters, bool loneLeads = true) {
     static const char* const kPieces[] = {
-        "a", "b", "\xB0\xA1", "\xB0\xA2", "\xC4\xE3", "\xC4\xE3", "\xB0\xA1", "\xB0", " "};
+        "a", "b", "\xB0\xA1", "\xB0\xA2", "\xC4\xE3", "\xC4\xE3", "\xB0\xA1", " ", "\xB0"};
     std::string s;
-    for (size_t i = 0; i < characters; ++i) s += kPieces[random() % std::size(kPieces)];
+    for (size_t i = 0; i < characters; ++i)
+        s += kPieces[random() % (std::size(kPieces) - (loneLeads ? 0 : 1))];
     return s;
 }
 
 struct Matched {
-    std::vector<std::pair<std::string, int32_t>> counts;
+    std::vector<std::pair<std::string, int32_t>> counts, counted;  // keeping hits, and not
     std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> hits;
     std::vector<uint32_t> keys;
     bool operator==(const Matched&) const = default;
@@ -52,6 +53,10 @@ Matched matchWith(const LexiconList& list, const std::string& article) {
         m.counts.emplace_back(table.hits[i].KeyWord, table.hits[i].Count);
     for (const EntryTrie::Hit& h : hits.hits) m.hits.emplace_back(h.start, h.length, h.found);
     m.keys = hits.keys;
+    table.reset();
+    MatchKeyWords(list, article, table);
+    for (int32_t i = 0; i < table.used; ++i)
+        m.counted.emplace_back(table.hits[i].KeyWord, table.hits[i].Count);
     return m;
 }
 
@@ -72,13 +77,14 @@ bool viewed(const LexiconList& list, std::span<const unsigned char> image) {
     return text >= image.data() && text < image.data() + image.size();
 }
 
-// Sorted distinct lexicons take the identity path, the others the key tables: both round trip.
+// Sorted distinct lexicons take the identity path, the others the key tables: both round trip,
+// with lone lead bytes in the entries and without.
 TEST(LexiconImage, MatchesAsTheIndexItWasMadeFrom) {
     std::mt19937 random(11);
     for (int round = 0; round < 40; ++round) {
         std::vector<std::string> entries;
         for (int i = 0, n = 1 + static_cast<int>(random() % 60); i < n; ++i)
-            entries.push_back(randomText(random, 1 + random() % 5));
+            entries.push_back(randomText(random, 1 + random() % 5, round % 3 != 0));
         if (round % 2 == 0) {
             std::sort(entries.begin(), entries.end());
             entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
@@ -128,8 +134,8 @@ TEST(LexiconImage, DamagedOrForeignImagesFallBackToBuilding) {
     };
     const Damage damages[] = {
         {"magic", [](auto& image, auto&) { image[0] ^= 1; }},
-        {"version of the layout before", [](auto& image, auto&) { put32(image, 8, 3); }},
-        {"version to come", [](auto& image, auto&) { put32(image, 8, 5); }},
+        {"version of the layout before", [](auto& image, auto&) { put32(image, 8, 4); }},
+        {"version to come", [](auto& image, auto&) { put32(image, 8, 6); }},
         {"section count", [](auto& image, auto&) { put32(image, 12, 8); }},
         {"truncated", [](auto& image, auto&) { image.resize(image.size() - 64); }},
         {"header only", [](auto& image, auto&) { image.resize(100); }},
