@@ -32,23 +32,19 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
     return static_cast<uint32_t>(b) << 8;
 }
 
-// Whether the 16 bytes at pos, a character start, are all lead bytes, and so eight double-byte
-// characters: the commonest stretch of Chinese text, taken at once rather than with a branch a
-// character. None is read past limit. When they are not, tryFrom moves past the first byte that
-// is no lead byte: no stretch starts before it.
-inline bool eightDoubleBytesAt(const unsigned char* bytes, size_t pos, size_t limit,
-                               size_t& tryFrom) {
+// Which of the 16 bytes at p are lead bytes, a bit each.
+inline uint32_t leadBytesIn16(const unsigned char* p) {
 #if defined(__SSE2__)
-    if (pos < tryFrom || pos + 16 > limit) return false;
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + pos));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // 0x81 .. 0xFE are the signed bytes above 0x80 and below 0xFF.
-    const auto lead = static_cast<unsigned>(_mm_movemask_epi8(
+    return static_cast<uint32_t>(_mm_movemask_epi8(
         _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
                       _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
-    if (lead == 0xFFFF) return true;
-    tryFrom = pos + static_cast<unsigned>(std::countr_one(lead)) + 1;
+#else
+    uint32_t lead = 0;
+    for (int i = 0; i < 16; ++i) lead |= uint32_t{isLeadByte(p[i])} << i;
+    return lead;
 #endif
-    return false;
 }
 
 // The codes of the eight characters of 16 lead bytes: each pair's bytes swapped.
@@ -62,8 +58,24 @@ inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
 #endif
 }
 
+// The codes of the sixteen characters of 16 bytes none of which is a lead byte.
+inline void storeSixteenCodes(const unsigned char* p, uint16_t* codes) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi8(_mm_setzero_si128(), v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + 8),
+                     _mm_unpackhi_epi8(_mm_setzero_si128(), v));
+#else
+    for (size_t i = 0; i < 16; ++i) codes[i] = static_cast<uint16_t>(p[i] << 8);
+#endif
+}
+
 // Decodes the characters from windowStart into codes: the window's starts and as many after
 // them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
+//
+// Text goes 16 bytes at a time where it can: Chinese text is mostly stretches of double-byte
+// characters, and the rest stretches of single bytes, each taken at once; a block of both
+// takes its characters by the bits of its lead bytes, without a branch on each.
 inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t window,
                            std::span<uint16_t> codes, size_t& nextWindow) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
@@ -71,14 +83,29 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
     size_t n = 0;
     nextWindow = size;
     size_t pos = windowStart;
-    // Where the next stretch of 16 lead bytes may start: not before the last one found not to.
-    size_t tryFrom = pos;
     while (pos < size && n < codes.size()) {
-        if (n + 8 <= codes.size() && eightDoubleBytesAt(bytes, pos, size, tryFrom)) {
-            if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
-            storeEightCodes(bytes + pos, codes.data() + n);
-            n += 8;
-            pos += 16;
+        // The block's last byte may be a lead byte, whose trail is the byte after it.
+        if (pos + 16 < size && n + 16 <= codes.size()) {
+            const uint32_t lead = leadBytesIn16(bytes + pos);
+            if (lead == 0xFFFF) {
+                if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
+                storeEightCodes(bytes + pos, codes.data() + n);
+                n += 8;
+                pos += 16;
+            } else if (lead == 0) {
+                if (window >= n && window < n + 16) nextWindow = pos + (window - n);
+                storeSixteenCodes(bytes + pos, codes.data() + n);
+                n += 16;
+                pos += 16;
+            } else {
+                for (const size_t block = pos; pos < block + 16;) {
+                    if (n == window) nextWindow = pos;
+                    const uint32_t two = lead >> (pos - block) & 1;  // bytes in the character
+                    codes[n++] =
+                        static_cast<uint16_t>(bytes[pos] << 8 | (bytes[pos + 1] & (0u - two)));
+                    pos += 1 + two;
+                }
+            }
             continue;
         }
         if (n == window) nextWindow = pos;
@@ -91,21 +118,9 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
 
 // Which of the 64 bytes at p are lead bytes, a bit each.
 inline uint64_t leadBytesAt(const unsigned char* p) {
-#if defined(__SSE2__)
     uint64_t lead = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
-                          _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
-        lead |= uint64_t{bits} << (16 * i);
-    }
+    for (int i = 0; i < 4; ++i) lead |= uint64_t{leadBytesIn16(p + 16 * i)} << (16 * i);
     return lead;
-#else
-    uint64_t lead = 0;
-    for (int i = 0; i < 64; ++i) lead |= uint64_t{isLeadByte(p[i])} << i;
-    return lead;
-#endif
 }
 
 // How many characters start in [pos, end), where pos is a character start: the bytes less the
