@@ -20,7 +20,13 @@ struct alignas(kCacheLine) PieceCounts {
     LargeVector<uint16_t> counts;
     std::vector<uint32_t> touched;
     std::vector<uint32_t> overflow;
+    std::vector<uint32_t> listed;  // or, for a small piece, the key of each occurrence
 };
+
+// Pieces of at most this many bytes list their keys instead of counting them: the counts of a
+// piece are a slot per key, fresh pages to clear the first time in a process, which for the
+// system lexicon costs more than a short article takes to match.
+constexpr size_t kListedPieceBytes = size_t{16} << 10;
 
 // Working memory of one thread's matching, kept between calls: the counts are all zero whenever
 // no call is running.
@@ -42,15 +48,19 @@ void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>&
         counts[k] += std::exchange(p.counts[k], 0);
     }
     for (uint32_t k : p.overflow) counts[k] += 0xFFFF;
+    for (uint32_t k : p.listed) {
+        if (counts[k]++ == 0) touched.push_back(k);
+    }
     p.touched.clear();
     p.overflow.clear();
+    p.listed.clear();
 }
 
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
 // each piece's walks start in it and read on past its end, so each hit is counted by the one
 // piece it starts in. The first piece counts into the article's counts, the others into counts
-// of their own kept by this thread, added after. The long keys are counted over the whole
-// article once.
+// of their own kept by this thread (or lists, when small), added after. The long keys are
+// counted over the whole article once.
 void countInPieces(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                    std::vector<uint32_t>& touched, size_t window, size_t pieces) {
     std::vector<PieceCounts>& others = threadScratch().pieces;
@@ -63,6 +73,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
                 for (uint32_t k : p.touched) p.counts[k] = 0;
                 p.touched.clear();
                 p.overflow.clear();
+                p.listed.clear();
             }
         }
     } cleanup{{others.data(), pieces - 1}};
@@ -75,6 +86,10 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
             return;
         }
         PieceCounts& p = others[i - 1];
+        if (bounds[i + 1] - bounds[i] <= kListedPieceBytes) {
+            trie.listPiece(article, bounds[i], bounds[i + 1], p.listed, window);
+            return;
+        }
         if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
         trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, p.overflow, window);
     });

@@ -681,6 +681,11 @@ void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
     countPieceInto(article, begin, end, {{}, counts, touched, &overflow}, window);
 }
 
+void EntryTrie::listPiece(std::string_view article, size_t begin, size_t end,
+                          std::vector<uint32_t>& keys, size_t window) const {
+    countPieceInto(article, begin, end, {{}, {}, keys, nullptr, true}, window);
+}
+
 void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t end,
                                const Tally& tally, size_t window) const {
     if (t_.keyCount == 0) return;
@@ -767,7 +772,9 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Ta
 // cache line in the middle of a walk.
 void EntryTrie::HitLog::count() {
     constexpr size_t kAhead = 16;
-    if (tally.narrow.empty()) {
+    if (tally.listed) {
+        tally.touched.insert(tally.touched.end(), keys, keys + logged);
+    } else if (tally.narrow.empty()) {
         const std::span<uint32_t> counts = tally.counts;
         for (size_t i = 0; i < logged; ++i) {
             if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);

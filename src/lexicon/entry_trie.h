@@ -55,6 +55,10 @@ class EntryTrie {
     void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint16_t> counts,
                     std::vector<uint32_t>& touched, std::vector<uint32_t>& overflow,
                     size_t window = kWindow) const;
+    // The same as a list: the key of each occurrence is appended to keys, in no particular order.
+    // For a small piece, where counts of its own would cost more to clear than the list takes.
+    void listPiece(std::string_view article, size_t begin, size_t end, std::vector<uint32_t>& keys,
+                   size_t window = kWindow) const;
     // Where the article splits into pieces of about as many bytes each, at character starts:
     // piece i is [bounds[i], bounds[i + 1]), the first at 0 and the last ending at its end.
     static std::vector<size_t> pieceBounds(std::string_view article, size_t pieces);
@@ -194,12 +198,13 @@ class EntryTrie {
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
     // when narrow is not empty (see countPiece); each key whose count leaves zero is appended
-    // to touched.
+    // to touched. Or, listed, nothing is counted and every key met is appended to touched.
     struct Tally {
         std::span<uint32_t> counts;
         std::span<uint16_t> narrow;
         std::vector<uint32_t>& touched;
         std::vector<uint32_t>* overflow = nullptr;
+        bool listed = false;
     };
     void countPieceInto(std::string_view article, size_t begin, size_t end, const Tally& tally,
                         size_t window) const;
