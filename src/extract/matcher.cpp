@@ -192,23 +192,26 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
         // The entries found are sparse in the lexicon, and their ranks scattered: each entry's
         // record, then its text, then its rank's slot are fetched ahead.
         constexpr size_t kAhead = 8;
-        auto entryOf = [&](size_t k) {
+        auto listAt = [&](size_t k) {  // which lexicon slot k is of, from the current one on
             size_t l = list;
             while (l + 1 < slots.from.size() && slots.from[l + 1] <= k) ++l;
-            const EntrySpan* e = &slots.lists[l]->entries()[slots.found[k] >> 32];
-            return std::pair(e, slots.lists[l]->text().data());
+            return l;
         };
+        auto entryOf = [&](size_t k) { return static_cast<int32_t>(slots.found[k] >> 32); };
         for (size_t k = from; k < to; ++k) {
-            while (list + 1 < slots.from.size() && slots.from[list + 1] <= k) ++list;
-            if (k + 2 * kAhead < to) __builtin_prefetch(entryOf(k + 2 * kAhead).first);
+            list = listAt(k);
+            if (k + 2 * kAhead < to) {
+                const size_t ahead = k + 2 * kAhead;
+                __builtin_prefetch(&slots.lists[listAt(ahead)]->entries()[entryOf(ahead)]);
+            }
             if (k + kAhead < to) {
-                const auto [e, text] = entryOf(k + kAhead);
-                __builtin_prefetch(text + e->offset);
+                const size_t ahead = k + kAhead;
+                __builtin_prefetch(slots.lists[listAt(ahead)]->entry(entryOf(ahead)).data());
                 if (ranked) __builtin_prefetch(&room[slots.keys[k + kAhead]], 1);
             }
             const uint64_t x = slots.found[k];
             DotInfo& slot = room[ranked ? slots.keys[k] : k];
-            slot.KeyWord.assign(slots.lists[list]->entry(static_cast<int32_t>(x >> 32)));
+            slot.KeyWord.assign(slots.lists[list]->entry(entryOf(k)));
             slot.Count = static_cast<int32_t>(static_cast<uint32_t>(x));
         }
     });
