@@ -23,10 +23,11 @@ struct alignas(kCacheLine) PieceCounts {
     std::vector<uint32_t> listed;  // or, for a small piece, the key of each occurrence
 };
 
-// Pieces of at most this many bytes list their keys instead of counting them: the counts of a
-// piece are a slot per key, fresh pages to clear the first time in a process, which for the
-// system lexicon costs more than a short article takes to match.
-constexpr size_t kListedPieceBytes = size_t{16} << 10;
+// A piece lists its keys until its list would take half the memory of counts of its own, and
+// counts the rest: the counts are a slot per key, fresh pages to clear the first time in a
+// process (for the system lexicon, more than a short article takes to match) and on every core
+// at once, where the list of an ordinary article's piece holds a few keys per character.
+size_t mostListed(const EntryTrie& trie) { return trie.keyCount() / 4; }
 
 // Working memory of one thread's matching, kept between calls: the counts are all zero whenever
 // no call is running.
@@ -59,7 +60,7 @@ void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>&
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
 // each piece's walks start in it and read on past its end, so each hit is counted by the one
 // piece it starts in. The first piece counts into the article's counts, the others into counts
-// of their own kept by this thread (or lists, when small), added after. The long keys are
+// of their own kept by this thread (lists, then counts when long), added after. The long keys are
 // counted over the whole article once.
 void countInPieces(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                    std::vector<uint32_t>& touched, size_t window, size_t pieces) {
@@ -86,12 +87,11 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
             return;
         }
         PieceCounts& p = others[i - 1];
-        if (bounds[i + 1] - bounds[i] <= kListedPieceBytes) {
-            trie.listPiece(article, bounds[i], bounds[i + 1], p.listed, window);
-            return;
-        }
+        const size_t listed =
+            trie.listPiece(article, bounds[i], bounds[i + 1], p.listed, mostListed(trie), window);
+        if (listed == bounds[i + 1]) return;
         if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-        trie.countPiece(article, bounds[i], bounds[i + 1], p.counts, p.touched, p.overflow, window);
+        trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched, p.overflow, window);
     });
     for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
 }

@@ -681,14 +681,16 @@ void EntryTrie::countPiece(std::string_view article, size_t begin, size_t end,
     countPieceInto(article, begin, end, {{}, counts, touched, &overflow}, window);
 }
 
-void EntryTrie::listPiece(std::string_view article, size_t begin, size_t end,
-                          std::vector<uint32_t>& keys, size_t window) const {
-    countPieceInto(article, begin, end, {{}, {}, keys, nullptr, true}, window);
+size_t EntryTrie::listPiece(std::string_view article, size_t begin, size_t end,
+                            std::vector<uint32_t>& keys, size_t most, size_t window) const {
+    // Smaller windows bound how far the list passes `most`: by at most 65 keys per character.
+    return countPieceInto(article, begin, end, {{}, {}, keys, nullptr, true, most},
+                          std::min(window, kListedWindow));
 }
 
-void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t end,
-                               const Tally& tally, size_t window) const {
-    if (t_.keyCount == 0) return;
+size_t EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t end,
+                                 const Tally& tally, size_t window) const {
+    if (t_.keyCount == 0) return end;
     // The article is decoded into one code per character, a window at a time, so that walks
     // read codes instead of decoding bytes again; each window reaches one longest key past the
     // starts it covers.
@@ -703,7 +705,9 @@ void EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t en
             nextWindow > end ? characterCount(article, windowStart, end) : std::min(n, window);
         countWindow(codes.data(), n, starts, tally);
         windowStart = nextWindow;
+        if (tally.touched.size() >= tally.most && windowStart < end) return windowStart;
     }
+    return end;
 }
 
 namespace {

@@ -55,10 +55,14 @@ class EntryTrie {
     void countPiece(std::string_view article, size_t begin, size_t end, std::span<uint16_t> counts,
                     std::vector<uint32_t>& touched, std::vector<uint32_t>& overflow,
                     size_t window = kWindow) const;
-    // The same as a list: the key of each occurrence is appended to keys, in no particular order.
-    // For a small piece, where counts of its own would cost more to clear than the list takes.
-    void listPiece(std::string_view article, size_t begin, size_t end, std::vector<uint32_t>& keys,
-                   size_t window = kWindow) const;
+    // The same as a list: the key of each occurrence is appended to keys, in no particular order,
+    // until keys holds `most` or more. Returns where the listing stopped, a character start in
+    // (begin, end], or end once the piece is listed; the list may pass `most` by the keys of the
+    // last kListedWindow characters. For a piece whose counts of its own would cost more to clear
+    // than its list takes.
+    size_t listPiece(std::string_view article, size_t begin, size_t end,
+                     std::vector<uint32_t>& keys, size_t most, size_t window = kWindow) const;
+    static constexpr size_t kListedWindow = size_t{1} << 14;
     // Where the article splits into pieces of about as many bytes each, at character starts:
     // piece i is [bounds[i], bounds[i + 1]), the first at 0 and the last ending at its end.
     static std::vector<size_t> pieceBounds(std::string_view article, size_t pieces);
@@ -205,9 +209,11 @@ class EntryTrie {
         std::vector<uint32_t>& touched;
         std::vector<uint32_t>* overflow = nullptr;
         bool listed = false;
+        size_t most = SIZE_MAX;  // listed: stop after the window that makes touched this long
     };
-    void countPieceInto(std::string_view article, size_t begin, size_t end, const Tally& tally,
-                        size_t window) const;
+    // Returns where it stopped: end, unless the list grew to tally.most.
+    size_t countPieceInto(std::string_view article, size_t begin, size_t end, const Tally& tally,
+                          size_t window) const;
     // Counts the walks from the first `starts` of n decoded characters; with hits, appends
     // each hit too, `offset` characters on from the window's first, and counts nothing.
     void countWindow(const uint16_t* codes, size_t n, size_t starts, const Tally& tally,

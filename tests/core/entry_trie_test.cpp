@@ -196,5 +196,43 @@ TEST(EntryTrieNarrowCounts, OverflowIsListedOncePerWrap) {
     }
 }
 
+// A listed piece stops once its list is `most` keys long, at a character start, so that counting
+// on from there counts what it left: after its first window, after several, and never.
+TEST(EntryTrieListedPiece, StopsAtACharacterStartOnceLongEnough) {
+    const Lexicon lexicon({"a", "\xB0\xA1",
+                           "\xB0\xA1"
+                           "a",
+                           "a\xB0\xA2", "\xA1\xB0"});
+    const EntryTrie trie(lexicon.text, lexicon.entries);
+    std::string article;
+    for (int i = 0; i < 3000; ++i)
+        article += i % 3 ? "\xB0\xA1"
+                           "a"
+                         : "a\xB0\xA2\xB0\xA1";
+    const size_t begin = 4, end = article.size() - 3;  // both character starts
+    std::vector<uint32_t> piece(trie.keyCount(), 0), pieceTouched;
+    trie.countPiece(article, begin, end, piece, pieceTouched);
+    constexpr size_t kNever = std::numeric_limits<size_t>::max();
+    struct Case {
+        size_t most, window;
+        bool stops;
+    };
+    for (const Case& c : {Case{0, 7, true}, Case{500, 7, true}, Case{500, 1000, true},
+                          Case{kNever, 7, false}, Case{kNever, 1 << 20, false}}) {
+        std::vector<uint32_t> keys;
+        const size_t stopped = trie.listPiece(article, begin, end, keys, c.most, c.window);
+        EXPECT_EQ(stopped < end, c.stops) << "stopped at " << stopped;
+        ASSERT_GT(stopped, begin);
+        ASSERT_LE(stopped, end);
+        if (c.stops) {
+            EXPECT_GE(keys.size(), c.most);
+        }
+        std::vector<uint32_t> counts(trie.keyCount(), 0), touched;
+        for (uint32_t k : keys) ++counts[k];
+        trie.countPiece(article, stopped, end, counts, touched, c.window);
+        EXPECT_EQ(counts, piece) << "most " << c.most << ", window " << c.window;
+    }
+}
+
 }  // namespace
 }  // namespace lumrask
