@@ -42,4 +42,37 @@ inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_
     }
 }
 
+// The values sorted by their high 32 bits into `into` (of as many), equal ones in their order.
+// The values are moved rather than positions: each pass then reads and writes in order, where
+// an order of positions reads its keys at random. Leaves values in no particular order.
+inline void sortByHighWord(std::vector<uint64_t>& values, std::span<uint64_t> into) {
+    const size_t n = values.size();
+    if (n == 0) return;
+    auto high = [](uint64_t v) { return static_cast<uint32_t>(v >> 32); };
+    uint32_t low = UINT32_MAX, top = 0;
+    for (uint64_t v : values) low = std::min(low, high(v)), top = std::max(top, high(v));
+    const uint32_t range = top - low;
+    if (range <= std::max<size_t>(4 * n, 2048)) {
+        std::vector<uint32_t> first(size_t{range} + 2, 0);
+        for (uint64_t v : values) ++first[high(v) - low + 1];
+        for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
+        for (uint64_t v : values) into[first[high(v) - low]++] = v;
+        return;
+    }
+    // Digits of at most 11 bits, least significant first, the last pass writing into `into`.
+    const auto bits = static_cast<uint32_t>(std::bit_width(range));
+    const uint32_t passes = (bits + 10) / 11, digitBits = (bits + passes - 1) / passes;
+    std::vector<uint64_t> other(passes > 1 ? n : 0);
+    std::span<uint64_t> from = values;
+    for (uint32_t pass = 0, shift = 0; pass < passes; ++pass, shift += digitBits) {
+        const std::span<uint64_t> to = pass + 1 == passes ? into : pass % 2 == 0 ? other : values;
+        std::array<uint32_t, (1u << 11) + 1> first{};
+        auto digit = [&](uint64_t v) { return (high(v) - low) >> shift & ((1u << digitBits) - 1); };
+        for (uint64_t v : from) ++first[digit(v) + 1];
+        for (size_t d = 1; d < first.size(); ++d) first[d] += first[d - 1];
+        for (uint64_t v : from) to[first[digit(v)]++] = v;
+        from = to;
+    }
+}
+
 }  // namespace lumrask

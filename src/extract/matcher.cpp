@@ -122,46 +122,31 @@ Slots& threadSlots() {
     return slots;
 }
 
-// Adds to the slots the entries of the keys found, in list order, with their counts
-// countOf(entry, j) for an entry of keys[j]: read in pieces at once when there are many and
-// inPieces.
+// Adds to the slots the entries of the keys found, in list order, each with countOf(j), the
+// count of keys[j].
 template <typename CountOf>
 void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& countOf,
-              Slots& into, bool inPieces) {
-    // The entries of the keys found, sorted. Sorting what was found costs its size, where a
+              Slots& into) {
+    // The entries of the keys found, then sorted. Sorting what was found costs its size, where a
     // sweep of a mark per entry would cost the whole list for every article.
-    struct Found {
-        std::vector<uint32_t> entries;  // what is sorted by
-        std::vector<uint64_t> placed;   // beside each, entry << 32 | j
-        std::vector<uint32_t> order;
-    };
-    thread_local Found table;
-    Found& found = table;  // parts on other threads would find their own by name
-    found.entries.clear();
-    found.placed.clear();
+    thread_local std::vector<uint64_t> table;
+    std::vector<uint64_t>& found = table;
+    found.clear();
     const EntryTrie& trie = list.trie();
-    for (size_t j = 0; j < keys.size(); ++j) {
-        for (uint32_t e : trie.entriesOfKey(keys[j])) {
-            found.entries.push_back(e);
-            found.placed.push_back(uint64_t{e} << 32 | j);
-        }
+    // The keys' bounds and entries are sparse in the lexicon's tables: fetched ahead.
+    constexpr size_t kAhead = 8;
+    const size_t n = keys.size();
+    for (size_t j = 0; j < n; ++j) {
+        if (j + 2 * kAhead < n) trie.fetchKeyBounds(keys[j + 2 * kAhead]);
+        if (j + kAhead < n) trie.fetchEntriesOfKey(keys[j + kAhead]);
+        const uint64_t count = std::min<uint32_t>(countOf(j), INT32_MAX);
+        for (uint32_t e : trie.entriesOfKey(keys[j])) found.push_back(uint64_t{e} << 32 | count);
     }
-    stableOrderByKey(found.entries, found.order);
-    const size_t n = found.order.size();
     const size_t at = into.found.size();
     into.lists.push_back(&list);
     into.from.push_back(at);
-    into.found.resize(at + n);
-    const size_t pieces = slotPieces(n, inPieces);
-    runInParts(pieces, [&](size_t i) {
-        for (size_t k = n * i / pieces; k < n * (i + 1) / pieces; ++k) {
-            const uint64_t placed = found.placed[found.order[k]];
-            const auto e = static_cast<uint32_t>(placed >> 32);
-            into.found[at + k] =
-                uint64_t{e} << 32 |
-                std::min<uint32_t>(countOf(e, static_cast<uint32_t>(placed)), INT32_MAX);
-        }
-    });
+    into.found.resize(at + found.size());
+    sortByHighWord(found, std::span(into.found).subspan(at));
 }
 
 // Appends the slots to the table, in their order or ranked: the whole table then ranked as
@@ -219,9 +204,9 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
-// adds what it counted to the slots, if any: in pieces at once when the article was matched so.
+// adds what it counted to the slots, if any.
 template <typename CountKeys>
-void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&& countKeys) {
+void matchWith(const LexiconList& list, Slots* slots, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -237,10 +222,14 @@ void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&&
 
     countKeys(scratch.counts, scratch.touched);
     if (slots) {
-        const auto countOf = [&](uint32_t e, uint32_t) {
-            return scratch.counts[static_cast<uint32_t>(trie.keyOfEntry(e))];
+        const std::span<const uint32_t> touched = scratch.touched;
+        const auto countOf = [&](size_t j) {
+            constexpr size_t kAhead = 16;  // the counts are as sparse as the keys' bounds
+            if (j + kAhead < touched.size())
+                __builtin_prefetch(&scratch.counts[touched[j + kAhead]]);
+            return scratch.counts[touched[j]];
         };
-        addFound(list, scratch.touched, countOf, *slots, inPieces);
+        addFound(list, touched, countOf, *slots);
     }
 }
 
@@ -252,22 +241,22 @@ bool matchedInPieces(std::string_view article, size_t parallelFrom, size_t besid
 // MatchKeyWords with a table, adding to the slots.
 void matchInto(const LexiconList& list, std::string_view article, Slots& slots, size_t window,
                size_t parallelFrom, size_t besideFrom) {
-    matchWith(list, &slots, matchedInPieces(article, parallelFrom, besideFrom),
-              [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-                  if (article.size() > parallelFrom) {
-                      countInPieces(list.trie(), article, counts, touched, window,
-                                    std::max<size_t>(2, partsAtOnce()));
-                  } else if (article.size() > besideFrom) {
-                      countInPieces(list.trie(), article, counts, touched, window, 2);
-                  } else {
-                      list.trie().count(article, counts, touched, window);
-                  }
-              });
+    matchWith(list, &slots, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+        if (article.size() > parallelFrom) {
+            countInPieces(list.trie(), article, counts, touched, window,
+                          std::max<size_t>(2, partsAtOnce()));
+        } else if (article.size() > besideFrom) {
+            countInPieces(list.trie(), article, counts, touched, window, 2);
+        } else {
+            list.trie().count(article, counts, touched, window);
+        }
+    });
 }
 
-void addHits(const LexiconHits& hits, Slots& slots, bool inPieces) {
-    const auto countOf = [&](uint32_t, uint32_t j) { return hits.counts[j]; };
-    if (hits.list) addFound(*hits.list, hits.keys, countOf, slots, inPieces);
+void addHits(const LexiconHits& hits, Slots& slots) {
+    if (hits.list)
+        addFound(
+            *hits.list, hits.keys, [&](size_t j) { return hits.counts[j]; }, slots);
 }
 
 }  // namespace
@@ -302,19 +291,18 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHit
     hits.hits.clear();
     hits.keys.clear();
     hits.counts.clear();
-    matchWith(
-        list, nullptr, false, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-            list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
-            hits.keys = touched;
-            hits.counts.reserve(touched.size());
-            for (uint32_t k : touched) hits.counts.push_back(counts[k]);
-        });
+    matchWith(list, nullptr, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
+        hits.keys = touched;
+        hits.counts.reserve(touched.size());
+        for (uint32_t k : touched) hits.counts.push_back(counts[k]);
+    });
 }
 
 void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces) {
     Slots& slots = threadSlots();
     slots.clear();
-    addHits(hits, slots, inPieces);
+    addHits(hits, slots);
     appendSlots(slots, false, table, inPieces);
 }
 
@@ -323,7 +311,7 @@ void ReportRankedKeyWords(std::span<const LexiconHits* const> hits, ResultTable&
     Slots& slots = threadSlots();
     slots.clear();
     for (const LexiconHits* h : hits) {
-        if (h) addHits(*h, slots, inPieces);
+        if (h) addHits(*h, slots);
     }
     appendSlots(slots, true, table, inPieces);
 }

@@ -93,6 +93,13 @@ class EntryTrie {
         if (t_.identity) return {&k, 1};
         return t_.entryOrder.subspan(t_.keyFirst[k], t_.keyFirst[k + 1] - t_.keyFirst[k]);
     }
+    // Fetches ahead what entriesOfKey(k) reads: its bounds, then, once they are in, its entries.
+    void fetchKeyBounds(uint32_t k) const {
+        if (!t_.identity) __builtin_prefetch(&t_.keyFirst[k]);
+    }
+    void fetchEntriesOfKey(uint32_t k) const {
+        if (!t_.identity) __builtin_prefetch(&t_.entryOrder[t_.keyFirst[k]]);
+    }
     // The key of entry e; entries that are empty have none (-1).
     int32_t keyOfEntry(uint32_t e) const {
         return t_.identity ? static_cast<int32_t>(e) : t_.keyOfEntry[e];
