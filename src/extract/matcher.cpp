@@ -1,6 +1,8 @@
 #include "extract/matcher.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -14,13 +16,63 @@ namespace lumrask {
 
 namespace {
 
-// What the walk over one piece of an article counts, in counts of 16 bits: half the memory of
-// the article's (see EntryTrie::countPiece).
+// Keys found in the pieces, listed or counted, worth adding up in parts: fewer take less time
+// than starting parts for them.
+constexpr size_t kFewestAddedInParts = size_t{1} << 16;
+
+// The keys split into this many ranges of 2^shift keys each (the last shorter), so that the
+// pieces of an article are added up a range per part, at once: each piece sorts what it found
+// by range as it ends.
+constexpr size_t kKeyRanges = 256;
+
+uint32_t keyRangeShift(size_t keyCount) {
+    const auto bits = static_cast<uint32_t>(std::bit_width(keyCount));
+    return bits > 8 ? bits - 8 : 0;
+}
+
+// Keys, sorted by range when a piece found enough to add up in parts (see kFewestAddedInParts):
+// then the keys of ranges [a, b) are keys[first[a] .. first[b]).
+struct KeysByRange {
+    std::vector<uint32_t> keys, unsorted;
+    std::array<uint32_t, kKeyRanges + 1> first{};
+    bool sorted = false;
+
+    // Sorts keys, of keys at most 2^shift * kKeyRanges.
+    void sort(uint32_t shift) {
+        first.fill(0);
+        for (uint32_t k : keys) ++first[(k >> shift) + 1];
+        for (size_t r = 1; r <= kKeyRanges; ++r) first[r] += first[r - 1];
+        unsorted.swap(keys);
+        keys.resize(unsorted.size());
+        std::array<uint32_t, kKeyRanges + 1> at = first;
+        for (uint32_t k : unsorted) keys[at[k >> shift]++] = k;
+        sorted = true;
+    }
+    void clear() {
+        keys.clear();
+        sorted = false;
+    }
+    bool inRanges() const { return sorted || keys.empty(); }
+    // The keys of ranges [a, b): all of them, unless sorted.
+    std::span<const uint32_t> in(size_t a, size_t b) const {
+        if (!sorted) return a == 0 ? keys : std::span<const uint32_t>{};
+        return std::span(keys).subspan(first[a], first[b] - first[a]);
+    }
+};
+
+// What the walk over one piece of an article found: the key of each occurrence, then, past
+// mostListed, counts of 16 bits, half the memory of the article's (see EntryTrie::countPiece).
 struct alignas(kCacheLine) PieceCounts {
+    KeysByRange listed;
     LargeVector<uint16_t> counts;
-    std::vector<uint32_t> touched;
-    std::vector<uint32_t> overflow;
-    std::vector<uint32_t> listed;  // or, for a small piece, the key of each occurrence
+    KeysByRange touched;             // the keys the counts hold
+    std::vector<uint32_t> overflow;  // see EntryTrie::countPiece
+    void clear() {
+        for (uint32_t k : touched.keys) counts[k] = 0;
+        listed.clear();
+        touched.clear();
+        overflow.clear();
+    }
 };
 
 // A piece lists its keys until its list would take half the memory of counts of its own, and
@@ -29,12 +81,18 @@ struct alignas(kCacheLine) PieceCounts {
 // at once, where the list of an ordinary article's piece holds a few keys per character.
 size_t mostListed(const EntryTrie& trie) { return trie.keyCount() / 4; }
 
+// The keys whose counts leave zero as one part adds up its ranges.
+struct alignas(kCacheLine) RangeTouched {
+    std::vector<uint32_t> keys;
+};
+
 // Working memory of one thread's matching, kept between calls: the counts are all zero whenever
 // no call is running.
 struct Scratch {
     LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
     std::vector<PieceCounts> pieces;  // for the pieces after the first
+    std::vector<RangeTouched> ranges;
 };
 
 Scratch& threadScratch() {
@@ -42,43 +100,49 @@ Scratch& threadScratch() {
     return scratch;
 }
 
-// Adds a piece's counts to the article's, and leaves the piece's clear.
-void addPiece(PieceCounts& p, std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-    for (uint32_t k : p.touched) {
-        if (counts[k] == 0) touched.push_back(k);
-        counts[k] += std::exchange(p.counts[k], 0);
+// Adds the pieces' counts of keys in ranges [a, b) to the article's, appending to touched the
+// keys whose counts leave zero, and leaves the pieces' counts of those keys zero. Allocates
+// nothing once touched has room: a count raised is then always a key listed.
+void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift,
+               std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+    size_t most = 0;
+    for (const PieceCounts& p : pieces)
+        most += p.listed.in(a, b).size() + p.touched.in(a, b).size();
+    touched.reserve(touched.size() + most);
+    for (PieceCounts& p : pieces) {
+        for (uint32_t k : p.touched.in(a, b)) {
+            if (counts[k] == 0) touched.push_back(k);
+            counts[k] += std::exchange(p.counts[k], 0);
+        }
+        for (uint32_t k : p.overflow) {
+            if ((k >> shift) >= a && (k >> shift) < b) counts[k] += 0xFFFF;
+        }
+        for (uint32_t k : p.listed.in(a, b)) {
+            if (counts[k]++ == 0) touched.push_back(k);
+        }
     }
-    for (uint32_t k : p.overflow) counts[k] += 0xFFFF;
-    for (uint32_t k : p.listed) {
-        if (counts[k]++ == 0) touched.push_back(k);
-    }
-    p.touched.clear();
-    p.overflow.clear();
-    p.listed.clear();
 }
 
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
 // each piece's walks start in it and read on past its end, so each hit is counted by the one
-// piece it starts in. The first piece counts into the article's counts, the others into counts
-// of their own kept by this thread (lists, then counts when long), added after. The long keys are
-// counted over the whole article once.
+// piece it starts in. The first piece counts into the article's counts, the others into lists
+// and counts of their own kept by this thread, added after, a range of keys per part. The long
+// keys are counted over the whole article once.
 void countInPieces(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                    std::vector<uint32_t>& touched, size_t window, size_t pieces) {
-    std::vector<PieceCounts>& others = threadScratch().pieces;
+    Scratch& scratch = threadScratch();
+    std::vector<PieceCounts>& others = scratch.pieces;
     if (others.size() < pieces - 1) others.resize(pieces - 1);
+    const std::span<PieceCounts> used(others.data(), pieces - 1);
     // Whatever happens below, the other pieces' counts are left clear for the next call.
     struct Cleanup {
-        std::span<PieceCounts> others;
+        std::span<PieceCounts> used;
         ~Cleanup() {
-            for (PieceCounts& p : others) {
-                for (uint32_t k : p.touched) p.counts[k] = 0;
-                p.touched.clear();
-                p.overflow.clear();
-                p.listed.clear();
-            }
+            for (PieceCounts& p : used) p.clear();
         }
-    } cleanup{{others.data(), pieces - 1}};
+    } cleanup{used};
 
+    const uint32_t shift = keyRangeShift(trie.keyCount());
     const std::vector<size_t> bounds = EntryTrie::pieceBounds(article, pieces);
     runInParts(pieces, [&](size_t i) {
         if (i == 0) {
@@ -86,14 +150,43 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
             trie.countPiece(article, bounds[0], bounds[1], counts, touched, window);
             return;
         }
-        PieceCounts& p = others[i - 1];
-        const size_t listed =
-            trie.listPiece(article, bounds[i], bounds[i + 1], p.listed, mostListed(trie), window);
-        if (listed == bounds[i + 1]) return;
-        if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-        trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched, p.overflow, window);
+        PieceCounts& p = used[i - 1];
+        const size_t listed = trie.listPiece(article, bounds[i], bounds[i + 1], p.listed.keys,
+                                             mostListed(trie), window);
+        if (listed != bounds[i + 1]) {
+            if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
+            trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched.keys, p.overflow,
+                            window);
+        }
+        if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / (pieces - 1)) {
+            p.listed.sort(shift);
+            p.touched.sort(shift);
+        }
     });
-    for (size_t i = 0; i + 1 < pieces; ++i) addPiece(others[i], counts, touched);
+
+    // Pieces of an article find about as many keys each: all have sorted theirs, or none.
+    if (!std::all_of(used.begin(), used.end(), [](const PieceCounts& p) {
+            return p.listed.inRanges() && p.touched.inRanges();
+        })) {
+        addRanges(used, 0, kKeyRanges, shift, counts, touched);
+        return;
+    }
+    std::vector<RangeTouched>& ranges = scratch.ranges;
+    if (ranges.size() < pieces) ranges.resize(pieces);
+    // A part that fails leaves counts raised that no touched key names: all are cleared then.
+    try {
+        runInParts(pieces, [&](size_t r) {
+            ranges[r].keys.clear();
+            addRanges(used, kKeyRanges * r / pieces, kKeyRanges * (r + 1) / pieces, shift, counts,
+                      ranges[r].keys);
+        });
+    } catch (...) {
+        std::fill(counts.begin(), counts.end(), 0);
+        touched.clear();
+        throw;
+    }
+    for (size_t r = 0; r < pieces; ++r)
+        touched.insert(touched.end(), ranges[r].keys.begin(), ranges[r].keys.end());
 }
 
 // Work on this many slots at least is worth a part of its own.

@@ -189,16 +189,27 @@ TEST(MatchKeyWords, CountsAcrossTheStretchesOfALongArticle) {
 }
 
 // Pieces count in 16 bits: a key found far more than 65,535 times in every piece, and in the
-// whole article, still gets its count, on all cores and in two halves.
+// whole article, still gets its count, on all cores and in two halves; and with 50,000 entries
+// more, whose keys the pieces list long enough to be added up in parts.
 TEST(MatchKeyWords, CountsPastSixteenBitsInEveryPiece) {
     const std::string article = std::string(1'500'000, 'a') + "\xB1\xB1";
-    for (const auto& [parallelFrom, besideFrom] :
-         {std::pair{size_t{0}, SIZE_MAX}, std::pair{SIZE_MAX, size_t{0}}}) {
-        ResultTable table;
-        MatchKeyWords(listOf({"a", "aa", "\xB1\xB1"}), article, table, EntryTrie::kWindow,
-                      parallelFrom, besideFrom);
-        EXPECT_EQ(hitsOf(table), (Hits{{"a", 1'500'000}, {"aa", 1'499'999}, {"\xB1\xB1", 1}}))
-            << "pieces from " << parallelFrom << ", halves from " << besideFrom;
+    std::vector<std::string> more = {"a", "aa", "\xB1\xB1"};
+    for (int i = 0; i < 50'000; ++i) {  // two characters each, none in the article
+        more.push_back({static_cast<char>(0xB0 + i % 6768 / 94), static_cast<char>(0xA1 + i % 94),
+                        static_cast<char>(0xB0 + i / 6768), '\xA1'});
+    }
+    const SplitAsIfCores split(7);
+    for (const bool withMore : {false, true}) {
+        const LexiconList list =
+            listOf(withMore ? more : std::vector<std::string>(more.begin(), more.begin() + 3));
+        for (const auto& [parallelFrom, besideFrom] :
+             {std::pair{size_t{0}, SIZE_MAX}, std::pair{SIZE_MAX, size_t{0}}}) {
+            ResultTable table;
+            MatchKeyWords(list, article, table, EntryTrie::kWindow, parallelFrom, besideFrom);
+            EXPECT_EQ(hitsOf(table), (Hits{{"a", 1'500'000}, {"aa", 1'499'999}, {"\xB1\xB1", 1}}))
+                << "pieces from " << parallelFrom << ", halves from " << besideFrom
+                << (withMore ? ", 50,000 entries more" : "");
+        }
     }
 }
 
