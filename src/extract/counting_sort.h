@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace lumrask {
@@ -40,6 +41,42 @@ inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_
         for (uint32_t i : order) other[first[digit(i)]++] = i;
         order.swap(other);
     }
+}
+
+// Replaces each key by its position in the stable order of the keys, as stableOrderByKey orders
+// them. Where the keys span little, they are counted in four quarters with positions of their
+// own: a run of equal keys (in a ranking, most counts are 1 or 2) then raises four counters in
+// turn, where one counter raised at every key would wait for its own last increment.
+inline void rankByKey(std::span<uint32_t> keys, std::vector<uint32_t>& order) {
+    const size_t n = keys.size();
+    if (n == 0) return;
+    const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
+    const uint32_t low = *lo, range = *hi - *lo;
+    if (range > std::max<size_t>(4 * n, 2048)) {
+        stableOrderByKey(keys, order);
+        for (uint32_t i = 0; i < n; ++i) keys[order[i]] = i;
+        return;
+    }
+    constexpr size_t kWays = 4;
+    const size_t quarter = n / kWays;  // the last way takes what is left over too
+    // at[key * kWays + way]: each way's count of the key, then where its next one goes.
+    std::vector<uint32_t> at((size_t{range} + 1) * kWays, 0);
+    auto slot = [&](size_t i, size_t way) -> uint32_t& {
+        return at[(keys[i] - low) * kWays + way];
+    };
+    for (size_t i = 0; i < quarter; ++i) {
+        for (size_t way = 0; way < kWays; ++way) ++slot(way * quarter + i, way);
+    }
+    for (size_t i = kWays * quarter; i < n; ++i) ++slot(i, kWays - 1);
+    uint32_t placed = 0;
+    for (uint32_t& a : at) placed += std::exchange(a, placed);
+    for (size_t i = 0; i < quarter; ++i) {
+        for (size_t way = 0; way < kWays; ++way) {
+            const size_t k = way * quarter + i;
+            keys[k] = slot(k, way)++;
+        }
+    }
+    for (size_t i = kWays * quarter; i < n; ++i) keys[i] = slot(i, kWays - 1)++;
 }
 
 // The values sorted by their high 32 bits into `into` (of as many), equal ones in their order.

@@ -258,8 +258,7 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
         slots.keys.resize(n);
         for (size_t k = 0; k < n; ++k)
             slots.keys[k] = INT32_MAX - static_cast<uint32_t>(slots.found[k]);  // largest first
-        stableOrderByKey(slots.keys, slots.order);
-        for (size_t i = 0; i < n; ++i) slots.keys[slots.order[i]] = static_cast<uint32_t>(i);
+        rankByKey(slots.keys, slots.order);
     }
     const std::span<DotInfo> room = into.room(n);
     const size_t pieces = slotPieces(n, inPieces);

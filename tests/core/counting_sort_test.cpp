@@ -1,5 +1,5 @@
-// Sorting pairs by their high word, as a stable comparison sort would: in one counting pass when
-// the words span little, and in two or three passes of digits when they span more.
+// Sorting pairs by their high word, and ranking keys, as a stable comparison sort would: in one
+// counting pass when the keys span little, and in passes of digits when they span more.
 
 #include "extract/counting_sort.h"
 
@@ -38,6 +38,34 @@ TEST(SortByHighWord, IsAStableSortOfEveryRange) {
         std::vector<uint64_t> sorted(c.n);
         sortByHighWord(values, sorted);
         EXPECT_EQ(sorted, expected) << c.n << " values spanning " << c.span;
+    }
+}
+
+// Ranks as the stable order gives them, with keys in four quarters and what is left over: runs
+// of equal keys, fewer keys than quarters, and keys spread too widely to count.
+TEST(RankByKey, IsThePositionInTheStableOrder) {
+    std::mt19937 random(11);
+    for (const auto& [n, span] : {std::pair{size_t{0}, 0u},
+                                  {1, 0},
+                                  {3, 5},
+                                  {7, 0},
+                                  {1001, 3},
+                                  {4000, 700},
+                                  {4003, 50'000},
+                                  {2002, UINT32_MAX}}) {
+        std::vector<uint32_t> keys(n);
+        // Mostly the smallest key, as counts in a ranking are mostly 1.
+        for (uint32_t& k : keys)
+            k = random() % 3 ? 0 : static_cast<uint32_t>(random() % (uint64_t{span} + 1));
+        std::vector<uint32_t> order(n);
+        for (uint32_t i = 0; i < n; ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        std::vector<uint32_t> expected(n);
+        for (uint32_t i = 0; i < n; ++i) expected[order[i]] = i;
+        std::vector<uint32_t> scratch;
+        rankByKey(keys, scratch);
+        EXPECT_EQ(keys, expected) << n << " keys spanning " << span;
     }
 }
 
