@@ -778,12 +778,22 @@ void EntryTrie::HitLog::count() {
     constexpr size_t kAhead = 16;
     if (tally.listed) {
         tally.touched.insert(tally.touched.end(), keys, keys + logged);
-    } else if (tally.narrow.empty()) {
+        logged = 0;
+        return;
+    }
+    // Whether a key is new is as unforeseeable as the text (in a text dense with entries, about
+    // every other key logged): the keys are written to touched either way, and kept if new.
+    std::vector<uint32_t>& touched = tally.touched;
+    size_t kept = touched.size();
+    touched.resize(kept + logged);
+    uint32_t* const into = touched.data();
+    if (tally.narrow.empty()) {
         const std::span<uint32_t> counts = tally.counts;
         for (size_t i = 0; i < logged; ++i) {
             if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
             const uint32_t k = keys[i];
-            if (counts[k]++ == 0) tally.touched.push_back(k);
+            into[kept] = k;
+            kept += counts[k]++ == 0;
         }
     } else {
         const std::span<uint16_t> counts = tally.narrow;
@@ -791,7 +801,8 @@ void EntryTrie::HitLog::count() {
             if (i + kAhead < logged) __builtin_prefetch(&counts[keys[i + kAhead]], 1);
             const uint32_t k = keys[i];
             const uint16_t c = counts[k];
-            if (c == 0) tally.touched.push_back(k);
+            into[kept] = k;
+            kept += c == 0;
             if (c == 0xFFFF) [[unlikely]] {
                 counts[k] = 1;
                 tally.overflow->push_back(k);
@@ -800,6 +811,7 @@ void EntryTrie::HitLog::count() {
             }
         }
     }
+    touched.resize(kept);
     logged = 0;
 }
 
