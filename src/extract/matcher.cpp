@@ -91,7 +91,7 @@ struct alignas(kCacheLine) RangeTouched {
 struct Scratch {
     LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
-    std::vector<PieceCounts> pieces;  // for the pieces after the first
+    std::vector<PieceCounts> pieces;
     std::vector<RangeTouched> ranges;
 };
 
@@ -125,16 +125,17 @@ void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift
 
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
 // each piece's walks start in it and read on past its end, so each hit is counted by the one
-// piece it starts in. The first piece counts into the article's counts, the others into lists
-// and counts of their own kept by this thread, added after, a range of keys per part. The long
-// keys are counted over the whole article once.
+// piece it starts in. Each piece counts into lists and counts of its own kept by this thread,
+// added after, a range of keys per part: even the first, as counting straight into the article's
+// counts waits for their cache lines where a list only appends. The long keys are counted over
+// the whole article once.
 void countInPieces(const EntryTrie& trie, std::string_view article, std::span<uint32_t> counts,
                    std::vector<uint32_t>& touched, size_t window, size_t pieces) {
     Scratch& scratch = threadScratch();
-    std::vector<PieceCounts>& others = scratch.pieces;
-    if (others.size() < pieces - 1) others.resize(pieces - 1);
-    const std::span<PieceCounts> used(others.data(), pieces - 1);
-    // Whatever happens below, the other pieces' counts are left clear for the next call.
+    std::vector<PieceCounts>& all = scratch.pieces;
+    if (all.size() < pieces) all.resize(pieces);
+    const std::span<PieceCounts> used(all.data(), pieces);
+    // Whatever happens below, the pieces' counts are left clear for the next call.
     struct Cleanup {
         std::span<PieceCounts> used;
         ~Cleanup() {
@@ -145,12 +146,8 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     const uint32_t shift = keyRangeShift(trie.keyCount());
     const std::vector<size_t> bounds = EntryTrie::pieceBounds(article, pieces);
     runInParts(pieces, [&](size_t i) {
-        if (i == 0) {
-            trie.countLongKeys(article, counts, touched);
-            trie.countPiece(article, bounds[0], bounds[1], counts, touched, window);
-            return;
-        }
-        PieceCounts& p = used[i - 1];
+        if (i == 0) trie.countLongKeys(article, counts, touched);
+        PieceCounts& p = used[i];
         const size_t listed = trie.listPiece(article, bounds[i], bounds[i + 1], p.listed.keys,
                                              mostListed(trie), window);
         if (listed != bounds[i + 1]) {
@@ -158,7 +155,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
             trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched.keys, p.overflow,
                             window);
         }
-        if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / (pieces - 1)) {
+        if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / pieces) {
             p.listed.sort(shift);
             p.touched.sort(shift);
         }
