@@ -331,7 +331,9 @@ bool matchedInPieces(std::string_view article, size_t parallelFrom, size_t besid
 void matchInto(const LexiconList& list, std::string_view article, Slots& slots, size_t window,
                size_t parallelFrom, size_t besideFrom) {
     matchWith(list, &slots, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        if (article.size() > parallelFrom) {
+        if (list.trie().keyCount() == 0) {
+            // Nothing to find (no user lexicon, say): not worth starting parts for.
+        } else if (article.size() > parallelFrom) {
             countInPieces(list.trie(), article, counts, touched, window,
                           std::max<size_t>(2, partsAtOnce()));
         } else if (article.size() > besideFrom) {
