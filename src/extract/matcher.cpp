@@ -212,26 +212,43 @@ Slots& threadSlots() {
     return slots;
 }
 
+constexpr size_t kFewestKeysPerGathering = size_t{1} << 14;
+
 // Adds to the slots the entries of the keys found, in list order, each with countOf(j), the
-// count of keys[j].
+// count of keys[j]: gathered in pieces at once when there are many and inPieces.
 template <typename CountOf>
 void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&& countOf,
-              Slots& into) {
+              Slots& into, bool inPieces) {
     // The entries of the keys found, then sorted. Sorting what was found costs its size, where a
     // sweep of a mark per entry would cost the whole list for every article.
-    thread_local std::vector<uint64_t> table;
-    std::vector<uint64_t>& found = table;
-    found.clear();
+    struct alignas(kCacheLine) Gathered {
+        std::vector<uint64_t> found;
+    };
+    thread_local std::vector<Gathered> table;
+    std::vector<Gathered>& parts = table;  // parts on other threads would find their own by name
     const EntryTrie& trie = list.trie();
-    // The keys' bounds and entries are sparse in the lexicon's tables: fetched ahead.
-    constexpr size_t kAhead = 8;
     const size_t n = keys.size();
-    for (size_t j = 0; j < n; ++j) {
-        if (j + 2 * kAhead < n) trie.fetchKeyBounds(keys[j + 2 * kAhead]);
-        if (j + kAhead < n) trie.fetchEntriesOfKey(keys[j + kAhead]);
-        const uint64_t count = std::min<uint32_t>(countOf(j), INT32_MAX);
-        for (uint32_t e : trie.entriesOfKey(keys[j])) found.push_back(uint64_t{e} << 32 | count);
-    }
+    // A part gathers many keys at least: the parts' lists are read again on this thread.
+    const size_t pieces =
+        inPieces ? std::clamp<size_t>(n / kFewestKeysPerGathering, 1, partsAtOnce()) : 1;
+    if (parts.size() < pieces) parts.resize(pieces);
+    runInParts(pieces, [&](size_t piece) {
+        std::vector<uint64_t>& found = parts[piece].found;
+        found.clear();
+        const size_t from = n * piece / pieces, to = n * (piece + 1) / pieces;
+        // The keys' bounds and entries are sparse in the lexicon's tables: fetched ahead.
+        constexpr size_t kAhead = 8;
+        for (size_t j = from; j < to; ++j) {
+            if (j + 2 * kAhead < to) trie.fetchKeyBounds(keys[j + 2 * kAhead]);
+            if (j + kAhead < to) trie.fetchEntriesOfKey(keys[j + kAhead]);
+            const uint64_t count = std::min<uint32_t>(countOf(j), INT32_MAX);
+            for (uint32_t e : trie.entriesOfKey(keys[j]))
+                found.push_back(uint64_t{e} << 32 | count);
+        }
+    });
+    std::vector<uint64_t>& found = parts[0].found;
+    for (size_t piece = 1; piece < pieces; ++piece)
+        found.insert(found.end(), parts[piece].found.begin(), parts[piece].found.end());
     const size_t at = into.found.size();
     into.lists.push_back(&list);
     into.from.push_back(at);
@@ -295,7 +312,7 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
 // adds what it counted to the slots, if any.
 template <typename CountKeys>
-void matchWith(const LexiconList& list, Slots* slots, CountKeys&& countKeys) {
+void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
     const EntryTrie& trie = list.trie();
     if (scratch.counts.size() < trie.keyCount()) scratch.counts.resize(trie.keyCount(), 0);
@@ -318,7 +335,7 @@ void matchWith(const LexiconList& list, Slots* slots, CountKeys&& countKeys) {
                 __builtin_prefetch(&scratch.counts[touched[j + kAhead]]);
             return scratch.counts[touched[j]];
         };
-        addFound(list, touched, countOf, *slots);
+        addFound(list, touched, countOf, *slots, inPieces);
     }
 }
 
@@ -330,24 +347,26 @@ bool matchedInPieces(std::string_view article, size_t parallelFrom, size_t besid
 // MatchKeyWords with a table, adding to the slots.
 void matchInto(const LexiconList& list, std::string_view article, Slots& slots, size_t window,
                size_t parallelFrom, size_t besideFrom) {
-    matchWith(list, &slots, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        if (list.trie().keyCount() == 0) {
-            // Nothing to find (no user lexicon, say): not worth starting parts for.
-        } else if (article.size() > parallelFrom) {
-            countInPieces(list.trie(), article, counts, touched, window,
-                          std::max<size_t>(2, partsAtOnce()));
-        } else if (article.size() > besideFrom) {
-            countInPieces(list.trie(), article, counts, touched, window, 2);
-        } else {
-            list.trie().count(article, counts, touched, window);
-        }
-    });
+    const bool inPieces = matchedInPieces(article, parallelFrom, besideFrom);
+    matchWith(list, &slots, inPieces,
+              [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+                  if (list.trie().keyCount() == 0) {
+                      // Nothing to find (no user lexicon, say): not worth starting parts for.
+                  } else if (article.size() > parallelFrom) {
+                      countInPieces(list.trie(), article, counts, touched, window,
+                                    std::max<size_t>(2, partsAtOnce()));
+                  } else if (article.size() > besideFrom) {
+                      countInPieces(list.trie(), article, counts, touched, window, 2);
+                  } else {
+                      list.trie().count(article, counts, touched, window);
+                  }
+              });
 }
 
-void addHits(const LexiconHits& hits, Slots& slots) {
+void addHits(const LexiconHits& hits, Slots& slots, bool inPieces) {
     if (hits.list)
         addFound(
-            *hits.list, hits.keys, [&](size_t j) { return hits.counts[j]; }, slots);
+            *hits.list, hits.keys, [&](size_t j) { return hits.counts[j]; }, slots, inPieces);
 }
 
 }  // namespace
@@ -382,18 +401,19 @@ void MatchKeyWords(const LexiconList& list, std::string_view article, LexiconHit
     hits.hits.clear();
     hits.keys.clear();
     hits.counts.clear();
-    matchWith(list, nullptr, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-        list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
-        hits.keys = touched;
-        hits.counts.reserve(touched.size());
-        for (uint32_t k : touched) hits.counts.push_back(counts[k]);
-    });
+    matchWith(
+        list, nullptr, false, [&](std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+            list.trie().walk(article, counts, touched, hits.hits, hits.codes, window, besideFrom);
+            hits.keys = touched;
+            hits.counts.reserve(touched.size());
+            for (uint32_t k : touched) hits.counts.push_back(counts[k]);
+        });
 }
 
 void ReportKeyWords(const LexiconHits& hits, ResultTable& table, bool inPieces) {
     Slots& slots = threadSlots();
     slots.clear();
-    addHits(hits, slots);
+    addHits(hits, slots, inPieces);
     appendSlots(slots, false, table, inPieces);
 }
 
@@ -402,7 +422,7 @@ void ReportRankedKeyWords(std::span<const LexiconHits* const> hits, ResultTable&
     Slots& slots = threadSlots();
     slots.clear();
     for (const LexiconHits* h : hits) {
-        if (h) addHits(*h, slots);
+        if (h) addHits(*h, slots, inPieces);
     }
     appendSlots(slots, true, table, inPieces);
 }
