@@ -65,25 +65,27 @@ struct KeysByRange {
 struct alignas(kCacheLine) PieceCounts {
     KeysByRange listed;
     LargeVector<uint16_t> counts;
-    KeysByRange touched;             // the keys the counts hold
+    std::vector<uint32_t> touched;   // the keys the counts hold, until they are added up
     std::vector<uint32_t> overflow;  // see EntryTrie::countPiece
     void clear() {
-        for (uint32_t k : touched.keys) counts[k] = 0;
+        for (uint32_t k : touched) counts[k] = 0;
         listed.clear();
         touched.clear();
         overflow.clear();
     }
 };
 
-// A piece lists its keys until its list would take half the memory of counts of its own, and
-// counts the rest: the counts are a slot per key, fresh pages to clear the first time in a
-// process (for the system lexicon, more than a short article takes to match) and on every core
-// at once, where the list of an ordinary article's piece holds a few keys per character.
-size_t mostListed(const EntryTrie& trie) { return trie.keyCount() / 4; }
+// A piece lists its keys until its list, with the copy that sorts it, would take half the
+// memory of counts of its own, and counts the rest: the counts are a slot per key, fresh pages
+// to clear the first time in a process (for the system lexicon, more than a short article takes
+// to match) and on every core at once, where the list of an ordinary article's piece holds a
+// few keys per character.
+size_t mostListed(const EntryTrie& trie) { return trie.keyCount() / 8; }
 
-// The keys whose counts leave zero as one part adds up its ranges.
-struct alignas(kCacheLine) RangeTouched {
-    std::vector<uint32_t> keys;
+// A list of one part's own, apart from the others' (see kCacheLine).
+template <typename T>
+struct alignas(kCacheLine) PartList {
+    std::vector<T> items;
 };
 
 // Working memory of one thread's matching, kept between calls: the counts are all zero whenever
@@ -92,7 +94,7 @@ struct Scratch {
     LargeVector<uint32_t> counts;
     std::vector<uint32_t> touched;
     std::vector<PieceCounts> pieces;
-    std::vector<RangeTouched> ranges;
+    std::vector<PartList<uint32_t>> ranges;  // the keys each part's ranges add to touched
 };
 
 Scratch& threadScratch() {
@@ -100,26 +102,37 @@ Scratch& threadScratch() {
     return scratch;
 }
 
-// Adds the pieces' counts of keys in ranges [a, b) to the article's, appending to touched the
-// keys whose counts leave zero, and leaves the pieces' counts of those keys zero. Allocates
-// nothing once touched has room: a count raised is then always a key listed.
-void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift,
+// Adds the pieces' counts of the keys in ranges [a, b) to the article's, of keyCount keys,
+// appending to touched the keys whose counts leave zero, and leaves the pieces' counts of those
+// keys zero. The pieces' counts are read by their touched keys when [a, b) is every range, and
+// swept over the keys of [a, b) otherwise. Room is made in touched first, so that once a count
+// is raised nothing can fail before touched names it.
+void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift, size_t keyCount,
                std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
+    const bool every = a == 0 && b == kKeyRanges;
+    const size_t hi = std::min(keyCount, b << shift), lo = std::min(hi, a << shift);
     size_t most = 0;
-    for (const PieceCounts& p : pieces)
-        most += p.listed.in(a, b).size() + p.touched.in(a, b).size();
-    touched.reserve(touched.size() + most);
+    for (const PieceCounts& p : pieces) {
+        most += p.listed.in(a, b).size();
+        if (!p.touched.empty()) most += every ? p.touched.size() : hi - lo;
+    }
+    touched.reserve(touched.size() + std::min(most, hi - lo));
+    auto add = [&](uint32_t k, uint32_t c) {
+        if (counts[k] == 0) touched.push_back(k);
+        counts[k] += c;
+    };
     for (PieceCounts& p : pieces) {
-        for (uint32_t k : p.touched.in(a, b)) {
-            if (counts[k] == 0) touched.push_back(k);
-            counts[k] += std::exchange(p.counts[k], 0);
+        if (every) {
+            for (uint32_t k : p.touched) add(k, std::exchange(p.counts[k], 0));
+        } else if (!p.touched.empty()) {
+            for (size_t k = lo; k < hi; ++k) {
+                if (p.counts[k] != 0) add(static_cast<uint32_t>(k), std::exchange(p.counts[k], 0));
+            }
         }
         for (uint32_t k : p.overflow) {
-            if ((k >> shift) >= a && (k >> shift) < b) counts[k] += 0xFFFF;
+            if (k >= lo && k < hi) counts[k] += 0xFFFF;
         }
-        for (uint32_t k : p.listed.in(a, b)) {
-            if (counts[k]++ == 0) touched.push_back(k);
-        }
+        for (uint32_t k : p.listed.in(a, b)) add(k, 1);
     }
 }
 
@@ -152,38 +165,42 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
                                              mostListed(trie), window);
         if (listed != bounds[i + 1]) {
             if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-            trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched.keys, p.overflow,
+            trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched, p.overflow,
                             window);
         }
-        if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / pieces) {
+        if (p.listed.keys.size() + p.touched.size() >= kFewestAddedInParts / pieces)
             p.listed.sort(shift);
-            p.touched.sort(shift);
-        }
     });
 
+    // The pieces' counts are zero once added up: only their lists are left to clear.
+    auto added = [&] {
+        for (PieceCounts& p : used) p.touched.clear();
+    };
     // Pieces of an article find about as many keys each: all have sorted theirs, or none.
-    if (!std::all_of(used.begin(), used.end(), [](const PieceCounts& p) {
-            return p.listed.inRanges() && p.touched.inRanges();
-        })) {
-        addRanges(used, 0, kKeyRanges, shift, counts, touched);
+    const size_t keyCount = trie.keyCount();
+    if (!std::all_of(used.begin(), used.end(),
+                     [](const PieceCounts& p) { return p.listed.inRanges(); })) {
+        addRanges(used, 0, kKeyRanges, shift, keyCount, counts, touched);
+        added();
         return;
     }
-    std::vector<RangeTouched>& ranges = scratch.ranges;
+    std::vector<PartList<uint32_t>>& ranges = scratch.ranges;
     if (ranges.size() < pieces) ranges.resize(pieces);
     // A part that fails leaves counts raised that no touched key names: all are cleared then.
     try {
         runInParts(pieces, [&](size_t r) {
-            ranges[r].keys.clear();
-            addRanges(used, kKeyRanges * r / pieces, kKeyRanges * (r + 1) / pieces, shift, counts,
-                      ranges[r].keys);
+            ranges[r].items.clear();
+            addRanges(used, kKeyRanges * r / pieces, kKeyRanges * (r + 1) / pieces, shift, keyCount,
+                      counts, ranges[r].items);
         });
     } catch (...) {
         std::fill(counts.begin(), counts.end(), 0);
         touched.clear();
         throw;
     }
+    added();
     for (size_t r = 0; r < pieces; ++r)
-        touched.insert(touched.end(), ranges[r].keys.begin(), ranges[r].keys.end());
+        touched.insert(touched.end(), ranges[r].items.begin(), ranges[r].items.end());
 }
 
 // Work on this many slots at least is worth a part of its own.
@@ -212,6 +229,8 @@ Slots& threadSlots() {
     return slots;
 }
 
+// A part gathers this many keys' entries at least: the parts' lists are read again on the
+// calling thread, and fewer keys take less time than starting parts for them.
 constexpr size_t kFewestKeysPerGathering = size_t{1} << 14;
 
 // Adds to the slots the entries of the keys found, in list order, each with countOf(j), the
@@ -221,19 +240,15 @@ void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&&
               Slots& into, bool inPieces) {
     // The entries of the keys found, then sorted. Sorting what was found costs its size, where a
     // sweep of a mark per entry would cost the whole list for every article.
-    struct alignas(kCacheLine) Gathered {
-        std::vector<uint64_t> found;
-    };
-    thread_local std::vector<Gathered> table;
-    std::vector<Gathered>& parts = table;  // parts on other threads would find their own by name
+    thread_local std::vector<PartList<uint64_t>> table;
+    auto& parts = table;  // parts on other threads would find their own by name
     const EntryTrie& trie = list.trie();
     const size_t n = keys.size();
-    // A part gathers many keys at least: the parts' lists are read again on this thread.
     const size_t pieces =
         inPieces ? std::clamp<size_t>(n / kFewestKeysPerGathering, 1, partsAtOnce()) : 1;
     if (parts.size() < pieces) parts.resize(pieces);
     runInParts(pieces, [&](size_t piece) {
-        std::vector<uint64_t>& found = parts[piece].found;
+        std::vector<uint64_t>& found = parts[piece].items;
         found.clear();
         const size_t from = n * piece / pieces, to = n * (piece + 1) / pieces;
         // The keys' bounds and entries are sparse in the lexicon's tables: fetched ahead.
@@ -246,9 +261,9 @@ void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&&
                 found.push_back(uint64_t{e} << 32 | count);
         }
     });
-    std::vector<uint64_t>& found = parts[0].found;
+    std::vector<uint64_t>& found = parts[0].items;
     for (size_t piece = 1; piece < pieces; ++piece)
-        found.insert(found.end(), parts[piece].found.begin(), parts[piece].found.end());
+        found.insert(found.end(), parts[piece].items.begin(), parts[piece].items.end());
     const size_t at = into.found.size();
     into.lists.push_back(&list);
     into.from.push_back(at);
@@ -310,7 +325,7 @@ void appendSlots(Slots& slots, bool ranked, ResultTable& into, bool inPieces) {
 }
 
 // Runs the trie over the article (countKeys fills the scratch's counts and touched keys), then
-// adds what it counted to the slots, if any.
+// adds what it counted to the slots, if any: in pieces at once when the article was matched so.
 template <typename CountKeys>
 void matchWith(const LexiconList& list, Slots* slots, bool inPieces, CountKeys&& countKeys) {
     Scratch& scratch = threadScratch();
