@@ -186,21 +186,21 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     }
     std::vector<PartList<uint32_t>>& ranges = scratch.ranges;
     if (ranges.size() < pieces) ranges.resize(pieces);
-    // A part that fails leaves counts raised that no touched key names: all are cleared then.
+    // A failure here leaves counts raised that no touched key names: all are cleared then.
     try {
         runInParts(pieces, [&](size_t r) {
             ranges[r].items.clear();
             addRanges(used, kKeyRanges * r / pieces, kKeyRanges * (r + 1) / pieces, shift, keyCount,
                       counts, ranges[r].items);
         });
+        added();
+        for (size_t r = 0; r < pieces; ++r)
+            touched.insert(touched.end(), ranges[r].items.begin(), ranges[r].items.end());
     } catch (...) {
         std::fill(counts.begin(), counts.end(), 0);
         touched.clear();
         throw;
     }
-    added();
-    for (size_t r = 0; r < pieces; ++r)
-        touched.insert(touched.end(), ranges[r].items.begin(), ranges[r].items.end());
 }
 
 // Work on this many slots at least is worth a part of its own.
