@@ -70,6 +70,28 @@ inline void storeSixteenCodes(const unsigned char* p, uint16_t* codes) {
 #endif
 }
 
+// Which of the lead bytes (a bit each) start a character, in a stretch whose first byte starts
+// one, or whose first bit is a trail when runOnFromBefore: a run of lead bytes pairs up from its
+// first, so its starting ones stand at every other place from there. Adding a run's first bit
+// to the lead bits carries through the run and clears it, which picks out the runs that start
+// at an even place.
+inline uint64_t leadStarts(uint64_t lead, uint64_t runOnFromBefore = 0) {
+    constexpr uint64_t kEven = 0x5555555555555555;
+    const uint64_t runStarts = lead & ~(lead << 1) & ~runOnFromBefore;
+    const uint64_t evenRuns = lead & ~(lead + (runStarts & kEven));
+    return (evenRuns & kEven) | (lead & ~evenRuns & ~kEven);
+}
+
+inline uint32_t leadStartsIn16(uint32_t lead) {
+    return static_cast<uint32_t>(leadStarts(lead)) & 0xFFFF;
+}
+
+// The place of the k-th set bit of bits (from 0), which has more than k.
+inline size_t nthBit(uint32_t bits, size_t k) {
+    for (; k > 0; --k) bits &= bits - 1;
+    return static_cast<size_t>(std::countr_zero(bits));
+}
+
 // Decodes the characters from windowStart into codes: the window's starts and as many after
 // them as codes holds. Returns how many it decoded; nextWindow is where the next window starts.
 //
@@ -98,13 +120,19 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
                 n += 16;
                 pos += 16;
             } else {
-                for (const size_t block = pos; pos < block + 16;) {
-                    if (n == window) nextWindow = pos;
-                    const uint32_t two = lead >> (pos - block) & 1;  // bytes in the character
-                    codes[n++] =
-                        static_cast<uint16_t>(bytes[pos] << 8 | (bytes[pos + 1] & (0u - two)));
-                    pos += 1 + two;
+                // Every byte's code is written as if it started a character, and kept if it
+                // does: sixteen steps without a branch, none waiting for the one before.
+                const uint32_t two = leadStartsIn16(lead);  // the double-byte characters
+                const uint32_t starts = (two | (~lead & ~(two << 1))) & 0xFFFF;
+                const auto count = static_cast<size_t>(std::popcount(starts));
+                if (window >= n && window < n + count)
+                    nextWindow = pos + nthBit(starts, window - n);
+                for (size_t j = 0; j < 16; ++j) {
+                    codes[n] = static_cast<uint16_t>(bytes[pos + j] << 8 |
+                                                     (bytes[pos + j + 1] & (0u - (two >> j & 1))));
+                    n += starts >> j & 1;
                 }
+                pos += 16 + (two >> 15 & 1);
             }
             continue;
         }
@@ -124,13 +152,10 @@ inline uint64_t leadBytesAt(const unsigned char* p) {
 }
 
 // How many characters start in [pos, end), where pos is a character start: the bytes less the
-// trail bytes among them. A run of lead bytes pairs up from its first, so that its lead bytes
-// that start characters stand at every other place from there; each takes the byte after it.
-// The runs are told apart 64 bytes at once: adding a run's first bit to the lead bits carries
-// through the run and clears it, which picks out the runs that start at an even place.
+// trail bytes among them, each the byte after a lead byte that starts a character (leadStarts,
+// 64 bytes at once).
 inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    constexpr uint64_t kEven = 0x5555555555555555;
     size_t trails = 0;
     bool trailFirst = false;  // whether the block's first byte is the trail of the one before
     for (size_t at = pos; at < end; at += 64) {
@@ -143,9 +168,7 @@ inline size_t characterCount(std::string_view article, size_t pos, size_t end) {
             lead = leadBytesAt(last);
         }
         // A run that goes on from the block before, past a trail, pairs up from its second bit.
-        const uint64_t runStarts = lead & ~(lead << 1) & ~uint64_t{trailFirst};
-        const uint64_t evenRuns = lead & ~(lead + (runStarts & kEven));
-        const uint64_t starting = (evenRuns & kEven) | (lead & ~evenRuns & ~kEven);
+        const uint64_t starting = leadStarts(lead, uint64_t{trailFirst});
         trails += static_cast<size_t>(std::popcount(starting));
         trailFirst = starting >> 63;
         // The trail of a lead byte that starts the last character lies past the end.
