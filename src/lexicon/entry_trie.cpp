@@ -762,12 +762,14 @@ void EntryTrie::countWindow(const uint16_t* c, size_t n, size_t starts, const Ta
     thread_local std::vector<uint32_t> log;
     log.resize(kLogged + 2 * (kLongestWalk + 1));  // room for one more start's keys
     HitLog logged{log.data(), 0, tally};
-    // Counting, the starts that have two characters after them go in batches, unless keys end
-    // in a lone lead byte so near the root.
+    // The starts that have two characters after them go in batches, unless keys end in a lone
+    // lead byte so near the root, or, keeping hits, keys are one character long.
     size_t from = 0;
-    if (!hits && (t_.nodes[0].info & kHalfFlag) == 0 && !t_.halfBelowRoot) {
+    if ((!hits || !t_.rootKeys) && (t_.nodes[0].info & kHalfFlag) == 0 && !t_.halfBelowRoot) {
         from = std::min(starts, n >= 2 ? n - 2 : 0);
-        if (t_.rootKeys) {
+        if (hits) {
+            walkBatches<false, true>(c, n, 0, from, logged, hits, offset);
+        } else if (t_.rootKeys) {
             walkBatches<true>(c, n, 0, from, logged);
         } else {
             walkBatches<false>(c, n, 0, from, logged);
@@ -933,15 +935,26 @@ inline void EntryTrie::walkBelow(const Tables& t, const uint16_t* c, size_t n, s
     }
 }
 
-template <bool kRootKeys>
-void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
-                            HitLog& log) const {
+template <bool kRootKeys, bool kHits>
+void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to, HitLog& log,
+                            LargeVector<Hit>* hits, uint32_t offset) const {
+    static_assert(!(kRootKeys && kHits));
     const Tables t = t_;
     uint32_t* const keys = log.keys;
     size_t logged = log.logged;
     auto logKey = [&](int32_t k) {
         keys[logged] = static_cast<uint32_t>(k);
         logged += k >= 0;
+    };
+    // Keeping hits, a batch's pairs are settled in the order of their starts, and the walks on
+    // from them after, in that order too: the two lists are merged by start, a start's pair
+    // before the longer keys from it.
+    thread_local std::vector<Hit> pairHits, laterHits;
+    auto hitLater = [&](int32_t k, size_t start, size_t length) {
+        if (k >= 0) {
+            laterHits.push_back({offset + static_cast<uint32_t>(start),
+                                 static_cast<uint32_t>(length), static_cast<uint32_t>(k)});
+        }
     };
     auto countLogged = [&] {
         log.logged = logged;
@@ -998,6 +1011,8 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     Later later[kBatch];
     auto settle = [&](const Stage& s) {
         size_t waiting = 0;
+        size_t paired = 0;
+        if constexpr (kHits) pairHits.resize(s.found);
         for (size_t i = 0; i < s.found; ++i) {
             const size_t start = s.candidates[i].start;
             const BigramBucket& b = *s.candidates[i].bucket;
@@ -1017,7 +1032,13 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
 #endif
             const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
             const uint32_t there = same != 0;
-            logKey(b.key[lane] | -static_cast<int32_t>(there ^ 1));
+            if constexpr (kHits) {
+                pairHits[paired] = {offset + static_cast<uint32_t>(start), 2,
+                                    static_cast<uint32_t>(b.key[lane])};
+                paired += there & uint32_t{b.key[lane] >= 0};
+            } else {
+                logKey(b.key[lane] | -static_cast<int32_t>(there ^ 1));
+            }
             const uint32_t on = there & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
                                 (uint32_t{b.labels[lane]} >> labelBit(c[start + 2]) & 1);
             const uint32_t firstChild = b.firstChild[lane];
@@ -1025,24 +1046,43 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
                               choose(on != 0, infoOf(b.info[lane]), kPastBucket)};
             waiting += on | (uint32_t{same == 0} & uint32_t{empty == 0});
         }
+        if constexpr (kHits) laterHits.clear();
         for (size_t w = 0; w < waiting; ++w) {
-            if (logged >= kLogged) countLogged();
+            if (!kHits && logged >= kLogged) countLogged();
             const Later& l = later[w];
             Pair pair{l.firstChild, -1, l.info};
             if (l.info == kPastBucket) {
                 if (!secondLevel(t, pairOf(c[l.start], c[l.start + 1]), pair)) continue;
-                logKey(pair.key);
+                if constexpr (kHits) {
+                    hitLater(pair.key, l.start, 2);
+                } else {
+                    logKey(pair.key);
+                }
             }
             walkBelow(t, c, n, l.start, l.start + 2, pair.firstChild, pair.info,
-                      [&](int32_t k, size_t) { logKey(k); });
+                      [&](int32_t k, size_t length) {
+                          if constexpr (kHits) {
+                              hitLater(k, l.start, length);
+                          } else {
+                              logKey(k);
+                          }
+                      });
+        }
+        if constexpr (kHits) {
+            const size_t at = hits->size();
+            hits->resize(at + paired + laterHits.size());
+            std::merge(pairHits.begin(), pairHits.begin() + static_cast<ptrdiff_t>(paired),
+                       laterHits.begin(), laterHits.end(),
+                       hits->begin() + static_cast<ptrdiff_t>(at),
+                       [](const Hit& a, const Hit& b) { return a.start < b.start; });
         }
     };
-    if (logged + kBatch > kLogged) countLogged();
+    if (!kHits && logged + kBatch > kLogged) countLogged();
     if (from < to) fetchFilters(from, stages[0]);
     if (from + kBatch < to) fetchFilters(from + kBatch, stages[1]);
     if (from < to) fetchBuckets(from, stages[0]);
     for (size_t batch = from, k = 0; batch < to; batch += kBatch, k = (k + 1) % 3) {
-        if (logged + 2 * kBatch > kLogged) countLogged();
+        if (!kHits && logged + 2 * kBatch > kLogged) countLogged();
         if (batch + 2 * kBatch < to) fetchFilters(batch + 2 * kBatch, stages[(k + 2) % 3]);
         if (batch + kBatch < to) fetchBuckets(batch + kBatch, stages[(k + 1) % 3]);
         settle(stages[k]);

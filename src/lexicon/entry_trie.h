@@ -243,9 +243,12 @@ class EntryTrie {
                       LargeVector<Hit>* hits, uint32_t offset) const;
     // Logs the keys at the starts [from, to) of n decoded characters, where to + 2 <= n, for an
     // index where no key's first or second character is a lone lead byte. kRootKeys: whether
-    // any key is one character long (none of the system lexicon's is).
-    template <bool kRootKeys>
-    void walkBatches(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log) const;
+    // any key is one character long (none of the system lexicon's is). kHits: appends the hits,
+    // by start and shorter first, instead of logging their keys (for an index without keys of
+    // one character).
+    template <bool kRootKeys, bool kHits = false>
+    void walkBatches(const uint16_t* codes, size_t n, size_t from, size_t to, HitLog& log,
+                     LargeVector<Hit>* hits = nullptr, uint32_t offset = 0) const;
     // Walks on from a node start's walk reached with pos - start characters, whose fields are
     // firstChild and info: hit(key, length) for each key it meets after it, length 0 for one
     // that ends inside a character.

@@ -639,6 +639,39 @@ TEST(MatchKeyWordsKeepingHits, ReportsEveryHitAndCountsAsWithout) {
     }
 }
 
+// Without keys of one character, the starts are walked in batches, a batch's pairs settled
+// before the walks on from them: each start's hits still come shorter first, in start order.
+TEST(MatchKeyWordsKeepingHits, KeepsEachStartsHitsShorterFirstWalkedInBatches) {
+    const std::vector<std::string> entries = {"ab",
+                                              "abc",
+                                              "abcd",
+                                              "bc",
+                                              "bcd",
+                                              "cd",
+                                              "\xB0\xB1"
+                                              "a",
+                                              "a\xB0\xB1"};
+    std::string article;
+    for (int i = 0; i < 300; ++i)
+        article += i % 3 ? "abcd\xB0\xB1"
+                         : "xa\xB0\xB1"
+                           "ab";
+    const LexiconList list = listOf(entries);
+    const Walked expected = referenceWalk(entries, article);
+    for (size_t window : {size_t{3}, size_t{100}, EntryTrie::kWindow}) {
+        ResultTable table;
+        LexiconHits hits;
+        MatchKeyWords(list, article, table, hits, window);
+        Walked walked;
+        for (const EntryTrie::Hit& h : hits.hits) {
+            const uint32_t e = list.trie().entriesOfKey(hits.keys.at(h.found))[0];
+            walked.emplace_back(h.start, h.length,
+                                std::string(list.entry(static_cast<int32_t>(e))));
+        }
+        ASSERT_EQ(walked, expected) << "window " << window;
+    }
+}
+
 // What one article's walk in pieces leaves for the next on the same thread (which keys the
 // pieces before a piece hit) must not tell on it: a key the first piece hit last time and only
 // the last piece hits now still gets its place.
