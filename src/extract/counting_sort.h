@@ -13,6 +13,12 @@ namespace lumrask {
 // Stable sorts of small unsigned keys in time linear in their number: an extraction finds tens
 // of thousands of keywords, and comparison sorts of them cost more than finding them.
 
+// Whether n keys spanning range are sorted in one counting pass: when they span little more
+// than their number; otherwise by digits of 11 bits, least significant first.
+inline bool countedAtOnce(uint32_t range, size_t n) {
+    return range <= std::max<size_t>(4 * n, 2048);
+}
+
 // Positions 0 .. keys.size() - 1 ordered by their keys, equal keys in position order.
 inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_t>& order) {
     const size_t n = keys.size();
@@ -20,9 +26,7 @@ inline void stableOrderByKey(std::span<const uint32_t> keys, std::vector<uint32_
     if (n == 0) return;
     const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
     const uint32_t low = *lo, range = *hi - *lo;
-    // One counting pass when the keys span little more than their number; otherwise digits
-    // of 11 bits, least significant first, as few as the span needs.
-    if (range <= std::max<size_t>(4 * n, 2048)) {
+    if (countedAtOnce(range, n)) {
         std::vector<uint32_t> first(size_t{range} + 2, 0);
         for (uint32_t k : keys) ++first[k - low + 1];
         for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];
@@ -52,7 +56,7 @@ inline void rankByKey(std::span<uint32_t> keys, std::vector<uint32_t>& order) {
     if (n == 0) return;
     const auto [lo, hi] = std::minmax_element(keys.begin(), keys.end());
     const uint32_t low = *lo, range = *hi - *lo;
-    if (range > std::max<size_t>(4 * n, 2048)) {
+    if (!countedAtOnce(range, n)) {
         stableOrderByKey(keys, order);
         for (uint32_t i = 0; i < n; ++i) keys[order[i]] = i;
         return;
@@ -89,7 +93,7 @@ inline void sortByHighWord(std::vector<uint64_t>& values, std::span<uint64_t> in
     uint32_t low = UINT32_MAX, top = 0;
     for (uint64_t v : values) low = std::min(low, high(v)), top = std::max(top, high(v));
     const uint32_t range = top - low;
-    if (range <= std::max<size_t>(4 * n, 2048)) {
+    if (countedAtOnce(range, n)) {
         std::vector<uint32_t> first(size_t{range} + 2, 0);
         for (uint64_t v : values) ++first[high(v) - low + 1];
         for (size_t i = 1; i < first.size(); ++i) first[i] += first[i - 1];

@@ -206,8 +206,9 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
 // Work on this many slots at least is worth a part of its own.
 constexpr size_t kFewestSlotsPerPart = 1 << 11;
 
-size_t slotPieces(size_t n, bool inPieces) {
-    return inPieces ? std::clamp<size_t>(n / kFewestSlotsPerPart, 1, partsAtOnce()) : 1;
+// How many parts n items go in, of `fewest` items at least, when in pieces at all.
+size_t slotPieces(size_t n, bool inPieces, size_t fewest = kFewestSlotsPerPart) {
+    return inPieces ? std::clamp<size_t>(n / fewest, 1, partsAtOnce()) : 1;
 }
 
 // The slots a report is to append, as (entry, count) pairs: strings are made only for the slots
@@ -244,8 +245,7 @@ void addFound(const LexiconList& list, std::span<const uint32_t> keys, CountOf&&
     auto& parts = table;  // parts on other threads would find their own by name
     const EntryTrie& trie = list.trie();
     const size_t n = keys.size();
-    const size_t pieces =
-        inPieces ? std::clamp<size_t>(n / kFewestKeysPerGathering, 1, partsAtOnce()) : 1;
+    const size_t pieces = slotPieces(n, inPieces, kFewestKeysPerGathering);
     if (parts.size() < pieces) parts.resize(pieces);
     runInParts(pieces, [&](size_t piece) {
         std::vector<uint64_t>& found = parts[piece].items;

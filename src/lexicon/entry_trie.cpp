@@ -840,6 +840,17 @@ void EntryTrie::HitLog::count() {
     logged = 0;
 }
 
+namespace {
+
+// The hit of key k at `start` characters past a window that starts `offset` characters into the
+// article.
+inline EntryTrie::Hit hitAt(uint32_t offset, size_t start, size_t length, int32_t k) {
+    return {offset + static_cast<uint32_t>(start), static_cast<uint32_t>(length),
+            static_cast<uint32_t>(k)};
+}
+
+}  // namespace
+
 template <bool kDeep, bool kHits>
 size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to, HitLog& log,
                              LargeVector<Hit>* hits, uint32_t offset) const {
@@ -854,10 +865,7 @@ size_t EntryTrie::walkStarts(const uint16_t* c, size_t n, size_t from, size_t to
     // Keeping hits, the hits are the log: walk() counts them once the article is walked.
     auto hit = [&](int32_t k, size_t start, size_t length) {
         if constexpr (kHits) {
-            if (k >= 0) {
-                hits->push_back({offset + static_cast<uint32_t>(start),
-                                 static_cast<uint32_t>(length), static_cast<uint32_t>(k)});
-            }
+            if (k >= 0) hits->push_back(hitAt(offset, start, length, k));
         } else {
             logKey(k);
         }
@@ -950,10 +958,12 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     // from them after, in that order too: the two lists are merged by start, a start's pair
     // before the longer keys from it.
     thread_local std::vector<Hit> pairHits, laterHits;
-    auto hitLater = [&](int32_t k, size_t start, size_t length) {
-        if (k >= 0) {
-            laterHits.push_back({offset + static_cast<uint32_t>(start),
-                                 static_cast<uint32_t>(length), static_cast<uint32_t>(k)});
+    // A key met by the walks on from a batch's pairs.
+    auto metLater = [&](int32_t k, size_t start, size_t length) {
+        if constexpr (kHits) {
+            if (k >= 0) laterHits.push_back(hitAt(offset, start, length, k));
+        } else {
+            logKey(k);
         }
     };
     auto countLogged = [&] {
@@ -1033,8 +1043,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
             const uint32_t there = same != 0;
             if constexpr (kHits) {
-                pairHits[paired] = {offset + static_cast<uint32_t>(start), 2,
-                                    static_cast<uint32_t>(b.key[lane])};
+                pairHits[paired] = hitAt(offset, start, 2, b.key[lane]);
                 paired += there & uint32_t{b.key[lane] >= 0};
             } else {
                 logKey(b.key[lane] | -static_cast<int32_t>(there ^ 1));
@@ -1053,20 +1062,10 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             Pair pair{l.firstChild, -1, l.info};
             if (l.info == kPastBucket) {
                 if (!secondLevel(t, pairOf(c[l.start], c[l.start + 1]), pair)) continue;
-                if constexpr (kHits) {
-                    hitLater(pair.key, l.start, 2);
-                } else {
-                    logKey(pair.key);
-                }
+                metLater(pair.key, l.start, 2);
             }
             walkBelow(t, c, n, l.start, l.start + 2, pair.firstChild, pair.info,
-                      [&](int32_t k, size_t length) {
-                          if constexpr (kHits) {
-                              hitLater(k, l.start, length);
-                          } else {
-                              logKey(k);
-                          }
-                      });
+                      [&](int32_t k, size_t length) { metLater(k, l.start, length); });
         }
         if constexpr (kHits) {
             const size_t at = hits->size();
