@@ -124,14 +124,14 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
                 // does: sixteen steps without a branch, none waiting for the one before.
                 const uint32_t two = leadStartsIn16(lead);  // the double-byte characters
                 const uint32_t starts = (two | (~lead & ~(two << 1))) & 0xFFFF;
-                const auto count = static_cast<size_t>(std::popcount(starts));
-                if (window >= n && window < n + count)
-                    nextWindow = pos + nthBit(starts, window - n);
+                const size_t first = n;
                 for (size_t j = 0; j < 16; ++j) {
                     codes[n] = static_cast<uint16_t>(bytes[pos + j] << 8 |
                                                      (bytes[pos + j + 1] & (0u - (two >> j & 1))));
                     n += starts >> j & 1;
                 }
+                if (window >= first && window < n)
+                    nextWindow = pos + nthBit(starts, window - first);
                 pos += 16 + (two >> 15 & 1);
             }
             continue;
@@ -612,8 +612,9 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
     uint32_t bits = 4;
     while ((size_t{1} << bits) * 3 < count * 5) ++bits;
     t_.bigramShift = 32 - bits;
-    // Eight filter bits per pair: about one pair in eight that begins no word gets past it.
-    const uint32_t filterBits = std::min<uint32_t>(bits + 2, 31);
+    // Sixteen filter bits per pair: about one pair in sixteen that begins no word gets past it.
+    // The filter still fits the cache nearest a core with the root beside it.
+    const uint32_t filterBits = std::min<uint32_t>(bits + 3, 31);
     t_.filterShift = 32 - filterBits;
     // Fresh memory is zeroed as it is first written, in a part per core when they are used.
     bigrams_.resize((size_t{1} << bits) / kBucket);
@@ -974,9 +975,10 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     // The starts go in batches, and each step of their lookups is taken for a whole batch, a
     // batch after the step before it, so that its fetches from memory are under way together
     // and have arrived when it reads them: the filter's words two batches ahead, the buckets
-    // of the pairs that the root and the filter let be there a batch ahead, then the settling
-    // of this batch's pairs by their buckets. Most starts end two characters deep; the few
-    // that may go on, or whose pair lies past its bucket, are walked last.
+    // of the pairs that the filter lets be there a batch ahead, then the settling of this
+    // batch's pairs by their buckets. Most starts end two characters deep; the few that may go
+    // on, or whose pair lies past its bucket, are walked last, their first nodes fetched as
+    // they are settled.
     constexpr size_t kBatch = 64;
     static constexpr BigramBucket kNoPairs{};
     struct Candidate {
@@ -997,16 +999,21 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     };
     // Lists the starts whose pair may be there, and fetches their buckets; the others have
     // nothing to read past the root (a bucket of no pairs is fetched in their stead, so that
-    // no branch is taken on the text).
+    // no branch is taken on the text). Unless the root is read for its keys anyway,
+    // the filter alone decides: nearly every character of Chinese text begins some word, and
+    // asking the root too would turn away next to nothing.
     auto fetchBuckets = [&](size_t batch, Stage& s) {
         s.found = 0;
         for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
-            const uint32_t first = t.root[c[start]];
-            if constexpr (kRootKeys) logKey(rootKey(first));
+            uint32_t first = 0;
+            if constexpr (kRootKeys) {
+                first = t.root[c[start]];
+                logKey(rootKey(first));
+            }
             const uint32_t hash = s.hashes[start - batch];
             const uint32_t bit = hash >> t.filterShift;
-            const bool maybe = ((first & kRootHasChildren) != 0) &
-                               ((t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0);
+            bool maybe = (t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0;
+            if constexpr (kRootKeys) maybe &= (first & kRootHasChildren) != 0;
             const BigramBucket* bucket = t.bigrams.data() + (hash >> t.bigramShift) / kBucket;
             __builtin_prefetch(choose(maybe, bucket, &kNoPairs));
             s.candidates[s.found] = {start, bucket};
@@ -1051,6 +1058,8 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             const uint32_t on = there & uint32_t{(b.info[lane] & ~kSlotHalf) != 0} &
                                 (uint32_t{b.labels[lane]} >> labelBit(c[start + 2]) & 1);
             const uint32_t firstChild = b.firstChild[lane];
+            // A start that goes on reads its first node next; the others fetch the root, at hand.
+            __builtin_prefetch(t.nodes.data() + choose(on != 0, firstChild, 0u));
             later[waiting] = {start, firstChild,
                               choose(on != 0, infoOf(b.info[lane]), kPastBucket)};
             waiting += on | (uint32_t{same == 0} & uint32_t{empty == 0});
