@@ -1,6 +1,7 @@
 #include "base/side_by_side.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -130,7 +131,7 @@ class Workers {
 
   private:
     Workers() {
-        const size_t wanted = std::min<size_t>(std::thread::hardware_concurrency(), kMostParts);
+        const size_t wanted = std::min(coresForThisProcess(), kMostParts);
         for (; started_ + 1 < wanted; ++started_) {
             Worker* w = &workers_[started_];
             try {
@@ -167,6 +168,16 @@ class PartsHere {
 };
 
 }  // namespace
+
+size_t coresForThisProcess() {
+    // More threads than the cores allowed would only take turns on them, spinning as they wait.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        if (const int cores = CPU_COUNT(&allowed); cores > 0) return static_cast<size_t>(cores);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 size_t partsAtOnce() {
     const size_t as = splitAs.load(std::memory_order_relaxed);

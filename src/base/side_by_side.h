@@ -11,6 +11,10 @@ namespace lumrask {
 size_t partsAtOnce();
 inline constexpr size_t kMostParts = 16;
 
+// How many cores this process may run on: those its affinity allows (taskset, a container's set
+// of cores), or the machine's where that cannot be read.
+size_t coresForThisProcess();
+
 // Has partsAtOnce() say `parts` (1 .. kMostParts), or what the machine gives again with 0: work
 // is then split as on a machine of that many cores, run on the threads this one has. For tests.
 void splitAsIfCores(size_t parts);

@@ -3,6 +3,7 @@
 #include "base/side_by_side.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -137,6 +138,24 @@ TEST(InParts, RunsEveryPartOnceAndPartZeroOnTheCallersThread) {
     }
     EXPECT_GE(partsAtOnce(), 1u);
     EXPECT_LE(partsAtOnce(), kMostParts);
+}
+
+// A process held to a few cores (taskset, a container) splits its work for those, not for all
+// the machine's.
+TEST(InParts, CountsTheCoresTheProcessMayRunOn) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    if (CPU_COUNT(&before) < 3) GTEST_SKIP() << "needs three cores to leave one out";
+    EXPECT_EQ(coresForThisProcess(), static_cast<size_t>(CPU_COUNT(&before)));
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, kept = 0; kept < 2; ++cpu) {
+        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++kept;
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const size_t cores = coresForThisProcess();
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(cores, 2u);
 }
 
 // The first failure in part order is reported, and the parts after it still run.
