@@ -65,10 +65,10 @@ struct KeysByRange {
 struct alignas(kCacheLine) PieceCounts {
     KeysByRange listed;
     LargeVector<uint16_t> counts;
-    std::vector<uint32_t> touched;   // the keys the counts hold, until they are added up
+    KeysByRange touched;             // the keys the counts hold, until they are added up
     std::vector<uint32_t> overflow;  // see EntryTrie::countPiece
     void clear() {
-        for (uint32_t k : touched) counts[k] = 0;
+        for (uint32_t k : touched.keys) counts[k] = 0;
         listed.clear();
         touched.clear();
         overflow.clear();
@@ -104,31 +104,23 @@ Scratch& threadScratch() {
 
 // Adds the pieces' counts of the keys in ranges [a, b) to the article's, of keyCount keys,
 // appending to touched the keys whose counts leave zero, and leaves the pieces' counts of those
-// keys zero. The pieces' counts are read by their touched keys when [a, b) is every range, and
-// swept over the keys of [a, b) otherwise. Room is made in touched first, so that once a count
-// is raised nothing can fail before touched names it.
+// keys zero. The pieces' counts are read by their touched keys in [a, b), sorted by range like
+// their lists: a sweep of a range's counts would read them all for the few a piece of ordinary
+// text holds. Room is made in touched first, so that once a count is raised nothing can fail
+// before touched names it.
 void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift, size_t keyCount,
                std::span<uint32_t> counts, std::vector<uint32_t>& touched) {
-    const bool every = a == 0 && b == kKeyRanges;
     const size_t hi = std::min(keyCount, b << shift), lo = std::min(hi, a << shift);
     size_t most = 0;
-    for (const PieceCounts& p : pieces) {
-        most += p.listed.in(a, b).size();
-        if (!p.touched.empty()) most += every ? p.touched.size() : hi - lo;
-    }
+    for (const PieceCounts& p : pieces)
+        most += p.listed.in(a, b).size() + p.touched.in(a, b).size();
     touched.reserve(touched.size() + std::min(most, hi - lo));
     auto add = [&](uint32_t k, uint32_t c) {
         if (counts[k] == 0) touched.push_back(k);
         counts[k] += c;
     };
     for (PieceCounts& p : pieces) {
-        if (every) {
-            for (uint32_t k : p.touched) add(k, std::exchange(p.counts[k], 0));
-        } else if (!p.touched.empty()) {
-            for (size_t k = lo; k < hi; ++k) {
-                if (p.counts[k] != 0) add(static_cast<uint32_t>(k), std::exchange(p.counts[k], 0));
-            }
-        }
+        for (uint32_t k : p.touched.in(a, b)) add(k, std::exchange(p.counts[k], 0));
         for (uint32_t k : p.overflow) {
             if (k >= lo && k < hi) counts[k] += 0xFFFF;
         }
@@ -165,11 +157,13 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
                                              mostListed(trie), window);
         if (listed != bounds[i + 1]) {
             if (p.counts.size() < trie.keyCount()) p.counts.resize(trie.keyCount(), 0);
-            trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched, p.overflow,
+            trie.countPiece(article, listed, bounds[i + 1], p.counts, p.touched.keys, p.overflow,
                             window);
         }
-        if (p.listed.keys.size() + p.touched.size() >= kFewestAddedInParts / pieces)
+        if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / pieces) {
             p.listed.sort(shift);
+            p.touched.sort(shift);
+        }
     });
 
     // The pieces' counts are zero once added up: only their lists are left to clear.
@@ -178,8 +172,9 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
     };
     // Pieces of an article find about as many keys each: all have sorted theirs, or none.
     const size_t keyCount = trie.keyCount();
-    if (!std::all_of(used.begin(), used.end(),
-                     [](const PieceCounts& p) { return p.listed.inRanges(); })) {
+    if (!std::all_of(used.begin(), used.end(), [](const PieceCounts& p) {
+            return p.listed.inRanges() && p.touched.inRanges();
+        })) {
         addRanges(used, 0, kKeyRanges, shift, keyCount, counts, touched);
         added();
         return;
