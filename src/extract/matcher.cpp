@@ -114,18 +114,30 @@ void addRanges(std::span<PieceCounts> pieces, size_t a, size_t b, uint32_t shift
     size_t most = 0;
     for (const PieceCounts& p : pieces)
         most += p.listed.in(a, b).size() + p.touched.in(a, b).size();
-    touched.reserve(touched.size() + std::min(most, hi - lo));
-    auto add = [&](uint32_t k, uint32_t c) {
-        if (counts[k] == 0) touched.push_back(k);
-        counts[k] += c;
+    // Whether a key is new is as unforeseeable as the text (in a text dense with entries, about
+    // every other key listed): each is written down, and kept if new, in memory kept by the
+    // thread, which needs no clearing as touched would.
+    const size_t room = std::min(most, hi - lo);
+    touched.reserve(touched.size() + room);
+    thread_local LargeVector<uint32_t> fresh;
+    if (fresh.size() <= room) fresh.resize(room + 1);  // one key past the last new one
+    uint32_t* const into = fresh.data();
+    size_t kept = 0;
+    auto add = [&](std::span<const uint32_t> keys, auto&& countOf) {
+        for (const uint32_t k : keys) {
+            into[kept] = k;
+            kept += counts[k] == 0;
+            counts[k] += countOf(k);
+        }
     };
     for (PieceCounts& p : pieces) {
-        for (uint32_t k : p.touched.in(a, b)) add(k, std::exchange(p.counts[k], 0));
+        add(p.touched.in(a, b), [&](uint32_t k) { return std::exchange(p.counts[k], 0); });
         for (uint32_t k : p.overflow) {
             if (k >= lo && k < hi) counts[k] += 0xFFFF;
         }
-        for (uint32_t k : p.listed.in(a, b)) add(k, 1);
+        add(p.listed.in(a, b), [](uint32_t) { return 1u; });
     }
+    touched.insert(touched.end(), into, into + kept);
 }
 
 // Counts an article in pieces matched at once (see runInParts), split at character starts:
