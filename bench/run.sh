@@ -20,6 +20,16 @@ bin=build/bench/bin
 
 "$bin/lumrask_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
     --benchmark_out="$out/core.json" --benchmark_out_format=json
+# The same matching held to two cores, as on the smallest machines it is meant for.
+two=$(/usr/bin/python3 -c 'import os; print(",".join(map(str, sorted(os.sched_getaffinity(0))[:2])))')
+if [ "$(nproc)" -gt 2 ]; then
+    taskset -c "$two" "$bin/lumrask_bench" --benchmark_repetitions=10 \
+        --benchmark_report_aggregates_only=true \
+        --benchmark_filter='BM_Extract(Prose)?(OneCore)?/|BM_ExtractLarge|BM_Hyperscan' \
+        --benchmark_out="$out/core-2.json" --benchmark_out_format=json
+else
+    rm -f "$out/core-2.json"
+fi
 /usr/bin/python3 bench/pyahocorasick_search.py "$data/system-lexicon.txt" \
     "$data/article-100000.txt" "$data/prose-100000.txt" > "$out/pyahocorasick.json"
 hyperscan_tool=()

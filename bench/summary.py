@@ -13,14 +13,21 @@ def peak_kb(out, name):
         return int(f.read().split()[-1])
 
 
-def main():
-    out = sys.argv[1]
-    with open(os.path.join(out, "core.json")) as f:
-        core = {
+def medians(path):
+    with open(path) as f:
+        return {
             b["run_name"]: b["real_time"]
             for b in json.load(f)["benchmarks"]
             if b.get("aggregate_name") == "median" or b["run_type"] == "iteration"
         }
+
+
+def main():
+    out = sys.argv[1]
+    core = medians(os.path.join(out, "core.json"))
+    # The same matching held to two cores (taskset), when the machine has more.
+    two_path = os.path.join(out, "core-2.json")
+    two = medians(two_path) if os.path.exists(two_path) else {}
     with open(os.path.join(out, "pyahocorasick.json")) as f:
         aho = json.load(f)
     with open(os.path.join(out, "cli.json")) as f:
@@ -63,14 +70,17 @@ def main():
         ("extract 100 KB prose", "BM_ExtractProse/100000", "BM_HyperscanProse/100000", "<= 1 ms"),
         ("extract 1 MB prose", "BM_ExtractProse/1000000", "BM_HyperscanProse/1000000", "<= 10 ms"),
     ]:
-        for cores, bench in [(all_cores, name), ("one core", name.replace("/", "OneCore/"))]:
-            if bench in core and baseline in core:
-                row(f"{label}, {cores}", core[bench], "ms", f"{target}, >= 5x Hyperscan",
-                    "Hyperscan literals", core[baseline])
+        for cores, run, bench in [(all_cores, core, name),
+                                  ("one core", core, name.replace("/", "OneCore/")),
+                                  ("2 cores (taskset)", two, name)]:
+            if bench in run and baseline in run:
+                row(f"{label}, {cores}", run[bench], "ms", f"{target}, >= 5x Hyperscan",
+                    "Hyperscan literals", run[baseline])
     large, one_core = "BM_ExtractLarge/10000000/real_time", "BM_ExtractLargeOneCore/10000000/real_time"
-    if large in core and one_core in core:
-        row("extract 10 MB synthetic, all cores (wall)", core[large], "ms", ">= 1.7x one core",
-            "one core", core[one_core])
+    for cores, run in [(all_cores, core), ("2 cores (taskset)", two)]:
+        if large in run and one_core in run:
+            row(f"extract 10 MB synthetic, {cores} (wall)", run[large], "ms", ">= 1.7x one core",
+                "one core", run[one_core])
     for label, size in [("100 KB", 100000), ("1 MB", 1000000)]:
         for text, view, by_weight, extraction in [
             ("synthetic", "BM_ExtractRecommended", "BM_RankByWeight", "BM_Extract"),
