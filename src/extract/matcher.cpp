@@ -48,6 +48,26 @@ struct KeysByRange {
         for (uint32_t k : unsorted) keys[at[k >> shift]++] = k;
         sorted = true;
     }
+    // The same without a copy, for lists that grow with the article: each key is swapped into
+    // its range's next place until every place holds a key of its own range.
+    void sortInPlace(uint32_t shift) {
+        first.fill(0);
+        for (uint32_t k : keys) ++first[(k >> shift) + 1];
+        for (size_t r = 1; r <= kKeyRanges; ++r) first[r] += first[r - 1];
+        std::array<uint32_t, kKeyRanges + 1> at = first;
+        for (size_t r = 0; r < kKeyRanges; ++r) {
+            while (at[r] < first[r + 1]) {
+                const uint32_t k = keys[at[r]];
+                const size_t to = k >> shift;
+                if (to == r) {
+                    ++at[r];
+                } else {
+                    std::swap(keys[at[r]], keys[at[to]++]);
+                }
+            }
+        }
+        sorted = true;
+    }
     void clear() {
         keys.clear();
         sorted = false;
@@ -174,7 +194,7 @@ void countInPieces(const EntryTrie& trie, std::string_view article, std::span<ui
         }
         if (p.listed.keys.size() + p.touched.keys.size() >= kFewestAddedInParts / pieces) {
             p.listed.sort(shift);
-            p.touched.sort(shift);
+            p.touched.sortInPlace(shift);
         }
     });
 
