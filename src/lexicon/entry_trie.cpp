@@ -613,7 +613,7 @@ void EntryTrie::buildBigrams(size_t count, size_t parts) {
     while ((size_t{1} << bits) * 3 < count * 5) ++bits;
     t_.bigramShift = 32 - bits;
     // Sixteen filter bits per pair: about one pair in sixteen that begins no word gets past it.
-    // The filter still fits the cache nearest a core with the root beside it.
+    // With the root beside it, the filter still fits the second-level cache a core has of its own.
     const uint32_t filterBits = std::min<uint32_t>(bits + 3, 31);
     t_.filterShift = 32 - filterBits;
     // Fresh memory is zeroed as it is first written, in a part per core when they are used.
