@@ -39,9 +39,7 @@ struct KeysByRange {
 
     // Sorts keys, of keys at most 2^shift * kKeyRanges.
     void sort(uint32_t shift) {
-        first.fill(0);
-        for (uint32_t k : keys) ++first[(k >> shift) + 1];
-        for (size_t r = 1; r <= kKeyRanges; ++r) first[r] += first[r - 1];
+        countRanges(shift);
         unsorted.swap(keys);
         keys.resize(unsorted.size());
         std::array<uint32_t, kKeyRanges + 1> at = first;
@@ -51,9 +49,7 @@ struct KeysByRange {
     // The same without a copy, for lists that grow with the article: each key is swapped into
     // its range's next place until every place holds a key of its own range.
     void sortInPlace(uint32_t shift) {
-        first.fill(0);
-        for (uint32_t k : keys) ++first[(k >> shift) + 1];
-        for (size_t r = 1; r <= kKeyRanges; ++r) first[r] += first[r - 1];
+        countRanges(shift);
         std::array<uint32_t, kKeyRanges + 1> at = first;
         for (size_t r = 0; r < kKeyRanges; ++r) {
             while (at[r] < first[r + 1]) {
@@ -71,6 +67,12 @@ struct KeysByRange {
     void clear() {
         keys.clear();
         sorted = false;
+    }
+    // Where each range's keys are to start, in first.
+    void countRanges(uint32_t shift) {
+        first.fill(0);
+        for (uint32_t k : keys) ++first[(k >> shift) + 1];
+        for (size_t r = 1; r <= kKeyRanges; ++r) first[r] += first[r - 1];
     }
     bool inRanges() const { return sorted || keys.empty(); }
     // The keys of ranges [a, b): all of them, unless sorted.

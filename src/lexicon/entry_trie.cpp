@@ -1005,15 +1005,14 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
     auto fetchBuckets = [&](size_t batch, Stage& s) {
         s.found = 0;
         for (size_t start = batch; start < std::min(to, batch + kBatch); ++start) {
-            uint32_t first = 0;
-            if constexpr (kRootKeys) {
-                first = t.root[c[start]];
-                logKey(rootKey(first));
-            }
             const uint32_t hash = s.hashes[start - batch];
             const uint32_t bit = hash >> t.filterShift;
             bool maybe = (t.bigramFilter[bit / 64] >> (bit % 64) & 1) != 0;
-            if constexpr (kRootKeys) maybe &= (first & kRootHasChildren) != 0;
+            if constexpr (kRootKeys) {
+                const uint32_t first = t.root[c[start]];
+                logKey(rootKey(first));
+                maybe &= (first & kRootHasChildren) != 0;
+            }
             const BigramBucket* bucket = t.bigrams.data() + (hash >> t.bigramShift) / kBucket;
             __builtin_prefetch(choose(maybe, bucket, &kNoPairs));
             s.candidates[s.found] = {start, bucket};

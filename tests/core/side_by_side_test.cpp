@@ -150,7 +150,10 @@ TEST(InParts, CountsTheCoresTheProcessMayRunOn) {
     cpu_set_t two;
     CPU_ZERO(&two);
     for (int cpu = 0, kept = 0; kept < 2; ++cpu) {
-        if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &two), ++kept;
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &two);
+            ++kept;
+        }
     }
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
     const size_t cores = coresForThisProcess();
