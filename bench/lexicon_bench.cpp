@@ -375,7 +375,7 @@ void BM_HyperscanProse(benchmark::State& state) {
 BENCHMARK(BM_HyperscanProse)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 #else
-bool sameAsHyperscan(const std::string&, size_t) { return true; }
+bool sameAsHyperscan(const std::string&, bool) { return true; }
 #endif
 
 // Baseline: every entry scanned over every byte offset.
