@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --bench
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUILD_TESTS=OFF \
-    -DLUMRASK_BUILD_BENCH=ON
+    -DLUMRASK_BUILD_BENCH=ON -DLUMRASK_HYPERSCAN=ON
 cmake --build build/bench -j "$(nproc)"
 
 out=build/bench/results

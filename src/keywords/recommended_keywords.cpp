@@ -12,11 +12,8 @@
 #include <unordered_set>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/side_by_side.h"
+#include "base/vector_code.h"
 #include "keywords/word_hash.h"
 
 namespace lumrask {
@@ -344,7 +341,7 @@ constexpr std::array<uint8_t, 256> kBitsSet = [] {
     return bits;
 }();
 
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
 // Of 16 codes from `at`: which are blank, and which are Latin characters (ASCII letters,
 // digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, and only those
 // are below 0x8000: their high bytes, read as signed, are the only ones not negative, so that
@@ -414,7 +411,7 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
             alnum = i + 1;
         };
         size_t i = p;
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
         // Eight characters at a time, their bytes written at once: the term's hash then reads
         // them eight at a time, which bytes written one by one would stall.
         for (; i < end && i + 8 <= n; i += 8) {
@@ -456,7 +453,7 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
 
     uint64_t blanks = 0;
     size_t p = 0;
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
     // Sixteen characters at a time: the Latin runs inside them are found in their mask, and
     // only a run that goes on past them is followed character by character. Latin characters
     // are never blank, so that the block's blanks are those before its runs and between them.

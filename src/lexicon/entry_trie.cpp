@@ -6,12 +6,9 @@
 #include <type_traits>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "base/error.h"
 #include "base/side_by_side.h"
+#include "base/vector_code.h"
 
 namespace lumrask {
 
@@ -34,7 +31,7 @@ inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& 
 
 // Which of the 16 bytes at p are lead bytes, a bit each.
 inline uint32_t leadBytesIn16(const unsigned char* p) {
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // 0x81 .. 0xFE are the signed bytes above 0x80 and below 0xFF.
     return static_cast<uint32_t>(_mm_movemask_epi8(
@@ -49,7 +46,7 @@ inline uint32_t leadBytesIn16(const unsigned char* p) {
 
 // The codes of the eight characters of 16 lead bytes: each pair's bytes swapped.
 inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(codes),
                      _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
@@ -60,7 +57,7 @@ inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
 
 // The codes of the sixteen characters of 16 bytes none of which is a lead byte.
 inline void storeSixteenCodes(const unsigned char* p, uint16_t* codes) {
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi8(_mm_setzero_si128(), v));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + 8),
@@ -1033,7 +1030,7 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             const size_t start = s.candidates[i].start;
             const BigramBucket& b = *s.candidates[i].bucket;
             const uint32_t bigram = pairOf(c[start], c[start + 1]);
-#if defined(__SSE2__)
+#if LUMRASK_SSE2
             const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i*>(b.bigram));
             const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(
                 _mm_cmpeq_epi32(pairs, _mm_set1_epi32(static_cast<int>(bigram))))));
