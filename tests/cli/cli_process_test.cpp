@@ -282,8 +282,9 @@ TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {
     std::filesystem::permissions(dir_, std::filesystem::perms::all);
     const std::string asSomeoneElse =
         ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-    const ProcessResult run = runProcess("-l user -u lexicon.txt --jobs 2 corpus", dir_,
-                                         "cd '" + dir_.string() + "' && " + asSomeoneElse);
+    const ProcessResult run =
+        runProcess("-l user -u lexicon.txt --jobs 2 corpus", dir_,
+                   "cd '" + dir_.string() + "' && " + asSomeoneElse, toolForEveryone(dir_));
     std::filesystem::permissions(dir_ / "corpus/locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "==> corpus/a.txt <==\nab\t1\n\n==> corpus/z.txt <==\nab\t1\n");
@@ -308,7 +309,8 @@ TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
         // LeakSanitizer's check at the end needs a thread of its own, which the limit refuses.
         "cd '" + dir_.string() +
             "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" setpriv --reuid=" + user +
-            " --regid=" + user + " --clear-groups prlimit --nproc=2:2");
+            " --regid=" + user + " --clear-groups prlimit --nproc=2:2",
+        toolForEveryone(dir_));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "==> corpus/a.txt <==\nab\t1\n\n==> corpus/b.txt <==\nab\t1\n\n"

@@ -18,6 +18,7 @@
 
 #include "base/error.h"
 #include "cli_app.h"
+#include "platform/version.h"
 #include "process_support.h"
 #include "support/temp_dir_test.h"
 
@@ -545,7 +546,7 @@ TEST_F(Cli, HelpAndVersion) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_TRUE(out().starts_with("Usage: lumrask-cli [OPTION]... [FILE]...\n"));
     EXPECT_EQ(run({"-V"}), 0);
-    EXPECT_EQ(out(), "lumrask-cli (Lumrask) V.20100202\n");
+    EXPECT_EQ(out(), std::string("lumrask-cli (Lumrask) ") + kVersion + "\n");
 }
 
 TEST_F(Cli, ASystemLexiconThatFailsStopsTheRun) {
