@@ -143,7 +143,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return 0;
     }
     if (options.version) {
-        env.out << kProgram << " (Lumrask) " << kVersionText << '\n';
+        env.out << kProgram << " (Lumrask) " << kVersion << '\n';
         return 0;
     }
     const bool oneArticle =

@@ -21,7 +21,7 @@ display=(xvfb xauth libx11-dev)
 case "${1:-}" in
     --test) packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
                        clang-format-14 "${display[@]}" imagemagick python3-openpyxl python3-distributed
-                       "${package[@]}" lintian desktop-file-utils appstream) ;;
+                       "${package[@]}" lintian desktop-file-utils appstream xdg-utils) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
                         manpages-zh libhyperscan-dev "${display[@]}") ;;
     --package) packages+=("${package[@]}") ;;

@@ -11,7 +11,8 @@ build=$1 source=$2 probe=$3 work=$4
 rm -rf "$work" && mkdir -p "$work"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 desktop-file-validate "$source/packaging/org.lumrask.Lumrask.desktop"
-appstreamcli validate --no-net "$build/packaging/org.lumrask.Lumrask.metainfo.xml"
+# Without --no-net too: every address the metadata gives must be real.
+appstreamcli validate "$build/packaging/org.lumrask.Lumrask.metainfo.xml"
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.txt"
 deb=$(ls "$work"/out/lumrask_*.deb)
@@ -24,7 +25,7 @@ lintian --fail-on error "$deb" > /dev/null 2>&1
 root=$work/root
 dpkg -x "$deb" "$root"
 cli=$root/usr/bin/lumrask-cli
-"$cli" --version | grep -qx 'lumrask-cli (Lumrask) V\.[0-9]*'
+"$cli" --version | grep -qx 'lumrask-cli (Lumrask) [0-9]*\.[0-9]*\.[0-9]*'
 "$build/bin/lumrask-cli" "$source/resources/sample-article.txt" > "$work/expected.tsv"
 "$cli" "$source/resources/sample-article.txt" > "$work/unpacked.tsv"
 cmp "$work/expected.tsv" "$work/unpacked.tsv"
@@ -36,6 +37,11 @@ for f in share/applications/org.lumrask.Lumrask.desktop share/metainfo/org.lumra
          share/doc/lumrask/copyright; do
     [ -s "$root/usr/$f" ] || { echo "missing from the package: /usr/$f"; exit 1; }
 done
+# Installed on a desktop that has no other program for text, Lumrask may be chosen to open a
+# text file but does not become the default program of every plain-text file.
+update-desktop-database "$root/usr/share/applications"
+default=$(XDG_DATA_DIRS=$root/usr/share XDG_CURRENT_DESKTOP= xdg-mime query default text/plain)
+[ -z "$default" ] || { echo "text/plain opens with $default"; exit 1; }
 # The manual page is lumrask-cli's own --help.
 zcat "$root/usr/share/man/man1/lumrask-cli.1.gz" > "$work/lumrask-cli.1"
 grep -q 'user\\-lexicon' "$work/lumrask-cli.1"
