@@ -23,7 +23,8 @@ namespace {
 inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 
 // What a single byte is to Latin terms, ASCII runs and density, looked up rather than compared.
-enum : uint8_t { kLetter = 1, kDigit = 2, kJoiner = 4, kBlank = 8 };
+// A '?' may be a lost letter: text read from Unicode has one for each character GBK lacks.
+enum : uint8_t { kLetter = 1, kDigit = 2, kJoiner = 4, kBlank = 8, kLost = 16 };
 constexpr std::array<uint8_t, 256> kByteClass = [] {
     std::array<uint8_t, 256> c{};
     for (int b = 'a'; b <= 'z'; ++b) c[b] = c[b - 'a' + 'A'] = kLetter;
@@ -31,15 +32,40 @@ constexpr std::array<uint8_t, 256> kByteClass = [] {
     for (const char b : {'+', '-', '_', '.'}) c[static_cast<unsigned char>(b)] = kJoiner;
     for (const char b : {' ', '\t', '\n', '\v', '\f', '\r'})
         c[static_cast<unsigned char>(b)] = kBlank;
+    c['?'] = kLost;
     return c;
 }();
 inline bool isLetter(unsigned char b) { return kByteClass[b] & kLetter; }
+inline bool isAlnum(unsigned char b) { return kByteClass[b] & (kLetter | kDigit); }
 inline bool isJoiner(unsigned char b) { return kByteClass[b] & kJoiner; }
-inline bool isLatin(unsigned char b) { return kByteClass[b] & (kLetter | kDigit | kJoiner); }
+inline bool isLatin(unsigned char b) {
+    return kByteClass[b] & (kLetter | kDigit | kJoiner | kLost);
+}
 inline bool isBlankByte(unsigned char b) { return kByteClass[b] & kBlank; }
 inline char foldByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 constexpr uint32_t kIdeographicSpace = 0xA1A1;
+
+// The letters and digits of Latin scripts that GBK holds in two bytes (a character's code is
+// lead << 8 | trail): the fullwidth forms of ASCII's, A3B0-A3B9, A3C1-A3DA and A3E1-A3FA, which
+// are their ASCII ones less 0xA380; and the pinyin letters A8A1-A8C0 (á é ü ê ń ɑ ɡ...), all
+// small, less A8BC and A8BF, which are private-use characters.
+inline bool isFullwidthAlnum(uint32_t code) {
+    const uint32_t trail = code & 0xFF;
+    return code >> 8 == 0xA3 && (trail - 0xB0 <= 9 || (trail | 0x20) - 0xE1 <= 25);
+}
+inline char asciiOfFullwidth(uint32_t code) { return static_cast<char>((code & 0xFF) - 0x80); }
+constexpr uint32_t kPinyinLetters = ~(uint32_t{1} << (0xBC - 0xA1) | uint32_t{1} << (0xBF - 0xA1));
+inline bool isPinyinLetter(uint32_t code) {
+    const uint32_t at = (code & 0xFF) - 0xA1;  // wraps below A1
+    return code >> 8 == 0xA8 && at < 32 && (kPinyinLetters >> at & 1);
+}
+inline bool isWideLatin(uint32_t code) { return isFullwidthAlnum(code) || isPinyinLetter(code); }
+// A character of a run a Latin term is read from: an ASCII letter, digit, joiner or '?', or a
+// letter or digit of the above.
+inline bool isLatinCode(uint16_t code) {
+    return code < 0x8000 ? isLatin(static_cast<unsigned char>(code >> 8)) : isWideLatin(code);
+}
 
 // Counts Latin terms by their case-folded text, in an open-addressing table: an article of
 // program documentation holds tens of thousands of them. A slot holds a term's hash beside its
@@ -312,7 +338,7 @@ struct KeyState {
     uint32_t count = 0;  // occurrences
     // Not bytes: stores of bytes may alias anything, and would have the segmentation read its
     // tables' addresses again after each.
-    uint16_t ascii = 0;  // its text is ASCII
+    uint16_t latin = 0;  // its text is ASCII and letters and digits of isWideLatin
     uint16_t alone = 0;  // as a lone word: 0 not yet seen, 1 it loses, 2 it wins
 };
 
@@ -320,7 +346,7 @@ struct KeyState {
 // the other pieces read.
 struct PieceKey {
     uint32_t standalone = 0;
-    uint16_t ascii = 0;
+    uint16_t latin = 0;
     uint16_t alone = 0;
 };
 
@@ -342,10 +368,10 @@ constexpr std::array<uint8_t, 256> kBitsSet = [] {
 }();
 
 #if LUMRASK_SSE2
-// Of 16 codes from `at`: which are blank, and which are Latin characters (ASCII letters,
-// digits and joiners), a bit each. Codes of ASCII characters are the byte << 8, and only those
-// are below 0x8000: their high bytes, read as signed, are the only ones not negative, so that
-// the classes of ASCII are told apart on the high bytes of all 16 at once.
+// Of 16 codes from `at`: which are blank, and which are Latin characters (see isLatinCode), a
+// bit each. Codes of ASCII characters are the byte << 8, and only those are below 0x8000: their
+// high bytes, read as signed, are the only ones not negative, so that the classes of ASCII are
+// told apart on the high bytes of all 16 at once; the double-byte letters, on both bytes.
 struct CharacterMasks {
     uint32_t blank;
     uint32_t latin;
@@ -358,17 +384,39 @@ inline CharacterMasks charactersAt(const uint16_t* at) {
     const auto ideographicSpace = static_cast<uint32_t>(_mm_movemask_epi8(
         _mm_packs_epi16(_mm_cmpeq_epi16(low, space), _mm_cmpeq_epi16(high, space))));
     const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(low, 8), _mm_srli_epi16(high, 8));
-    if (_mm_movemask_epi8(bytes) == 0xFFFF) return {ideographicSpace, 0};  // no ASCII
+    auto is = [](__m128i v, int c) {
+        return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));
+    };
+    const __m128i fullwidth = is(bytes, 0xA3), pinyin = is(bytes, 0xA8);
+    const bool wide = _mm_movemask_epi8(_mm_or_si128(fullwidth, pinyin)) != 0;
+    if (_mm_movemask_epi8(bytes) == 0xFFFF && !wide) return {ideographicSpace, 0};  // no ASCII
     auto within = [](__m128i v, char first, char last) {
         return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(first - 1))),
                              _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(last + 1))));
     };
-    auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-    const __m128i blank = _mm_or_si128(within(bytes, '\t', '\r'), is(' '));
-    const __m128i latin =
+    const __m128i blank = _mm_or_si128(within(bytes, '\t', '\r'), is(bytes, ' '));
+    __m128i latin =
         _mm_or_si128(_mm_or_si128(within(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), 'a', 'z'),
                                   within(bytes, '0', '9')),
-                     _mm_or_si128(_mm_or_si128(is('_'), is('+')), within(bytes, '-', '.')));
+                     _mm_or_si128(_mm_or_si128(is(bytes, '_'), is(bytes, '+')),
+                                  _mm_or_si128(within(bytes, '-', '.'), is(bytes, '?'))));
+    if (wide) {
+        const __m128i mask = _mm_set1_epi16(0xFF);
+        const __m128i trails =
+            _mm_packus_epi16(_mm_and_si128(low, mask), _mm_and_si128(high, mask));
+        // Unsigned: first <= v <= last.
+        auto from = [](__m128i v, int first, int last) {
+            const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(first)));
+            return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(last - first))),
+                                  x);
+        };
+        const __m128i alnum = _mm_or_si128(
+            from(trails, 0xB0, 0xB9), from(_mm_or_si128(trails, _mm_set1_epi8(0x20)), 0xE1, 0xFA));
+        const __m128i letter = _mm_andnot_si128(_mm_or_si128(is(trails, 0xBC), is(trails, 0xBF)),
+                                                from(trails, 0xA1, 0xC0));
+        latin = _mm_or_si128(
+            latin, _mm_or_si128(_mm_and_si128(fullwidth, alnum), _mm_and_si128(pinyin, letter)));
+    }
     return {static_cast<uint32_t>(_mm_movemask_epi8(blank)) | ideographicSpace,
             static_cast<uint32_t>(_mm_movemask_epi8(latin))};
 }
@@ -381,71 +429,113 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
                         std::vector<AsciiRun>& runs, uint32_t offset = 0) {
     const size_t n = codes.size();
     auto byteOf = [&](size_t p) { return static_cast<unsigned char>(codes[p] >> 8); };
-    auto isAsciiLatin = [&](size_t p) { return codes[p] < 0x8000 && isLatin(byteOf(p)); };
     auto isBlank = [&](size_t p) {
         return codes[p] < 0x8000 ? isBlankByte(byteOf(p)) : codes[p] == kIdeographicSpace;
     };
     auto runEnd = [&](size_t p) {
-        while (p < n && isAsciiLatin(p)) ++p;
+        while (p < n && isLatinCode(codes[p])) ++p;
         return p;
     };
-    // The bytes of a run, as written and case-folded; they only grow, so that a run seldom
-    // writes more than its bytes.
+    // The bytes of a run, as written (fullwidth forms as ASCII) and case-folded; they only grow,
+    // so that a run seldom writes more than its bytes.
     std::string spellingBytes, foldedBytes;
     // The run of Latin characters [p, end): its ASCII runs and its term, in one pass.
     auto latinRun = [&](size_t p, size_t end) {
         const size_t length = end - p;
         if (length < 2) return;  // neither an ASCII run nor a term
-        if (spellingBytes.size() < length + 8) {
-            spellingBytes.resize(length + 8);
-            foldedBytes.resize(length + 8);
+        if (spellingBytes.size() < 2 * length + 8) {
+            spellingBytes.resize(2 * length + 8);
+            foldedBytes.resize(2 * length + 8);
         }
         char* const spelling = spellingBytes.data();
         char* const folded = foldedBytes.data();
         size_t alnum = p;  // where the ASCII run at i began
-        auto joinerAt = [&](size_t i) {
+        // Character i is no ASCII letter or digit.
+        auto breakAt = [&](size_t i) {
             if (i - alnum > 1) {
                 runs.push_back(
                     {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(i)});
             }
             alnum = i + 1;
         };
+        // Of what is written so far: its bytes, the first '?' among them, whether there is a
+        // letter, and how many characters take two bytes.
+        size_t o = 0;
+        size_t lost = SIZE_MAX;
+        bool letter = false;
+        size_t wide = 0;
         size_t i = p;
 #if LUMRASK_SSE2
         // Eight characters at a time, their bytes written at once: the term's hash then reads
-        // them eight at a time, which bytes written one by one would stall.
+        // them eight at a time, which bytes written one by one would stall. Up to the first
+        // double-byte character, which goes one by one below.
         for (; i < end && i + 8 <= n; i += 8) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(codes.data() + i));
             const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(v, 8), _mm_setzero_si128());
+            const uint32_t inRun = end - i < 8 ? (1u << (end - i)) - 1 : 0xFF;
+            if (static_cast<uint32_t>(_mm_movemask_epi8(bytes)) & inRun) break;
             const __m128i capital = _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('A' - 1)),
                                                   _mm_cmplt_epi8(bytes, _mm_set1_epi8('Z' + 1)));
             const __m128i lower = _mm_or_si128(bytes, _mm_and_si128(capital, _mm_set1_epi8(0x20)));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(spelling + (i - p)), bytes);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(folded + (i - p)), lower);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(spelling + o), bytes);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(folded + o), lower);
             auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-            uint32_t joiners =
-                static_cast<uint32_t>(_mm_movemask_epi8(
-                    _mm_or_si128(_mm_or_si128(is('+'), is('-')), _mm_or_si128(is('_'), is('.'))))) &
-                0xFF;
-            if (end - i < 8) joiners &= (1u << (end - i)) - 1;
-            for (; joiners != 0; joiners &= joiners - 1)
-                joinerAt(i + static_cast<size_t>(std::countr_zero(joiners)));
+            const uint32_t question = static_cast<uint32_t>(_mm_movemask_epi8(is('?'))) & inRun;
+            const uint32_t small = static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(
+                                       _mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1))))) &
+                                   inRun;
+            uint32_t breaks =
+                (static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+                     _mm_or_si128(is('+'), is('-')), _mm_or_si128(is('_'), is('.'))))) &
+                 inRun) |
+                question;
+            if (question != 0 && lost == SIZE_MAX)
+                lost = o + static_cast<size_t>(std::countr_zero(question));
+            letter |= small != 0;
+            for (; breaks != 0; breaks &= breaks - 1)
+                breakAt(i + static_cast<size_t>(std::countr_zero(breaks)));
+            o += std::min<size_t>(8, end - i);
         }
 #endif
         for (; i < end; ++i) {
-            const auto b = static_cast<char>(byteOf(i));
-            spelling[i - p] = b;
-            folded[i - p] = foldByte(b);
-            if (isJoiner(static_cast<unsigned char>(b))) joinerAt(i);
+            const uint16_t code = codes[i];
+            if (code >= 0x8000) {
+                breakAt(i);
+                if (isFullwidthAlnum(code)) {
+                    const char b = asciiOfFullwidth(code);
+                    letter |= isLetter(static_cast<unsigned char>(b));
+                    spelling[o] = b;
+                    folded[o] = foldByte(b);
+                    ++o;
+                } else {
+                    letter = true;  // a pinyin letter
+                    spelling[o] = folded[o] = static_cast<char>(code >> 8);
+                    spelling[o + 1] = folded[o + 1] = static_cast<char>(code & 0xFF);
+                    o += 2;
+                    ++wide;
+                }
+                continue;
+            }
+            const auto b = static_cast<unsigned char>(code >> 8);
+            if (b == '?' && lost == SIZE_MAX) lost = o;
+            letter |= isLetter(b);
+            if (!isAlnum(b)) breakAt(i);
+            spelling[o] = static_cast<char>(b);
+            folded[o] = foldByte(static_cast<char>(b));
+            ++o;
         }
         if (end - alnum > 1) {
             runs.push_back(
                 {offset + static_cast<uint32_t>(alnum), offset + static_cast<uint32_t>(end)});
         }
-        size_t first = 0, stop = length;
-        while (first < stop && isJoiner(static_cast<unsigned char>(spelling[first]))) ++first;
-        while (stop > first && isJoiner(static_cast<unsigned char>(spelling[stop - 1]))) --stop;
-        if (stop - first >= 2 && isLetter(static_cast<unsigned char>(spelling[first]))) {
+        // Without the joiners around it and the question marks after it. A '?' inside is a lost
+        // letter: the word is left out whole rather than cut.
+        auto at = [&](size_t k) { return static_cast<unsigned char>(spelling[k]); };
+        size_t first = 0, stop = o;
+        while (first < stop && isJoiner(at(first))) ++first;
+        while (stop > first && (isJoiner(at(stop - 1)) || at(stop - 1) == '?')) --stop;
+        if (letter && lost >= stop && stop - first - wide >= 2) {
             latin.add(std::string_view(spelling + first, stop - first),
                       std::string_view(folded + first, stop - first));
         }
@@ -476,7 +566,7 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
     }
 #endif
     while (p < n) {
-        if (isAsciiLatin(p)) {
+        if (isLatinCode(codes[p])) {
             const size_t end = runEnd(p);
             latinRun(p, end);
             p = end;
@@ -540,11 +630,12 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
     auto characterWeight = [&](size_t p) {
         return statistics.characterWeight(static_cast<uint16_t>(codes[p]));
     };
-    // Marks a found key whose text is ASCII, from one of its hits.
-    auto markAscii = [&](Own& key, const EntryTrie::Hit& h) {
-        if (codes[h.start] < 0x8000 && !key.ascii) {
-            key.ascii = std::all_of(codes.begin() + h.start, codes.begin() + h.start + h.length,
-                                    [](uint16_t c) { return c < 0x8000; });
+    // Marks a found key whose text is Latin (see KeyState), from one of its hits.
+    auto latinCode = [](uint16_t c) { return c < 0x8000 || isWideLatin(c); };
+    auto markLatin = [&](Own& key, const EntryTrie::Hit& h) {
+        if (latinCode(codes[h.start]) && !key.latin) {
+            key.latin =
+                std::all_of(codes.begin() + h.start, codes.begin() + h.start + h.length, latinCode);
         }
     };
 
@@ -581,7 +672,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
                     key.alone = characters > keys[h.found].weight ? 1 : 2;
                 }
                 key.standalone += key.alone - 1u;
-                markAscii(key, h);
+                markLatin(key, h);
                 ++hit;
                 continue;
             }
@@ -604,7 +695,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
                 choose(cells[from + hit->length], score + keys[hit->found].weight,
                        back(from, hit->found + 1));
                 reach = std::max(reach, p + hit->length);
-                markAscii(own[hit->found], *hit);
+                markLatin(own[hit->found], *hit);
             }
             // The cell of the last word of a lexicon on the best path to here.
             const uint64_t here = cells[from].back;
@@ -712,22 +803,46 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
         for (size_t k = keys.size() * part / pieces; k < keys.size() * (part + 1) / pieces; ++k) {
             for (size_t i = 0; i < pieces; ++i) {
                 keys[k].standalone += tables[i][k].standalone;
-                keys[k].ascii |= tables[i][k].ascii;
+                keys[k].latin |= tables[i][k].latin;
             }
         }
     });
 }
 
-// Folds ASCII capitals (the text has no double-byte characters).
-std::string lowerAscii(std::string_view s) {
-    std::string lower(s);
-    std::transform(lower.begin(), lower.end(), lower.begin(), foldByte);
-    return lower;
+// Calls f(code) for each character of GBK text (a lone lead byte at the end is a character of
+// its own) until it returns false; whether none did.
+template <typename F>
+bool allCharacters(std::string_view s, F f) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        uint32_t code = static_cast<unsigned char>(s[i]);
+        if (isLeadByte(static_cast<unsigned char>(code)) && i + 1 < s.size())
+            code = code << 8 | static_cast<unsigned char>(s[++i]);
+        if (!f(code)) return false;
+    }
+    return true;
 }
 
-bool isAscii(std::string_view s) {
-    return std::all_of(s.begin(), s.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// Whether text is all ASCII and letters and digits of isWideLatin.
+bool isLatinText(std::string_view s) {
+    return allCharacters(s, [](uint32_t code) { return code < 0x80 || isWideLatin(code); });
+}
+
+// Latin text as a Latin term reads it: fullwidth forms as ASCII, ASCII capitals folded.
+std::string foldLatin(std::string_view s) {
+    std::string folded;
+    folded.reserve(s.size());
+    allCharacters(s, [&](uint32_t code) {
+        if (code < 0x100) {
+            folded += foldByte(static_cast<char>(code));
+        } else if (isFullwidthAlnum(code)) {
+            folded += foldByte(asciiOfFullwidth(code));
+        } else {
+            folded += static_cast<char>(code >> 8);
+            folded += static_cast<char>(code & 0xFF);
+        }
+        return true;
+    });
+    return folded;
 }
 
 uint64_t characterCount(std::string_view s) {
@@ -1082,10 +1197,7 @@ Findings& analyse(std::string_view article, const LexiconHits* systemHits,
             size_t at =
                 std::min(n, firstEnd + (n - std::min(n, firstEnd)) * (i - 1) / (pieces - 1));
             at = std::max(at, bounds[i - 1]);
-            while (at < n && at > 0 && (*codes)[at - 1] < 0x8000 &&
-                   isLatin(static_cast<unsigned char>((*codes)[at - 1] >> 8))) {
-                ++at;
-            }
+            while (at < n && at > 0 && isLatinCode((*codes)[at - 1])) ++at;
             bounds[i] = at;
         }
         struct alignas(kCacheLine) Piece {
@@ -1198,11 +1310,11 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     std::vector<Row>& rows = rowTable;  // parts have their own by name
     const size_t keyRows = f.byEntry[0].size() + f.byEntry[1].size();
     rows.resize(keyRows + f.latinFrom.back());
-    // What a piece of the keys makes: the ranks of its rows, sorted, and the ASCII keywords
+    // What a piece of the keys makes: the ranks of its rows, sorted, and the Latin keywords
     // among them (folded, so that Latin terms repeat none).
     struct alignas(kCacheLine) Ranked {
         std::vector<RankKey> ranked;
-        std::unordered_set<std::string> ascii;
+        std::unordered_set<std::string> latin;
     };
     // Those of the keys byEntry[begin, end) of lexicon i, whose rows start at `place`.
     auto collect = [&](uint32_t i, size_t begin, size_t end, size_t place, Ranked& out) {
@@ -1239,9 +1351,9 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
             if (f.merged(i, k)) continue;  // in the system's row
             const auto e = static_cast<uint32_t>(x >> 32);
             const KeyState& key = keys[k];
-            if (k - first < f.unwalked[i] ? isAscii(list.entry(static_cast<int32_t>(e)))
-                                          : key.ascii != 0) {
-                out.ascii.insert(lowerAscii(list.entry(static_cast<int32_t>(e))));
+            if (k - first < f.unwalked[i] ? isLatinText(list.entry(static_cast<int32_t>(e)))
+                                          : key.latin != 0) {
+                out.latin.insert(foldLatin(list.entry(static_cast<int32_t>(e))));
             }
             const uint32_t standalone = f.standalone(i, k);
             if (standalone != 0)
@@ -1298,14 +1410,14 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                 {i, n * part / parts, n * (part + 1) / parts, place + n * part / parts});
         }
     }
-    // A Latin term's row at its place, and its rank; one spelled as an ASCII keyword is
+    // A Latin term's row at its place, and its rank; one spelled as a Latin keyword is
     // dropped once all the keys' rows are made.
     auto latinRow = [&](std::string_view spelling, std::string_view folded, int32_t count,
                         size_t place, std::vector<RankKey>& ranked) {
         if (count < 2 || model.stopWords.contains(spelling)) return;
         Row& row = rows[place];
         row = {spelling, count, count,
-               100.0 * count * static_cast<double>(spelling.size()) / characters,
+               100.0 * count * static_cast<double>(characterCount(spelling)) / characters,
                count * model.idf.idf(folded, -1)};
         ranked.push_back(rankKey(row.weight, count, place));
     };
@@ -1316,7 +1428,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
     runInParts(used, [&](size_t part) {
         Ranked& out = rankedParts[part];
         out.ranked.clear();
-        out.ascii.clear();
+        out.latin.clear();
         if (part < keyPieces.size()) {
             const Piece& p = keyPieces[part];
             collect(p.lexicon, p.begin, p.end, p.place, out);
@@ -1337,15 +1449,15 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         }
         sortRanks(out.ranked);
     });
-    thread_local std::unordered_set<std::string> asciiTable;
-    std::unordered_set<std::string>& asciiKeywords = asciiTable;
-    asciiKeywords.clear();
+    thread_local std::unordered_set<std::string> latinKeywordTable;
+    std::unordered_set<std::string>& latinKeywords = latinKeywordTable;
+    latinKeywords.clear();
     for (size_t part = 0; part < keyPieces.size(); ++part)
-        asciiKeywords.merge(rankedParts[part].ascii);
-    if (!asciiKeywords.empty()) {
+        latinKeywords.merge(rankedParts[part].latin);
+    if (!latinKeywords.empty()) {
         for (size_t part = keyPieces.size(); part < used; ++part) {
             std::erase_if(rankedParts[part].ranked, [&](const RankKey& k) {
-                return asciiKeywords.contains(lowerAscii(rows[k.row].keyword));
+                return latinKeywords.contains(foldLatin(rows[k.row].keyword));
             });
         }
     }

@@ -83,9 +83,13 @@ std::vector<RecommendedKeyword> keywordFigures(std::string_view article, const L
                                                bool sideBySide = true,
                                                const ArticleCharacters* characters = nullptr);
 
-// A run of ASCII letters and digits at character starts, with the joiners + - _ . inside it,
-// that starts with a letter and has at least two characters; terms are the same without regard
-// to case.
+// A run of Latin letters and digits at character starts, with the joiners + - _ . inside it,
+// that holds a letter and has at least two characters (3D, 2FA, mp3; not 2024). Latin letters
+// and digits are ASCII's, their fullwidth forms (read as ASCII: ＡＢＣ is ABC), and the accented
+// letters GBK holds (é, à, ü, ê, ń...). A '?' inside or before a word is taken for a letter GBK
+// lacks (text read from Unicode has a '?' for each): the word is no term, rather than a term cut
+// short; after it, a '?' is a question mark. Terms are the same without regard to the case of
+// ASCII letters.
 struct LatinTerm {
     std::string spelling;  // the most frequent, the first seen of equally frequent ones
     int32_t count = 0;

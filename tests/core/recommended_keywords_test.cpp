@@ -182,16 +182,44 @@ INSTANTIATE_TEST_SUITE_P(
         LatinCase{"InnerJoinersOnly",
                   "apt-get, node.js. C++ x86_64 --help -v a_b_",
                   {{"apt-get", 1}, {"node.js", 1}, {"x86_64", 1}, {"help", 1}, {"a_b", 1}}},
-        LatinCase{"StartsWithALetterTwoCharactersOrMore", "x 9ab 3.2 ab1", {{"ab1", 1}}},
+        // Letters and digits with a letter among them, two characters or more.
+        LatinCase{"ALetterAndTwoCharactersOrMore", "x 9ab 3.2 ab1", {{"9ab", 1}, {"ab1", 1}}},
+        LatinCase{"DigitsFirst",
+                  "3D 5G 4K 2FA 3d 5G H264 mp3 2024 100 4K 1.5GB v2",
+                  {{"3D", 2},
+                   {"5G", 2},
+                   {"4K", 2},
+                   {"2FA", 1},
+                   {"H264", 1},
+                   {"mp3", 1},
+                   {"1.5GB", 1},
+                   {"v2", 1}}},
+        LatinCase{"NumbersAlone", "2024 100 3.14 10-20", {}},
+        // é, à, ü are GBK characters of their own: letters of the word, folded as they are.
+        LatinCase{"AccentedLettersGbkHolds",
+                  gbk("café Café àla menü é"),
+                  {{gbk("café"), 2}, {gbk("àla"), 1}, {gbk("menü"), 1}}},
+        // A letter GBK lacks became '?': the word it was in is left out whole, never cut.
+        // A '?' after a word is a question mark.
+        LatinCase{"LettersGbkLacksLeaveTheWordOut",
+                  gbk("café naïve Straße Øre fjørd Debian? ok?? ?? a?"),
+                  {{gbk("café"), 1}, {"Debian", 1}, {"ok", 1}}},
+        // Fullwidth letters and digits are their ASCII forms.
+        LatinCase{"FullwidthFormsAreAscii",
+                  gbk("ＡＢＣ ABC abc Ｈ２６４ ＡＢＣ ２０２４"),
+                  {{"ABC", 4}, {"H264", 1}}},
+        LatinCase{"InAChineseSentence",
+                  gbk("我们用3D打印和5G网络，naïve的café与2024年的4K电视、3D眼镜"),
+                  {{"3D", 2}, {"5G", 1}, {gbk("café"), 1}, {"4K", 1}}},
         // 0x81 0x41 is one character whose trail byte reads as "A".
         LatinCase{"TrailBytesAreNotLetters", "\x81\x41\x81\x42 \x81\x41z \xB0\xA1ok", {{"ok", 1}}},
         LatinCase{"BetweenChineseCharacters", gbk("用Debian和debian"), {{"Debian", 2}}}),
     [](const auto& info) { return info.param.name; });
 
 // Texts are read sixteen characters at a time: runs and blanks at every place in such a block,
-// runs that reach past it or end at its end, joiners at every place in a run, checked against a
-// reading a character at a time: the Latin terms, and the characters that are not blank (by
-// the density of a word found twice).
+// runs that reach past it or end at its end, joiners, accented and fullwidth letters and lost
+// ones at every place in a run, checked against a reading a character at a time: the Latin
+// terms, and the characters that are not blank (by the density of a word found twice).
 TEST(LatinTerms, AreTheSameWhereverTheyStandInABlock) {
     struct Expected {
         std::vector<std::pair<std::string, int>> terms;
@@ -203,30 +231,48 @@ TEST(LatinTerms, AreTheSameWhereverTheyStandInABlock) {
             return std::string_view("+-_.").find(c) != std::string::npos;
         };
         auto isLatin = [&](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || isJoiner(c);
+            return std::isalnum(static_cast<unsigned char>(c)) || isJoiner(c) || c == '?';
         };
         std::vector<std::pair<std::string, std::vector<std::string>>> terms;  // folded, spellings
-        std::string run;
+        std::string run;  // fullwidth forms as ASCII
+        size_t wide = 0;  // its double-byte letters
         auto endRun = [&] {
             size_t first = 0, stop = run.size();
             while (first < stop && isJoiner(run[first])) ++first;
-            while (stop > first && isJoiner(run[stop - 1])) --stop;
-            if (stop - first >= 2 && std::isalpha(static_cast<unsigned char>(run[first]))) {
-                const std::string spelling = run.substr(first, stop - first);
+            while (stop > first && (isJoiner(run[stop - 1]) || run[stop - 1] == '?')) --stop;
+            const std::string spelling = run.substr(first, stop - first);
+            const bool letter = std::any_of(spelling.begin(), spelling.end(), [](char c) {
+                return std::isalpha(static_cast<unsigned char>(c)) ||
+                       static_cast<unsigned char>(c) >= 0x80;
+            });
+            if (spelling.size() - wide >= 2 && letter && spelling.find('?') == std::string::npos) {
                 std::string folded = spelling;
-                for (char& c : folded) c = static_cast<char>(std::tolower(c));
+                for (char& c : folded) {
+                    if (static_cast<unsigned char>(c) < 0x80)
+                        c = static_cast<char>(std::tolower(c));
+                }
                 auto t = std::find_if(terms.begin(), terms.end(),
                                       [&](const auto& x) { return x.first == folded; });
                 if (t == terms.end()) t = terms.insert(terms.end(), {folded, {}});
                 t->second.push_back(spelling);
             }
             run.clear();
+            wide = 0;
         };
         for (size_t i = 0; i < text.size(); ++i) {
             const auto b = static_cast<unsigned char>(text[i]);
             if (b >= 0x81 && b <= 0xFE && i + 1 < text.size()) {
-                endRun();
-                e.nonBlank += !(b == 0xA1 && static_cast<unsigned char>(text[i + 1]) == 0xA1);
+                const auto trail = static_cast<unsigned char>(text[i + 1]);
+                if (b == 0xA3 && trail >= 0x80 && std::isalnum(trail - 0x80)) {
+                    run += static_cast<char>(trail - 0x80);
+                } else if (b == 0xA8 && trail >= 0xA1 && trail <= 0xC0 && trail != 0xBC &&
+                           trail != 0xBF) {
+                    run += text.substr(i, 2);
+                    ++wide;
+                } else {
+                    endRun();
+                }
+                e.nonBlank += !(b == 0xA1 && trail == 0xA1);
                 ++i;
             } else if (isLatin(text[i])) {
                 run += text[i];
@@ -254,8 +300,11 @@ TEST(LatinTerms, AreTheSameWhereverTheyStandInABlock) {
 
     Fixture f({"软件"});
     const std::string word = gbk("软件");
-    const std::vector<std::string> latin = {"a",    "ab",    "Ab-c", "x86_64",          "C++",
-                                            "..z.", "v1.2.", "-q",   "ABCDEFGHIJKLMNO", "node.js"};
+    std::vector<std::string> latin = {"a",    "ab",    "Ab-c", "x86_64",          "C++",
+                                      "..z.", "v1.2.", "-q",   "ABCDEFGHIJKLMNO", "node.js",
+                                      "3D",   "2024",  "?",    "Debian?"};
+    for (const char* w : {"café", "naïve", "ü", "ɑ", "ＡＢＣ", "Ｈ２６４abcdefgh"})
+        latin.push_back(gbk(w));
     const std::vector<std::string> between = {gbk("的"), " ", "\t", gbk("　"), ",", "\r\n"};
     std::mt19937 random(11);
     for (int n = 0; n < 200; ++n) {
@@ -287,6 +336,35 @@ TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
     for (const auto& r : rows) found.emplace_back(gbkToUtf8(r.keyword), r.count);
     EXPECT_EQ(found,
               (std::vector<std::pair<std::string, int>>{{"Debian", 2}, {"APT", 2}, {"软件", 1}}));
+}
+
+// Terms that start with digits, and words of accented or fullwidth letters, are whole words of
+// the view beside the Chinese ones; a word with a letter GBK lacks makes no fragments of it.
+TEST(Recommended, LatinTermsOfDigitsAndAccentedLettersAreWholeWords) {
+    Fixture f({"软件"});
+    const auto rows =
+        f.recommend("3D软件和5G、4K、2FA。3D 5G 4K 2FA 2024 2024 café naïve café naïve ＡＢＣ abc");
+    std::vector<std::pair<std::string, int>> found;
+    std::map<std::string, double> density;
+    for (const auto& r : rows) {
+        found.emplace_back(gbkToUtf8(r.keyword), r.count);
+        density[gbkToUtf8(r.keyword)] = r.density;
+    }
+    EXPECT_EQ(
+        found,
+        (std::vector<std::pair<std::string, int>>{
+            {"3D", 2}, {"5G", 2}, {"4K", 2}, {"2FA", 2}, {"café", 2}, {"ABC", 2}, {"软件", 1}}));
+    EXPECT_DOUBLE_EQ(density["café"], 2 * density["3D"]);  // four characters, not five bytes
+}
+
+// A keyword of accented or fullwidth letters, as a Latin term folds it, is that term's row.
+TEST(Recommended, AKeywordOfAccentedOrFullwidthLettersIsTheTermsRow) {
+    Fixture f({"软件"}, {"café", "ＡＢＣ"});
+    const auto rows = f.recommend("café的软件 café ＡＢＣ abc ABC");
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& r : rows) found.emplace_back(gbkToUtf8(r.keyword), r.count);
+    EXPECT_EQ(found,
+              (std::vector<std::pair<std::string, int>>{{"café", 2}, {"软件", 1}, {"ＡＢＣ", 1}}));
 }
 
 // A Latin term that a lexicon holds as a keyword, in any case, is that keyword's row alone.
