@@ -5,10 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUILD_TESTS=OFF \
-    -DLUMRASK_BUILD_BENCH=OFF
-cmake --build build/release -j "$(nproc)"
+# What installing and building print goes to standard error, so that the tool's own output can
+# be piped or redirected.
+{
+    bash scripts/install-deps.sh
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMRASK_BUILD_TESTS=OFF \
+        -DLUMRASK_BUILD_BENCH=OFF
+    cmake --build build/release -j "$(nproc)"
+} >&2
 if [ $# -gt 0 ]; then
     exec build/release/bin/lumrask-cli "$@"
 fi
