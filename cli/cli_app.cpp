@@ -232,7 +232,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         ahead.push_back(std::move(*item));
     }
     const size_t jobs = std::max<size_t>(1, ahead.size());
-    if (!oneArticle && options.jobs > jobs) {
+    if (!oneArticle && options.jobs > jobs && !ahead.empty()) {
         env.err << kProgram << ": --jobs " << options.jobs << " lowered to " << jobs << " (";
         if (ahead.size() < most) {
             env.err << ahead.size() << (ahead.size() == 1 ? " article)\n" : " articles)\n");
