@@ -1,21 +1,22 @@
 #include "cli_app.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "article_job.h"
 #include "base/error.h"
+#include "base/side_by_side.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "corpus_input.h"
@@ -68,12 +69,8 @@ StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
     return words;
 }
 
-// The cores this process may run on.
-size_t availableCores() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<size_t>(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
+// Threads beyond a few a core would only take turns on the cores, each holding its tables.
+constexpr size_t kJobsPerCore = 4;
 
 // The IDF table's target, checked before the long part of the work: a file in a folder.
 void checkIdfTarget(const std::string& path) {
@@ -218,11 +215,31 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
 
     std::unique_ptr<ResultWriter> writer;
-    if (!options.xlsx && !options.summary) {
+    if (writesResults(options) && !options.summary) {
         writer = makeResultWriter(options.format, !oneArticle, options.rank == Ranking::Weight);
     }
-    // One article on all cores, in pieces when it is long; else an article per core.
-    const size_t jobs = oneArticle ? 1 : options.jobs != 0 ? options.jobs : availableCores();
+
+    // One article on all cores, in pieces when it is long; else an article per core, or the
+    // jobs asked for, but no more than there are articles: the first are taken ahead to see.
+    CorpusInput input(options.files, options.include, list, options.nulSeparated);
+    const size_t cores = coresForThisProcess();
+    const size_t most =
+        oneArticle ? 1 : std::min(options.jobs != 0 ? options.jobs : cores, kJobsPerCore * cores);
+    std::deque<CorpusItem> ahead;
+    while (ahead.size() < most) {
+        std::optional<CorpusItem> item = input.next();
+        if (!item) break;
+        ahead.push_back(std::move(*item));
+    }
+    const size_t jobs = std::max<size_t>(1, ahead.size());
+    if (!oneArticle && options.jobs > jobs && !ahead.empty()) {
+        env.err << kProgram << ": --jobs " << options.jobs << " lowered to " << jobs << " (";
+        if (ahead.size() < most) {
+            env.err << ahead.size() << (ahead.size() == 1 ? " article)\n" : " articles)\n");
+        } else {
+            env.err << kJobsPerCore << " for each of the " << cores << " cores)\n";
+        }
+    }
     const ArticleWork work{
         .options = options,
         .lists = lists,
@@ -247,12 +264,17 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     };
     if (writer && !writeOut([&] { writer->begin(env.out); })) return 1;
 
-    CorpusInput input(options.files, options.include, list, options.nulSeparated);
     CorpusSummary summary;
     bool anyWritten = false;
     bool writeFailed = false;
     const auto next = [&]() -> std::optional<ArticleTask> {
-        std::optional<CorpusItem> item = input.next();
+        std::optional<CorpusItem> item;
+        if (ahead.empty()) {
+            item = input.next();
+        } else {
+            item = std::move(ahead.front());
+            ahead.pop_front();
+        }
         if (!item) return std::nullopt;
         const bool standardInput = item->name == "-" && !item->failure;
         ArticleTask task{std::move(item->name), std::nullopt, item->failure};
@@ -291,10 +313,18 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
     if (options.makeIdf) {
         try {
+            if (summary.documents() == 0) throwNoArticleForIdf(*options.makeIdf);
             writeIdfFile(*options.makeIdf, summary);
         } catch (const Error& e) {
             report(env.err, e);
             return 1;
+        }
+        // Alone, the table gets a word of what went into it.
+        if (!writesResults(options)) {
+            env.err << kProgram << ": " << summary.documents()
+                    << (summary.documents() == 1 ? " article read, " : " articles read, ")
+                    << summary.keywordCount() << (summary.keywordCount() == 1 ? " word" : " words")
+                    << " in the IDF table " << *options.makeIdf << '\n';
         }
     }
     return failed ? 1 : 0;

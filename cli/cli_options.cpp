@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 namespace lumrask::cli {
@@ -48,12 +49,15 @@ const char* const kUsage =
     "      --no-stop-list       keep the stop words in the ranking, the built-in ones too\n"
     "      --top=N              only the first N keywords of the ranking\n"
     "      --include=GLOB       the files to read in a folder FILE (default: *.txt); may be\n"
-    "                           given more than once\n"
+    "                           given more than once; a folder where none matches is an\n"
+    "                           error\n"
     "      --files-from=LIST    read the articles named in LIST, one path a line (- for\n"
     "                           standard input), after those of the command line\n"
     "  -0, --null               the names in LIST end with a NUL byte, not a line end\n"
-    "  -j, --jobs=N             work on N articles at once (default: the cores available);\n"
-    "                           the results come in the order of the articles all the same\n"
+    "  -j, --jobs=N             work on N articles at once (default: the cores available),\n"
+    "                           1 to 1000000, lowered to the number of articles and to 4\n"
+    "                           for each core, with a note; the results come in the order\n"
+    "                           of the articles all the same\n"
     "      --summary            instead of each article's results, one table over them all:\n"
     "                           KEYWORD<TAB>COUNT<TAB>STANDALONE<TAB>DOCUMENTS, the total\n"
     "                           count, the total standalone count and the number of\n"
@@ -62,7 +66,10 @@ const char* const kUsage =
     "                           twice in one, is one keyword here, as in the weight ranking\n"
     "      --make-idf=OUT       write the articles' IDF table into OUT (replacing it): one\n"
     "                           \"word idf\" a line in UTF-8, as jieba's idf.txt, idf being\n"
-    "                           ln(articles / articles holding the word), most frequent first\n"
+    "                           ln(articles / articles holding the word), most frequent\n"
+    "                           first; alone, it writes only the table and a line of what\n"
+    "                           it holds on standard error, the results too with --format\n"
+    "                           or --summary; with no article read, no table\n"
     "      --idf=FILE           weigh keywords by the IDF table FILE (\"word idf\" lines, as\n"
     "                           --make-idf writes) instead of the built-in one\n"
     "  -h, --help               show this help and exit\n"
@@ -83,11 +90,14 @@ const char* const kUsage =
     "\n"
     "With several FILEs, a folder or --files-from, each file's results stand under its\n"
     "name. Exit status: 0 when every file was read, 1 when a file, a folder, the user\n"
-    "lexicon, the stop list or the IDF table could not be read (the results of the other\n"
-    "files are written all the same), the results, the workbook or the IDF table could\n"
-    "not be written, 2 for a wrong command line.\n";
+    "lexicon, the stop list or the IDF table could not be read, or a folder held no file\n"
+    "to read (the results of the other files are written all the same), the results, the\n"
+    "workbook or the IDF table could not be written, 2 for a wrong command line.\n";
 
 namespace {
+
+// More jobs than any machine runs; beyond a few a core they are lowered anyway.
+constexpr size_t kMostJobs = 1'000'000;
 
 struct ValueOption {
     std::string_view longName;
@@ -153,18 +163,24 @@ Ranking parseRanking(const std::string& v) {
     throw UsageError("invalid ranking '" + v + "' (choose count or weight)");
 }
 
-// A whole number, 1 or more; what names what it counts in the message.
-size_t parseCount(const std::string& v, const char* what) {
+// A whole number from 1 to most; what names what it counts in the message.
+size_t parseCount(const std::string& v, const char* what, size_t most = SIZE_MAX) {
     size_t n = 0;
     const auto [end, error] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (v.empty() || error != std::errc() || end != v.data() + v.size() || n == 0) {
-        throw UsageError(std::string("invalid number of ") + what + " '" + v +
-                         "' (a whole number, 1 or more)");
+    if (v.empty() || error != std::errc() || end != v.data() + v.size() || n == 0 || n > most) {
+        const std::string range =
+            most == SIZE_MAX ? ", 1 or more" : " from 1 to " + std::to_string(most);
+        throw UsageError(std::string("invalid number of ") + what + " '" + v + "' (a whole number" +
+                         range + ")");
     }
     return n;
 }
 
 }  // namespace
+
+bool writesResults(const CliOptions& options) {
+    return !options.xlsx && (!options.makeIdf || options.formatGiven || options.summary);
+}
 
 CliOptions parseCliOptions(std::span<const std::string> args) {
     CliOptions options;
@@ -210,7 +226,10 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             value = args[++i];
         }
         if (option == &kLexicon) options.lexicon = parseLexicon(*value);
-        if (option == &kFormat) options.format = parseFormat(*value);
+        if (option == &kFormat) {
+            options.format = parseFormat(*value);
+            options.formatGiven = true;
+        }
         if (option == &kEncoding) options.encoding = parseEncoding(*value);
         if (option == &kUserLexicon) options.userLexicon = *value;
         if (option == &kXlsx) options.xlsx = *value;
@@ -219,7 +238,7 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         if (option == &kTop) options.top = parseCount(*value, "keywords");
         if (option == &kInclude) options.include.push_back(*value);
         if (option == &kFilesFrom) options.filesFrom = *value;
-        if (option == &kJobs) options.jobs = parseCount(*value, "jobs");
+        if (option == &kJobs) options.jobs = parseCount(*value, "jobs", kMostJobs);
         if (option == &kMakeIdf) options.makeIdf = *value;
         if (option == &kIdf) options.idf = *value;
     }

@@ -18,6 +18,7 @@ struct CliOptions {
     LexiconChoice lexicon = LexiconChoice::All;
     std::optional<std::string> userLexicon;  // none: the default file beside the program
     OutputFormat format = OutputFormat::Tsv;
+    bool formatGiven = false;                        // --format came on the command line
     EncodingChoice encoding = EncodingChoice::Auto;  // of the articles
     std::vector<std::string> files;        // "-" is standard input; none means standard input
     std::vector<std::string> include;      // the names taken from folders; none: *.txt
@@ -37,6 +38,10 @@ struct CliOptions {
     bool noStopList = false;              // no stop words at all, not even the built-in ones
     size_t top = 0;                       // the first this many keywords of a ranking; 0: all
 };
+
+// Whether the articles' results, or the summary, go to standard output: --make-idf alone
+// writes only its table, since over a corpus the results would be millions of lines.
+bool writesResults(const CliOptions& options);
 
 // A command line that cannot be understood; the message says why.
 class UsageError : public std::runtime_error {

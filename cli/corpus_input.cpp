@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/error.h"
 
@@ -73,11 +74,23 @@ std::optional<CorpusItem> CorpusInput::nextInFolders() {
 
 std::optional<CorpusItem> CorpusInput::next() {
     for (;;) {
-        if (std::optional<CorpusItem> found = nextInFolders()) return found;
+        if (std::optional<CorpusItem> found = nextInFolders()) {
+            gave_ = true;
+            return found;
+        }
+        if (!walked_.empty() && !std::exchange(gave_, false)) {
+            try {
+                throwNoFileMatches(walked_, globs_);
+            } catch (...) {
+                return CorpusItem{std::exchange(walked_, {}), std::current_exception()};
+            }
+        }
+        walked_.clear();
         if (nextArgument_ < arguments_.size()) {
             const std::string& argument = arguments_[nextArgument_++];
             if (!isFolderArgument(argument)) return CorpusItem{argument, nullptr};
             if (std::optional<CorpusItem> failed = enter(argument)) return failed;
+            walked_ = argument;
             continue;
         }
         if (!list_) return std::nullopt;

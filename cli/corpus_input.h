@@ -22,7 +22,9 @@ struct CorpusItem {
 //
 // A folder gives the files in it and in its subfolders whose names match one of the globs
 // (fnmatch), in the order of their names' bytes, folder by folder, a subfolder where its name
-// falls. Links to folders are not followed, so a link loop cannot hold the walk up.
+// falls. Links to folders are not followed, so a link loop cannot hold the walk up. A folder
+// argument that gives nothing is a failure item of its own, at its place: a glob mistyped is
+// no empty corpus.
 class CorpusInput {
   public:
     // list: one path a line (CR LF or LF), or ended by NUL bytes when nulSeparated; may be null.
@@ -48,6 +50,8 @@ class CorpusInput {
     std::istream* list_;
     bool nulSeparated_;
     std::vector<Folder> folders_;  // the walk's path from the argument down
+    std::string walked_;           // the folder argument walked ("": none)
+    bool gave_ = false;            // ... gave an item
 };
 
 // Whether an argument names a folder to walk (a link to one counts).

@@ -7,8 +7,11 @@ batches' results are taken once each, by their index, and merged into what one l
 over the whole corpus writes: the articles' jsonl lines in their order, or the summary, and the
 IDF table of --make-idf.
 
-    python3 distributed/lumrask_dask.py --scheduler tcp://HOST:8786 --summary corpus/
-    python3 distributed/lumrask_dask.py --local 2 -f jsonl --files-from list.txt > out.jsonl
+    distributed/lumrask_dask.py --scheduler tcp://HOST:8786 --summary corpus/
+    /usr/bin/python3 distributed/lumrask_dask.py --local 2 -f jsonl --files-from list.txt
+
+It runs on Debian's /usr/bin/python3, which has python3-distributed (the python3 first on PATH
+may be another): by its own path, as its first line names it, or given to /usr/bin/python3.
 
 Paths stay as given; relative ones are read in the client's current folder, which must be the
 same on the workers (a shared file system).
@@ -17,6 +20,7 @@ same on the workers (a shared file system).
 import argparse
 import fnmatch
 import json
+import logging
 import math
 import os
 import subprocess
@@ -83,7 +87,12 @@ def corpus_paths(arguments, globs, files_from, nul):
         if argument == "-":
             raise Failure("standard input cannot go to the workers; name the files")
         if os.path.isdir(argument):
-            paths.extend(walk_folder(argument.rstrip("/") or "/", globs))
+            found = list(walk_folder(argument.rstrip("/") or "/", globs))
+            if not found:  # a glob mistyped is no empty corpus
+                either = globs[0] if len(globs) == 1 else \
+                    ", ".join(globs[:-1]) + " or " + globs[-1]
+                raise Failure(f"No file in {argument} matches {either}")
+            paths.extend(found)
         else:
             paths.append(argument)
     if files_from:
@@ -94,36 +103,61 @@ def corpus_paths(arguments, globs, files_from, nul):
 # ---- on the workers ----------------------------------------------------------------------
 
 
-def run_batch(cli, options, paths, cwd, jsonl, summary):
+def batch_runs(jsonl, summary):
+    """The options of each lumrask-cli run of a batch: its jsonl lines, its summary."""
+    return ([["--format", "jsonl"]] if jsonl else []) + \
+        ([["--summary", "--format", "json"]] if summary else [])
+
+
+def run_cli(cli, options, extra, paths, cwd, jobs):
+    """lumrask-cli on the articles named, finished. Its --jobs no more than the articles, which
+    it would say it lowered."""
+    names = b"".join(os.fsencode(p) + b"\0" for p in paths)
+    return subprocess.run([cli, *options, "--jobs", str(max(1, min(jobs, len(paths)))), *extra,
+                           "--files-from", "-", "-0"], input=names, capture_output=True,
+                          cwd=cwd if os.path.isdir(cwd) else None)
+
+
+def first_line(stderr):
+    lines = stderr.decode("utf-8", "replace").strip().splitlines()
+    return lines[0] if lines else ""
+
+
+def check_options(cli, options, cwd, jobs, runs):
+    """The batches' runs on no article, on a worker: what lumrask-cli refuses before any
+    article (a wrong command line, an IDF table that cannot be read), which every batch would
+    fail on. Returns its exit status and first line of standard error, or None."""
+    for extra in runs:
+        done = run_cli(cli, options, extra, [], cwd, jobs)
+        # Given no article, the summary is an empty table, unless the run stopped before.
+        stopped = done.returncode == 1 and "--summary" in extra and not done.stdout
+        if done.returncode not in (0, 1) or stopped:
+            return done.returncode, first_line(done.stderr)
+    return None
+
+
+def run_batch(cli, options, paths, cwd, jobs, runs):
     """Runs lumrask-cli on one batch of articles, on a worker. Returns its jsonl text, its
     summary (parsed), its standard error and whether an article failed. A run that fails as
-    a whole (no program, a crash, a wrong command line) raises, for Dask to retry."""
-    names = b"".join(os.fsencode(p) + b"\0" for p in paths)
+    a whole (no program, a crash) raises, for Dask to retry."""
     result = {"jsonl": None, "summary": None, "stderr": "", "failed": False}
-
-    def run(extra):
-        done = subprocess.run([cli, *options, *extra, "--files-from", "-", "-0"], input=names,
-                              capture_output=True, cwd=cwd if os.path.isdir(cwd) else None)
+    for index, extra in enumerate(runs):
+        done = run_cli(cli, options, extra, paths, cwd, jobs)
         if done.returncode not in (0, 1):
-            last = done.stderr.decode("utf-8", "replace").strip().splitlines()
+            line = first_line(done.stderr)
             raise RuntimeError(f"{cli} exited with status {done.returncode}" +
-                               (f": {last[-1]}" if last else ""))
+                               (f": {line}" if line else ""))
         result["failed"] |= done.returncode == 1
-        return done
-
-    if jsonl:
-        done = run(["--format", "jsonl"])
-        result["jsonl"] = done.stdout
-        result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
-    if summary:
-        done = run(["--summary", "--format", "json"])
+        if index == 0:  # the runs read the same articles and say the same of them
+            result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
+        if "--summary" not in extra:
+            result["jsonl"] = done.stdout
+            continue
         # As tuples, which travel to the client and merge there faster than dicts.
         parsed = json.loads(done.stdout)
         result["summary"] = (parsed["documents"], [
             (k["keyword"], k["count"], k["standalone"], k["documents"], k["first"])
             for k in parsed["keywords"]])
-        if not jsonl:
-            result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
     return result
 
 
@@ -258,7 +292,9 @@ def parse_arguments(argv):
                    "(the default), csv or json")
     p.add_argument("--summary", action="store_true", help="one table over all articles")
     p.add_argument("--top", type=int, metavar="N", help="only the first N keywords")
-    p.add_argument("--make-idf", metavar="OUT", help="write the articles' IDF table into OUT")
+    p.add_argument("--make-idf", metavar="OUT", help="write the articles' IDF table into OUT; "
+                   "alone, only the table and a line of what it holds, the results too with "
+                   "-f or --summary")
     p.add_argument("--include", action="append", metavar="GLOB",
                    help="the files to read in a folder (default: *.txt)")
     p.add_argument("--files-from", metavar="LIST", help="the articles named in LIST, one a line")
@@ -282,7 +318,7 @@ def parse_arguments(argv):
 
 
 def cli_options(args):
-    options = ["--jobs", str(args.cli_jobs)]
+    options = []
     for names, value in PASSED_ON:
         name = names[-1]
         given = getattr(args, name[2:].replace("-", "_"))
@@ -296,8 +332,13 @@ def cli_options(args):
 def open_client(args):
     from dask.distributed import Client, LocalCluster
     if args.local is not None:
+        # The workers' warnings of a failed batch (its arguments, its exception) would come
+        # here, once a try; the client names it in one line. The scheduler's HTTP server, there
+        # even without a dashboard, takes a free port rather than warn that 8787 is taken.
         cluster = LocalCluster(n_workers=args.local, threads_per_worker=1, processes=True,
-                               host="127.0.0.1", dashboard_address=None)
+                               host="127.0.0.1", dashboard_address=None,
+                               scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
+                               silence_logs=logging.ERROR)
         return Client(cluster), cluster
     return Client(args.scheduler), None
 
@@ -312,15 +353,34 @@ def run(args, client, out, err):
                           + ("Is a directory" if os.path.isdir(args.make_idf)
                              else "No such file or directory"))
     paths = corpus_paths(args.files, args.include or ["*.txt"], args.files_from, args.null)
-    jsonl = not args.summary
+    # As lumrask-cli: --make-idf alone writes only the table.
+    jsonl = not args.summary and (args.format is not None or not args.make_idf)
     summarise = args.summary or bool(args.make_idf)
     options = cli_options(args)
     if jsonl and args.top:
         options.append(f"--top={args.top}")
-    batches = [paths[i:i + args.batch_size] for i in range(0, len(paths), args.batch_size)]
+    runs = batch_runs(jsonl, summarise)
     run_id = uuid.uuid4().hex
-    futures = [client.submit(run_batch, args.cli, options, batch, os.getcwd(), jsonl,
-                             summarise, key=f"lumrask-batch-{run_id}-{i}", retries=args.retries,
+    # What every batch would fail on fails once, in lumrask-cli's words, before any batch.
+    check = client.submit(check_options, args.cli, options, os.getcwd(), args.cli_jobs, runs,
+                          key=f"lumrask-check-{run_id}", pure=False)
+    try:
+        refused = check.result()
+    except OSError as e:  # no such program on the worker
+        raise Failure(f"cannot run {args.cli}: {e.strerror}") from e
+    except Exception as e:  # the worker lost
+        raise Failure(f"cannot check the options on a worker: {e}") from e
+    finally:
+        check.release()
+    if refused:
+        status, line = refused
+        if not line or status < 0:  # a crash, not a message
+            raise Failure(f"{args.cli} exited with status {status}" + (f": {line}" if line else ""))
+        err.write(line + "\n")
+        return status
+    batches = [paths[i:i + args.batch_size] for i in range(0, len(paths), args.batch_size)]
+    futures = [client.submit(run_batch, args.cli, options, batch, os.getcwd(), args.cli_jobs,
+                             runs, key=f"lumrask-batch-{run_id}-{i}", retries=args.retries,
                              pure=False)
                for i, batch in enumerate(batches)]
     failed = False
@@ -354,7 +414,14 @@ def run(args, client, out, err):
         out.buffer.write(summary_text(summary, args.format or "tsv", args.top).encode("utf-8"))
         out.flush()
     if args.make_idf:
+        if summary.documents == 0:
+            raise Failure(f"No article was read: the IDF table {args.make_idf} is not written")
         write_whole(args.make_idf, idf_text(summary))
+        if not jsonl and not args.summary:  # alone, a word of what went into it
+            documents, words = summary.documents, len(summary.keywords)
+            err.write(f"{PROGRAM}: {documents} article{'' if documents == 1 else 's'} read, "
+                      f"{words} word{'' if words == 1 else 's'} in the IDF table "
+                      f"{args.make_idf}\n")
     return 1 if failed else 0
 
 

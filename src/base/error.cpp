@@ -65,6 +65,19 @@ void throwCannotReadFolder(const std::string& path, std::string detail) {
     throw Error("Cannot read folder " + path, std::move(detail));
 }
 
+void throwNoFileMatches(const std::string& folder, const std::vector<std::string>& globs) {
+    std::string message = "No file in " + folder + " matches ";
+    for (size_t i = 0; i < globs.size(); ++i) {
+        if (i > 0) message += i + 1 == globs.size() ? " or " : ", ";
+        message += globs[i];
+    }
+    throw Error(message);
+}
+
+void throwNoArticleForIdf(const std::string& path) {
+    throw Error("No article was read: the IDF table " + path + " is not written");
+}
+
 void throwAutomationCallError(const std::string& reason, const std::string& call) {
     throw Error(reason + ": " + call);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lumrask {
 
@@ -42,6 +43,11 @@ class Error : public std::runtime_error {
 [[noreturn]] void throwInvalidIdfLine(const std::string& path, size_t line);
 [[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
 [[noreturn]] void throwCannotReadFolder(const std::string& path, std::string detail = {});
+// A folder of a corpus none of whose files, in its subfolders too, matches one of the globs.
+[[noreturn]] void throwNoFileMatches(const std::string& folder,
+                                     const std::vector<std::string>& globs);
+// A corpus of no article, whose IDF table would say nothing.
+[[noreturn]] void throwNoArticleForIdf(const std::string& path);
 
 // The spreadsheet export. An automation call that failed: the reason as the operating system
 // words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".

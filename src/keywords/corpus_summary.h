@@ -32,6 +32,7 @@ class CorpusSummary {
     void addDocument(std::span<const DocumentKeyword> keywords);
 
     int64_t documents() const { return documents_; }
+    size_t keywordCount() const { return keywords_.size(); }  // each text once
     // Largest total count first, equal ones in the order first seen. The keywords stay in the
     // summary: a corpus's table is the one big thing kept, and is not copied.
     std::vector<const CorpusKeyword*> byCount() const;

@@ -305,7 +305,7 @@ TEST_F(CliProcess, WithoutThreadsTheWorkIsDoneAllTheSame) {
     std::ofstream(dir_ / "lexicon.txt") << "ab\n";
     std::filesystem::permissions(dir_, std::filesystem::perms::all);
     const ProcessResult run = runProcess(
-        "-l user -u lexicon.txt --jobs 4 corpus", dir_,
+        "-l user -u lexicon.txt --jobs 3 corpus", dir_,
         // LeakSanitizer's check at the end needs a thread of its own, which the limit refuses.
         "cd '" + dir_.string() +
             "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" setpriv --reuid=" + user +

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/side_by_side.h"
 #include "cli_app.h"
 #include "platform/version.h"
 #include "process_support.h"
@@ -515,7 +516,7 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
              {{"--stop-list"}, "option '--stop-list' needs a value"},
              {{"--no-stop-list", "--stop-list=s.txt"},
               "options '--stop-list' and '--no-stop-list' exclude each other"},
-             {{"--jobs=0"}, "invalid number of jobs '0' (a whole number, 1 or more)"},
+             {{"--jobs=0"}, "invalid number of jobs '0' (a whole number from 1 to 1000000)"},
              {{"-0", "a.txt"}, "option '--null' needs '--files-from'"},
              {{"--summary", "--rank", "weight"},
               "options '--summary' and '--rank weight' exclude each other"},
@@ -529,6 +530,20 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
          }) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
+        EXPECT_EQ(out(), "");
+    }
+}
+
+// Every thread costs its tables' memory: numbers no machine runs are refused before any is
+// started.
+TEST_F(Cli, RefusesNumbersOfJobsThatCannotBeRun) {
+    for (const std::string jobs : {"-1", "x", "", "1.5", "4 ", "1000001", "2000000000",
+                                   "99999999999", "99999999999999999999999"}) {
+        SCOPED_TRACE(jobs);
+        EXPECT_EQ(run({"--jobs", jobs, write("a.txt", "ab"), path("a.txt")}), 2);
+        EXPECT_EQ(err(), "lumrask-cli: invalid number of jobs '" + jobs +
+                             "' (a whole number from 1 to 1000000)\nTry 'lumrask-cli --help' "
+                             "for more information.\n");
         EXPECT_EQ(out(), "");
     }
 }
@@ -691,6 +706,38 @@ TEST_F(Cli, ReadsTheFilesOfFoldersInTheOrderOfTheirNames) {
     }
 }
 
+// A folder that gives no article is no empty corpus: a glob mistyped would pass unseen.
+TEST_F(Cli, SaysSoWhenNoFileOfAFolderMatches) {
+    std::filesystem::create_directories(dir_ / "corpus/sub");
+    write("corpus/notes.md", "ab");
+    write("corpus/sub/a.doc", "ab");
+    const std::string c = path("corpus");
+    const std::string b = write("b.txt", "b");
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+        std::string err;
+    };
+    for (const Case& test : std::vector<Case>{
+             {{c}, "", "lumrask-cli: No file in " + c + " matches *.txt\n"},
+             {{"--include", "*.TXT", "--include=b*", c + "/"},
+              "",
+              "lumrask-cli: No file in " + c + "/ matches *.TXT or b*\n"},
+             // At its place among the other arguments, whose results are written all the same.
+             {{"--include", "*.TXT", "--include", "b*", "--include", "c*", c, b},
+              "==> " + b + " <==\nb\t1\n",
+              "lumrask-cli: No file in " + c + " matches *.TXT, b* or c*\n"},
+             {{"--summary", c}, "", "lumrask-cli: No file in " + c + " matches *.txt\n"},
+         }) {
+        SCOPED_TRACE(test.options.back());
+        std::vector<std::string> args{"-l", "system"};
+        args.insert(args.end(), test.options.begin(), test.options.end());
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(out(), test.out);
+        EXPECT_EQ(err(), test.err);
+    }
+}
+
 TEST_F(Cli, ReadsTheArticlesNamedInAList) {
     const std::string a = write("a.txt", "ab");
     const std::string b = write("b b.txt", "b");
@@ -769,6 +816,42 @@ TEST_F(Cli, KeepsTheOrderOfTheArticlesOnSeveralThreads) {
     }
 }
 
+// More threads than the articles, or than a few a core, would only take memory: they are
+// lowered, with a word when they were asked for, and the output stays that of one job.
+TEST_F(Cli, LowersTheJobsToWhatCanRunAtOnce) {
+    const size_t cores = coresForThisProcess();
+    std::filesystem::create_directories(dir_ / "few");
+    std::filesystem::create_directories(dir_ / "many");
+    for (int i = 0; i < 3; ++i) write("few/" + std::to_string(i) + ".txt", std::string(i, 'b'));
+    for (size_t i = 0; i <= 4 * cores; ++i) write("many/" + std::to_string(i) + ".txt", "ab");
+    const std::string coresNote = " lowered to " + std::to_string(4 * cores) +
+                                  " (4 for each of the " + std::to_string(cores) + " cores)\n";
+    struct Case {
+        std::string jobs;
+        std::string input;  // a folder or a file
+        std::string note;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"1000000", path("few"), "lumrask-cli: --jobs 1000000 lowered to 3 (3 articles)\n"},
+             {"4", path("few"), "lumrask-cli: --jobs 4 lowered to 3 (3 articles)\n"},
+             {"3", path("few"), ""},
+             {"2", path("few"), ""},
+             {"100000", path("many"), "lumrask-cli: --jobs 100000" + coresNote},
+             {std::to_string(4 * cores), path("many"), ""},
+             // One article is matched on all cores whatever the jobs; none needs no word.
+             {"1000", path("few/2.txt"), ""},
+             {"8", "--files-from=" + write("empty", ""), ""},
+         }) {
+        SCOPED_TRACE(c.jobs + " " + c.input);
+        EXPECT_EQ(run({"-l", "system", "--jobs", "1", c.input}), 0) << err();
+        const std::string oneJob = out();
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(run({"-l", "system", "--jobs", c.jobs, c.input}), 0) << err();
+        EXPECT_EQ(out(), oneJob);
+        EXPECT_EQ(err(), c.note);
+    }
+}
+
 TEST_F(Cli, WritesJsonLines) {
     systemLexicon_ = "a\"\\\r\nb\r\n";
     const std::string x = write("x.txt", "a\"\\bb");
@@ -835,7 +918,7 @@ TEST_F(CliCorpus, SumsUpTheKeywordsOfTheArticles) {
 // idf = ln(articles / articles holding the word), most frequent first, equal ones as first seen.
 TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     const std::string idf = path("idf.txt");
-    EXPECT_EQ(run({"--make-idf", idf, first_, second_, empty_}), 0) << err();
+    EXPECT_EQ(run({"--make-idf", idf, "-f", "tsv", first_, second_, empty_}), 0) << err();
     EXPECT_TRUE(out().starts_with("==> " + first_ + " <==\nb\t3\n")) << out();  // as without it
     EXPECT_EQ(readFile(idf), "b 0.405465108108\nab 0.405465108108\n" + kTian + " 0.405465108108\n" +
                                  kBeijing + " 1.09861228867\n");
@@ -873,6 +956,63 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
         EXPECT_EQ(out(), "");
     }
     EXPECT_EQ(readFile(idf), table);
+}
+
+// Over a corpus, the table is what is wanted, not millions of lines of results: they come only
+// when --format or --summary asks for them, and the table alone gets a line of what it holds.
+TEST_F(CliCorpus, TheIdfTableAloneUnlessTheResultsAreAskedFor) {
+    const std::string idf = path("idf.txt");
+    const std::vector<std::string> corpus{first_, second_, empty_};
+    EXPECT_EQ(run({"--make-idf", idf, first_, second_, empty_}), 0) << err();
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(err(), "lumrask-cli: 3 articles read, 4 words in the IDF table " + idf + "\n");
+    const std::string table = readFile(idf);
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4) << table;
+
+    for (const std::vector<std::string>& asked : std::vector<std::vector<std::string>>{
+             {"-f", "tsv"}, {"--format=jsonl"}, {"-f", "csv", "--rank", "weight"}, {"--summary"}}) {
+        SCOPED_TRACE(asked[0]);
+        std::vector<std::string> args = asked;
+        args.insert(args.end(), corpus.begin(), corpus.end());
+        EXPECT_EQ(run(args), 0) << err();
+        const std::string results = out();
+        EXPECT_NE(results, "");
+        args.insert(args.begin(), {"--make-idf", path("asked.txt")});
+        EXPECT_EQ(run(args), 0) << err();
+        EXPECT_EQ(out(), results);
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(readFile(path("asked.txt")), table);
+    }
+}
+
+// With no article read the table would say nothing: an existing one is kept.
+TEST_F(CliCorpus, NoArticleReadMakesNoIdfTable) {
+    const std::string idf = write("idf.txt", "b 0\n");
+    std::filesystem::create_directories(dir_ / "empty");
+    struct Case {
+        std::vector<std::string> inputs;
+        std::string err;
+    };
+    const std::string notWritten =
+        "lumrask-cli: No article was read: the IDF table " + idf + " is not written\n";
+    for (const Case& c : std::vector<Case>{
+             {{path("empty")}, "lumrask-cli: No file in " + path("empty") + " matches *.txt\n"},
+             {{"--files-from", write("list", "")}, ""},
+             {{path("missing.txt")},
+              "lumrask-cli: Cannot open file " + path("missing.txt") +
+                  ": No such file or directory\n"},
+         }) {
+        SCOPED_TRACE(c.inputs.back());
+        std::vector<std::string> args{"--make-idf", idf};
+        args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+        EXPECT_EQ(run(args), 1);
+        EXPECT_EQ(out(), "");
+        EXPECT_EQ(err(), c.err + notWritten);
+        EXPECT_EQ(readFile(idf), "b 0\n");
+    }
+    std::filesystem::remove(idf);
+    EXPECT_EQ(run({"--make-idf", idf, path("empty")}), 1);
+    EXPECT_FALSE(std::filesystem::exists(idf));
 }
 
 // A new table takes what the umask leaves of rw-rw-rw-; a replaced one keeps its permissions.

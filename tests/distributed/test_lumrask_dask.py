@@ -74,6 +74,11 @@ class LocalClusterTest(unittest.TestCase):
     def user(self, *argv):
         return ["-l", "user", "-u", self.lexicon, *argv]
 
+    def own(self, err, line):
+        """lumrask-cli's standard error with a line of its own as lumrask_dask writes it."""
+        self.assertIn(f"lumrask-cli: {line}\n", err)
+        return err.replace(f"lumrask-cli: {line}\n", f"lumrask_dask: {line}\n")
+
     def test_writes_what_one_run_writes(self):
         for options in (["--summary"], ["--summary", "-f", "csv"], ["--summary", "-f", "json"],
                         ["--summary", "--top", "4"], ["-f", "jsonl"], ["-f", "jsonl", "--top", "2"],
@@ -84,12 +89,73 @@ class LocalClusterTest(unittest.TestCase):
                 self.assertIn(b"\n", expected[1])
                 self.assertEqual(self.dask(*self.user(*options, self.corpus)), expected)
 
+    # lumrask-cli would say that it lowered --jobs to a batch's articles, differently for a
+    # shorter last batch.
+    def test_more_cli_jobs_than_a_batch_has_articles(self):
+        options = self.user("-f", "jsonl", self.corpus)
+        self.assertEqual(self.dask("--cli-jobs", "8", *options), self.direct(*options))
+
     def test_makes_the_idf_table_of_one_run(self):
         direct, dask = (os.path.join(self.dir, name) for name in ("direct.idf", "dask.idf"))
         self.assertEqual(self.direct(*self.user("--summary", "--make-idf", direct, self.corpus)),
                          self.dask(*self.user("--summary", "--make-idf", dask, self.corpus)))
         with open(direct, "rb") as d, open(dask, "rb") as k:
             self.assertEqual(d.read(), k.read())
+
+    # Alone, --make-idf writes the table and a line of what went into it; the articles'
+    # results come when asked for.
+    def test_makes_the_idf_table_alone_unless_results_are_asked_for(self):
+        idf = os.path.join(self.dir, "alone.idf")
+        for options in ([], ["-f", "jsonl"]):
+            with self.subTest(options=options):
+                expected = self.direct(*self.user(*options, "--make-idf", idf, self.corpus))
+                self.assertEqual(expected[0], 0, expected[2])
+                with open(idf, "rb") as f:
+                    table = f.read()
+                words = table.count(b"\n")
+                os.unlink(idf)
+                status, out, err = self.dask(*self.user(*options, "--make-idf", idf, self.corpus))
+                self.assertEqual((status, out), expected[:2])
+                if options:
+                    self.assertIn(b"\n", out)
+                    self.assertEqual(err, expected[2])
+                else:
+                    self.assertEqual(out, b"")
+                    self.assertEqual(err, self.own(
+                        expected[2], f"12 articles read, {words} words in the IDF table {idf}"))
+                with open(idf, "rb") as f:
+                    self.assertEqual(f.read(), table)
+
+    # A folder that gives no article, and an IDF table of none, fail as in one run.
+    def test_a_corpus_of_nothing_is_an_error(self):
+        idf = os.path.join(self.dir, "nothing.idf")
+        empty = os.path.join(self.dir, "empty.txt")
+        open(empty, "w").close()
+        for options, line in (
+                (["--include", "*.md", "--include", "*.TXT", self.corpus],
+                 f"No file in {self.corpus} matches *.md or *.TXT"),
+                (["--make-idf", idf, "--files-from", empty],
+                 f"No article was read: the IDF table {idf} is not written")):
+            with self.subTest(options=options):
+                expected = self.direct(*options)
+                self.assertEqual(expected[:2], (1, b""))
+                self.assertEqual(self.dask(*options), (1, b"", self.own(expected[2], line)))
+                self.assertFalse(os.path.exists(idf))
+
+    # What lumrask-cli refuses before any article (options, an IDF table it cannot read) is
+    # refused once, in its words and with its status, before any batch runs.
+    def test_refuses_what_lumrask_cli_refuses(self):
+        idf = os.path.join(self.dir, "bad.idf")
+        with open(idf, "w") as f:
+            f.write("b 1\nzz\n")
+        for options, status in ((["--summary", "--rank", "weight"], 2), (["-e", "latin1"], 2),
+                                (["--stop-list", self.lexicon, "--no-stop-list"], 2),
+                                (["--summary", "--idf", idf], 1)):
+            with self.subTest(options=options):
+                expected = self.direct(*options, self.corpus)
+                self.assertEqual(expected[:2], (status, b""))
+                self.assertEqual(self.dask(*options, self.corpus),
+                                 (status, b"", expected[2].splitlines(keepends=True)[0]))
 
     def test_built_in_lexicon(self):
         options = ["-l", "system", "--summary", "-f", "json", self.corpus]
@@ -123,7 +189,9 @@ class LocalClusterTest(unittest.TestCase):
             f.write(f"""#!/bin/sh
 list=$(mktemp)
 cat > "$list"
-if grep -q 08.txt "$list"; then echo run >> '{attempts}'; echo broken >&2; exit 3; fi
+if grep -q 08.txt "$list"; then
+    echo run >> '{attempts}'; echo broken >&2; echo "the rest of its story" >&2; exit 3
+fi
 exec '{CLI}' "$@" < "$list"
 """)
         os.chmod(wrapper, 0o755)
@@ -138,6 +206,16 @@ exec '{CLI}' "$@" < "$list"
         self.assertEqual(out, self.direct(*self.user("-f", "jsonl", *batches[0], *batches[2]))[1])
         with open(attempts) as f:
             self.assertEqual(f.read(), "run\nrun\n")
+        os.unlink(attempts)
+
+        # Run by its own path, on a cluster of its own, the failed attempts add nothing to that:
+        # no worker's log of them.
+        done = subprocess.run([os.path.join(os.path.dirname(lumrask_dask.__file__),
+                                            "lumrask_dask.py"), "--local", "1", "--cli", wrapper,
+                               "--retries", "1", "--batch-size", "5",
+                               *self.user(self.corpus)], capture_output=True)
+        self.assertEqual((done.returncode, done.stdout, done.stderr.decode("utf-8")),
+                         (status, out, err))
 
 
 if __name__ == "__main__":
