@@ -72,6 +72,8 @@ IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
         table.byWord_.insert_or_assign(std::string(word), idf);
         values.push_back(static_cast<float>(idf));
     }
+    // Every word would weigh 0, the fallback too: a wrong file rather than a table.
+    if (values.empty()) throwNoIdfWords(name);
     table.fallback_ = lowerQuartile(values);
     return table;
 }

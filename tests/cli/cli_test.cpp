@@ -859,6 +859,15 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     EXPECT_EQ(run({"--idf", write("bad.txt", "b 1\nzz\n"), article}), 1);
     EXPECT_EQ(err(), "lumrask-cli: Line 2 of " + path("bad.txt") + " is not \"word idf\"\n");
     EXPECT_EQ(out(), "");
+    // A table that knows no word would weigh every keyword 0.
+    for (const std::string& none : {write("empty.txt", ""), write("blank.txt", "\n \r\n"),
+                                    write("no-gbk.txt", "\xF0\x9F\x98\x80 1\n")}) {
+        std::vector<std::string> withNone = weigh;
+        withNone.insert(withNone.end(), {"--idf", none, article});
+        EXPECT_EQ(run(withNone), 1);
+        EXPECT_EQ(err(), "lumrask-cli: No word and IDF in " + none + "\n");
+        EXPECT_EQ(out(), "");
+    }
     // Refused before the work, an existing table untouched.
     const std::string table = readFile(idf);
     for (const auto& [target, reason] : std::vector<std::pair<std::string, std::string>>{
