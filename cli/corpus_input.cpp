@@ -76,7 +76,9 @@ std::optional<CorpusItem> CorpusInput::next() {
         if (std::optional<CorpusItem> found = nextInFolders()) return found;
         if (nextArgument_ < arguments_.size()) {
             const std::string& argument = arguments_[nextArgument_++];
-            if (!isFolderArgument(argument)) return CorpusItem{argument, nullptr};
+            if (!isFolderArgument(argument)) {
+                return CorpusItem{argument, nullptr, FileOrigin::Named};
+            }
             if (std::optional<CorpusItem> failed = enter(argument)) return failed;
             continue;
         }

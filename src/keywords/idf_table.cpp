@@ -78,7 +78,9 @@ IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
     return table;
 }
 
-IdfTable IdfTable::loadFile(const std::string& path) { return parse(readWholeFile(path), path); }
+IdfTable IdfTable::loadFile(const std::string& path, FileOrigin origin) {
+    return parse(readWholeFile(path, origin), path);
+}
 
 const IdfTable& IdfTable::builtIn() {
     static const IdfTable table(WordStatistics::builtIn());

@@ -374,12 +374,14 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
                   second + "\", \"total\": 0, \"keywords\": []}\n]}\n");
 }
 
+// A FIFO named in a list, which a program may have made, is refused: it could wait for ever.
 TEST_F(Cli, NamesEachFileItCannotReadAndGoesOn) {
     const std::string good = write("good.txt", "ab");
     const std::string missing = (dir_ / "missing.txt").string();
     const std::string fifo = path("fifo.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(run({"-l", "system", missing, fifo, good}), 1);
+    const std::string list = write("list", missing + "\n" + fifo + "\n" + good + "\n");
+    EXPECT_EQ(run({"-l", "system", "--files-from", list}), 1);
     EXPECT_EQ(out(), "==> " + good + " <==\nab\t1\nb\t1\n");
     EXPECT_EQ(err(), "lumrask-cli: Cannot open file " + missing +
                          ": No such file or directory\n"
