@@ -108,7 +108,8 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
     std::ostringstream out;
     try {
         if (task.failure) std::rethrow_exception(task.failure);
-        std::string bytes = task.bytes ? std::move(*task.bytes) : readWholeFile(task.name);
+        std::string bytes =
+            task.bytes ? std::move(*task.bytes) : readWholeFile(task.name, task.origin);
         const TextReading reading = detectEncoding(bytes, options.encoding);
         warnAboutReading(messages, result.shown, reading, options.encoding == EncodingChoice::Auto,
                          false);

@@ -10,6 +10,7 @@
 #include "keywords/corpus_summary.h"
 #include "keywords/recommended_keywords.h"
 #include "lexicon/lexicon_list.h"
+#include "platform/file_system.h"
 #include "result_writer.h"
 
 namespace lumrask::cli {
@@ -17,6 +18,7 @@ namespace lumrask::cli {
 // An article to work on.
 struct ArticleTask {
     std::string name;                  // "-" is standard input
+    FileOrigin origin;                 // whether it was named on the command line
     std::optional<std::string> bytes;  // its bytes when read already (standard input)
     std::exception_ptr failure;        // it could not even be found (a folder not read)
 };

@@ -38,6 +38,12 @@ namespace lumrask::cli {
 
 namespace {
 
+// What a file option names comes from the command line; without the option, the default file
+// was found by the program.
+FileOrigin originOf(const std::optional<std::string>& option) {
+    return option ? FileOrigin::Named : FileOrigin::Found;
+}
+
 // The user lexicon the options ask for; false when it was asked for and could not be read.
 bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, LexiconList& list) {
     // The desktop program's default: lumrask.KeyWords beside it, loaded only when it is a file.
@@ -45,7 +51,7 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
         defaultUserLexiconPath(directoryOf(env.programPath) + "lumrask"));
     if (!options.userLexicon && !fileExists(path)) return true;
     try {
-        const UserLexiconLoad load = loadUserLexiconFile(list, path);
+        const UserLexiconLoad load = loadUserLexiconFile(list, path, originOf(options.userLexicon));
         warnAboutReading(env.err, path, load.reading, true, true);
         warnAboutLeftOut(env.err, path, load);
         return true;
@@ -64,7 +70,7 @@ StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
     const std::string path = options.stopList.value_or(
         defaultStopListPath(folderOf(env.programPath), env.userDataFolder, fileExists));
     if (!options.stopList && !fileExists(path)) return words;
-    const UserLexiconLoad load = words.addFile(path);
+    const UserLexiconLoad load = words.addFile(path, originOf(options.stopList));
     warnAboutLeftOut(env.err, path, load);
     return words;
 }
@@ -193,7 +199,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     std::optional<IdfTable> idf;
     try {
         if (options.rank == Ranking::Weight) stopWords = loadStopWords(options, env);
-        if (options.idf) idf = IdfTable::loadFile(*options.idf);
+        if (options.idf) idf = IdfTable::loadFile(*options.idf, FileOrigin::Named);
     } catch (const Error& e) {
         report(env.err, e);
         return 1;
@@ -205,8 +211,9 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     std::istream* list = nullptr;
     try {
         if (options.filesFrom) {
-            fileList.str(*options.filesFrom == "-" ? env.readStandardInput()
-                                                   : readWholeFile(*options.filesFrom));
+            fileList.str(*options.filesFrom == "-"
+                             ? env.readStandardInput()
+                             : readWholeFile(*options.filesFrom, FileOrigin::Named));
             list = &fileList;
         }
     } catch (const Error& e) {
@@ -277,7 +284,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         }
         if (!item) return std::nullopt;
         const bool standardInput = item->name == "-" && !item->failure;
-        ArticleTask task{std::move(item->name), std::nullopt, item->failure};
+        ArticleTask task{std::move(item->name), item->origin, std::nullopt, item->failure};
         if (standardInput) {
             try {
                 task.bytes = env.readStandardInput();

@@ -88,7 +88,9 @@ std::optional<CorpusItem> CorpusInput::next() {
         walked_.clear();
         if (nextArgument_ < arguments_.size()) {
             const std::string& argument = arguments_[nextArgument_++];
-            if (!isFolderArgument(argument)) return CorpusItem{argument, nullptr};
+            if (!isFolderArgument(argument)) {
+                return CorpusItem{argument, nullptr, FileOrigin::Named};
+            }
             if (std::optional<CorpusItem> failed = enter(argument)) return failed;
             walked_ = argument;
             continue;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace lumrask::cli {
 
 // One input of a corpus: an article to read, or a folder that could not be read, reported at
@@ -14,6 +16,9 @@ namespace lumrask::cli {
 struct CorpusItem {
     std::string name;  // as given or as found in a folder; "-" is standard input
     std::exception_ptr failure;
+    // Named: an argument of the command line. A file found in a folder, or named in the list,
+    // which a program such as find may have made, is Found.
+    FileOrigin origin = FileOrigin::Found;
 };
 
 // The articles of a command line, one at a time, so that a corpus of any size is walked in the

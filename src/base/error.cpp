@@ -57,6 +57,8 @@ void throwInvalidIdfLine(const std::string& path, size_t line) {
     throw Error("Line " + std::to_string(line) + " of " + path + " is not \"word idf\"");
 }
 
+void throwNoIdfWords(const std::string& path) { throw Error("No word and IDF in " + path); }
+
 void throwCannotWriteFile(const std::string& path, std::string detail) {
     throw Error("Cannot write file " + path, std::move(detail));
 }

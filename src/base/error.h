@@ -41,6 +41,8 @@ class Error : public std::runtime_error {
 
 // The recommended keywords. A line of an IDF file that is not "word idf" (1-based line number).
 [[noreturn]] void throwInvalidIdfLine(const std::string& path, size_t line);
+// An IDF file without a line to weigh by (empty, blank, or none GBK can hold).
+[[noreturn]] void throwNoIdfWords(const std::string& path);
 [[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
 [[noreturn]] void throwCannotReadFolder(const std::string& path, std::string detail = {});
 // A folder of a corpus none of whose files, in its subfolders too, matches one of the globs.

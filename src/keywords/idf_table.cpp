@@ -72,11 +72,15 @@ IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
         table.byWord_.insert_or_assign(std::string(word), idf);
         values.push_back(static_cast<float>(idf));
     }
+    // Every word would weigh 0, the fallback too: a wrong file rather than a table.
+    if (values.empty()) throwNoIdfWords(name);
     table.fallback_ = lowerQuartile(values);
     return table;
 }
 
-IdfTable IdfTable::loadFile(const std::string& path) { return parse(readWholeFile(path), path); }
+IdfTable IdfTable::loadFile(const std::string& path, FileOrigin origin) {
+    return parse(readWholeFile(path, origin), path);
+}
 
 const IdfTable& IdfTable::builtIn() {
     static const IdfTable table(WordStatistics::builtIn());

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "keywords/word_statistics.h"
+#include "platform/file_system.h"
 
 namespace lumrask {
 
@@ -20,9 +21,10 @@ class IdfTable {
     explicit IdfTable(const WordStatistics& statistics);
     // jieba's text format: one "word idf" a line, separated by spaces or tabs (blank lines are
     // skipped), in GBK, UTF-8 or UTF-16 as user lexicons are; lines GBK cannot hold are left
-    // out. Fails with "Line N of NAME is not "word idf"" when a line has no such two fields.
+    // out. Fails with "Line N of NAME is not "word idf"" when a line has no such two fields, and
+    // with "No word and IDF in NAME" when no line is left.
     static IdfTable parse(std::string bytes, const std::string& name);
-    static IdfTable loadFile(const std::string& path);
+    static IdfTable loadFile(const std::string& path, FileOrigin origin = FileOrigin::Found);
     // jieba's IDF of the built-in lexicon, loaded on first use.
     static const IdfTable& builtIn();
 

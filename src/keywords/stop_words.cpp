@@ -149,7 +149,9 @@ void StopWords::addList(const LexiconList& list) {
     for (int32_t i = 0; i < list.count(); ++i) add(list.entry(i));
 }
 
-UserLexiconLoad StopWords::addFile(const std::string& path) { return addText(readWholeFile(path)); }
+UserLexiconLoad StopWords::addFile(const std::string& path, FileOrigin origin) {
+    return addText(readWholeFile(path, origin));
+}
 
 UserLexiconLoad StopWords::addText(std::string bytes) {
     LexiconList list = LexiconList::unindexed();

@@ -26,7 +26,7 @@ class StopWords {
     // Adds the words of a user stop list file, one a line, in GBK, UTF-8 or UTF-16 as user
     // lexicons are (lines GBK cannot hold are left out and counted). Fails with "Cannot open
     // file PATH" when the file cannot be opened.
-    UserLexiconLoad addFile(const std::string& path);
+    UserLexiconLoad addFile(const std::string& path, FileOrigin origin = FileOrigin::Found);
     UserLexiconLoad addText(std::string bytes);
 
     bool contains(std::string_view word) const;

@@ -7,8 +7,8 @@
 
 namespace lumrask {
 
-UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path) {
-    return loadUserLexiconText(list, readWholeFile(path));
+UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path, FileOrigin origin) {
+    return loadUserLexiconText(list, readWholeFile(path, origin));
 }
 
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {

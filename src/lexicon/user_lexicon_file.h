@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lexicon/lexicon_list.h"
+#include "platform/file_system.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {
@@ -18,8 +19,9 @@ struct UserLexiconLoad {
 // Loads a user lexicon file into list. GBK files are split byte for byte by the lexicon line
 // rule. UTF-8 and UTF-16 files are decoded, split by the same rule, and each line converted to
 // GBK; a line GBK cannot hold is left out and counted. Fails with "Cannot open file PATH",
-// before the list is touched, when the file cannot be opened.
-UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path);
+// before the list is touched, when the file cannot be opened (as readWholeFile reads it).
+UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path,
+                                    FileOrigin origin = FileOrigin::Found);
 
 // The same from a file's bytes.
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes);

@@ -54,6 +54,13 @@ const char* kindOf(mode_t mode) {
     return "an unknown kind of file";
 }
 
+// Until fd has something to read, or its writers have gone.
+void waitForInput(int fd) {
+    pollfd wait{fd, POLLIN, 0};
+    while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 // Reads fd to its end. name is what the messages call it. A regular file is read in one go into
 // a buffer of its size, with room to spare; a pipe, or a file that grows while it is read, goes
 // on in chunks.
@@ -74,8 +81,7 @@ std::string readToEnd(int fd, const struct stat& st, const std::string& name) {
         if (got < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN) {  // a descriptor left non-blocking by whoever passed it on
-                pollfd wait{fd, POLLIN, 0};
-                ::poll(&wait, 1, -1);
+                waitForInput(fd);
                 continue;
             }
             throwStreamReadError(name + ": " + errnoText(errno));
@@ -102,7 +108,7 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string readWholeFile(const std::string& path) {
+std::string readWholeFile(const std::string& path, FileOrigin origin) {
     // Not blocking: opening a FIFO would wait for a writer, and some devices wait for a line.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
@@ -116,10 +122,16 @@ std::string readWholeFile(const std::string& path) {
     }
     if (::fstat(fd.get(), &st) != 0) throwCannotOpenFile(path, errnoText(errno));
     if (S_ISDIR(st.st_mode)) throwCannotOpenFile(path, errnoText(EISDIR));
-    if (!S_ISREG(st.st_mode)) throwNotARegularFile(path, kindOf(st.st_mode));
+    const bool fifo = origin == FileOrigin::Named && S_ISFIFO(st.st_mode);
+    if (!S_ISREG(st.st_mode) && !fifo) throwNotARegularFile(path, kindOf(st.st_mode));
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         throwCannotOpenFile(path, errnoText(errno));
+    }
+    if (fifo) {
+        // Opened without waiting for a writer, it reads as ended until one has come.
+        waitForInput(fd.get());
+        return readToEnd(fd.get(), st, path);
     }
     if (::flock(fd.get(), LOCK_SH | LOCK_NB) != 0) {
         const int error = errno;

@@ -144,8 +144,12 @@ Scan scanUnicode(std::string_view text, size_t from, TextEncoding encoding) {
 struct Utf16Score {
     size_t telling = 0;
     size_t plain = 0;
+    size_t zeroHigh = 0;  // of the plain ones, ASCII and Latin-1: a zero byte in the high lane
 
     bool clear() const { return telling >= 4 && plain * 10 >= telling * 9; }
+    // Clear by its zero bytes, which text in UTF-8 (or GBK) never has, rather than by
+    // characters that bytes of those encodings can make as well.
+    bool strong() const { return clear() && zeroHigh >= 4 && zeroHigh * 2 >= telling; }
     // Whether it could still be clear were each of `rest` units more telling and plain.
     bool couldBeClear(size_t rest) const { return plain * 10 + rest >= telling * 9; }
     void add(uint32_t u) {
@@ -155,6 +159,7 @@ struct Utf16Score {
         const bool cjk = (u >= 0x3000 && u <= 0x303F) || (u >= 0x3400 && u <= 0x9FFF) ||
                          (u >= 0xFF00 && u <= 0xFFEF);
         plain += high == 0 ? low != 0 : cjk && low != 0;
+        zeroHigh += high == 0 && low != 0;
     }
 };
 
@@ -162,10 +167,11 @@ bool textByte(unsigned char b) {
     return b == '\t' || b == '\n' || b == '\r' || (b >= 0x20 && b < 0x7F);
 }
 
-// The byte order of UTF-16 without a mark; none when its characters do not tell clearly. Both
-// orders are scored in one pass over the first MiB, which ends as soon as neither could be clear
-// whatever the rest holds: in a GBK text, after about a tenth of it.
-std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text) {
+// The byte order of UTF-16 without a mark; none when its characters do not tell clearly, or,
+// when onlyStrong, not by their zero bytes. Both orders are scored in one pass over the first
+// MiB, which ends as soon as neither could be clear whatever the rest holds: in a GBK text,
+// after about a tenth of it.
+std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text, bool onlyStrong) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = std::min(text.size(), size_t{1} << 20) & ~size_t{1};
     Utf16Score little, big;
@@ -176,8 +182,11 @@ std::optional<TextEncoding> unmarkedUtf16Order(std::string_view text) {
         little.add(unitAt(s + i, 2, false));
         big.add(unitAt(s + i, 2, true));
     }
-    if (little.clear() && little.plain > big.plain) return TextEncoding::Utf16LE;
-    if (big.clear() && big.plain > little.plain) return TextEncoding::Utf16BE;
+    const auto tells = [onlyStrong](const Utf16Score& score) {
+        return onlyStrong ? score.strong() : score.clear();
+    };
+    if (tells(little) && little.plain > big.plain) return TextEncoding::Utf16LE;
+    if (tells(big) && big.plain > little.plain) return TextEncoding::Utf16BE;
     return std::nullopt;
 }
 
@@ -216,8 +225,8 @@ TextReading readAs(std::string_view bytes, EncodingChoice choice) {
             if (startsWith(bytes, kUtf16BEBom)) {
                 return unicodeReading(bytes, TextEncoding::Utf16BE, kUtf16BEBom.size());
             }
-            return unmarkedUtf16Reading(bytes,
-                                        unmarkedUtf16Order(bytes).value_or(TextEncoding::Utf16LE));
+            return unmarkedUtf16Reading(
+                bytes, unmarkedUtf16Order(bytes, false).value_or(TextEncoding::Utf16LE));
         case EncodingChoice::Auto:
             break;
     }
@@ -229,10 +238,14 @@ TextReading readAs(std::string_view bytes, EncodingChoice choice) {
           std::pair{kUtf16BEBom, TextEncoding::Utf16BE}}) {
         if (startsWith(bytes, mark)) return unicodeReading(bytes, encoding, mark.size());
     }
-    if (const auto order = unmarkedUtf16Order(bytes)) return unmarkedUtf16Reading(bytes, *order);
-    if (const Scan utf8 = scanUtf8(bytes, 0, true); utf8.invalid * 8 <= utf8.multiByte) {
-        return readingOf(TextEncoding::Utf8, 0, utf8);
+    // UTF-8 is known by its structure, UTF-16 without a mark only guessed at: text that reads as
+    // UTF-8 is UTF-16 only when its zero bytes say so (pairs of UTF-8 bytes can be CJK units).
+    const Scan utf8 = scanUtf8(bytes, 0, true);
+    const bool readsAsUtf8 = utf8.invalid * 8 <= utf8.multiByte;
+    if (const auto order = unmarkedUtf16Order(bytes, readsAsUtf8)) {
+        return unmarkedUtf16Reading(bytes, *order);
     }
+    if (readsAsUtf8) return readingOf(TextEncoding::Utf8, 0, utf8);
     return readingOf(TextEncoding::Gbk, 0, scanGbk(bytes));
 }
 

@@ -26,12 +26,13 @@ struct TextReading {
 
 // Auto: a byte order mark says UTF-8, UTF-32 or UTF-16. Without one, text whose code units are
 // nearly all plain characters (ASCII, Latin-1, CJK) in one byte order and not the other is
-// UTF-16 (judged on its first megabyte); text that is valid UTF-8, or whose invalid sequences
-// are few beside its multi-byte characters (one for eight at most: a cut or a bad byte), is
-// UTF-8; the rest is GBK. GBK text that happens to be valid UTF-8 is taken for UTF-8, which
-// only a chosen encoding can settle. A chosen UTF-8 or UTF-16 still skips its byte order mark;
-// UTF-16 without one takes the byte order its characters tell, little-endian when they tell
-// none.
+// UTF-16 (judged on its first megabyte), unless it is valid UTF-8, or its invalid sequences are
+// few beside its multi-byte characters (one for eight at most: a cut or a bad byte): such text
+// is UTF-8, and UTF-16 only when at least half of those code units, and four at least, have a
+// zero high byte, as UTF-16 has in Latin letters and UTF-8 text never has. The rest is GBK.
+// GBK text that happens to be valid UTF-8 is taken for UTF-8, which only a chosen encoding can
+// settle. A chosen UTF-8 or UTF-16 still skips its byte order mark; UTF-16 without one takes
+// the byte order its characters tell, little-endian when they tell none.
 TextReading detectEncoding(std::string_view bytes, EncodingChoice choice = EncodingChoice::Auto);
 const char* encodingName(TextEncoding encoding);
 

@@ -17,6 +17,7 @@
 #include "keywords/recommended_layout.h"
 #include "lexicon/system_lexicon.h"
 #include "process_support.h"
+#include "support/fifo_writer.h"
 #include "support/temp_dir_test.h"
 #include "text/gbk.h"
 #include "text/text_decoding.h"
@@ -88,12 +89,14 @@ TEST_F(CliProcess, LoadsTheDefaultUserLexiconBesideTheDesktopProgram) {
     EXPECT_EQ(readFile(dir_ / "out"), "zq\t2\nq\t2\n");
 }
 
-// A FIFO or a device is refused by name, not read until it ends (which it may never do);
-// standard input is read whatever it is.
+// A device, or a FIFO met in a folder, is refused by name, not read until it ends (which it
+// may never do); standard input is read whatever it is.
 TEST_F(CliProcess, SpecialFilesAreRefusedAndStandardInputIsReadWhateverItIs) {
-    const std::string fifo = (dir_ / "fifo").string();
+    std::filesystem::create_directories(dir_ / "folder");
+    const std::string fifo = (dir_ / "folder" / "fifo.txt").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(dir_ / "a.txt") << "zq";
+    std::ofstream(dir_ / "folder" / "a.txt") << "zq";
     std::ofstream(dir_ / "user.txt") << "zq\n";
     const std::string user = "-l user -u '" + (dir_ / "user.txt").string() + "' ";
     struct Case {
@@ -103,14 +106,15 @@ TEST_F(CliProcess, SpecialFilesAreRefusedAndStandardInputIsReadWhateverItIs) {
         std::string err;
     };
     for (const Case& c : std::vector<Case>{
-             {user + "'" + fifo + "' '" + (dir_ / "a.txt").string() + "'", 1,
-              "==> " + (dir_ / "a.txt").string() + " <==\nzq\t1\n",
+             {user + "'" + (dir_ / "folder").string() + "'", 1,
+              "==> " + (dir_ / "folder" / "a.txt").string() + " <==\nzq\t1\n",
               "lumrask-cli: Cannot open file " + fifo + ": it is a FIFO, not a regular file\n"},
              {user + "/dev/zero", 1, "",
               "lumrask-cli: Cannot open file /dev/zero: it is a character device, not a regular "
               "file\n"},
-             {"-l user -u '" + fifo + "' '" + (dir_ / "a.txt").string() + "'", 1, "",
-              "lumrask-cli: Cannot open file " + fifo + ": it is a FIFO, not a regular file\n"},
+             {"-l user -u /dev/zero '" + (dir_ / "a.txt").string() + "'", 1, "",
+              "lumrask-cli: Cannot open file /dev/zero: it is a character device, not a regular "
+              "file\n"},
              {user + "< /dev/null", 0, "", ""},
              {user + "< '" + (dir_ / "a.txt").string() + "'", 0, "zq\t1\n", ""},
              {user + "< '" + dir_.string() + "'", 1, "",
@@ -122,6 +126,68 @@ TEST_F(CliProcess, SpecialFilesAreRefusedAndStandardInputIsReadWhateverItIs) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
     }
+}
+
+// A FIFO named on the command line is read as standard input is, as the shell's <(...) gives
+// one: an article, each file an option names, and the list of --files-from. Each gives what the
+// same text in a regular file gives.
+TEST_F(CliProcess, AFifoNamedOnTheCommandLineIsRead) {
+    const std::string beijing = "\xE5\x8C\x97\xE4\xBA\xAC";  // 北京
+    const std::string article = (dir_ / "a.txt").string();
+    std::ofstream(article) << "zq" + beijing + "zq" + beijing + beijing;
+    std::ofstream(dir_ / "user.txt") << "zq\n";
+    const std::string user = "-l user -u '" + (dir_ / "user.txt").string() + "' ";
+    struct Case {
+        std::string before;  // the arguments before the file
+        std::string text;    // the file's
+        std::string after;
+    };
+    for (const Case& c : std::vector<Case>{
+             {user, "zqzq", ""},
+             {user, "zqzq", " '" + article + "'"},
+             {"-l user -u ", "zq\n", " '" + article + "'"},
+             {"-l system --rank weight --stop-list ", beijing + "\n", " '" + article + "'"},
+             {"-l system --rank weight --no-stop-list --idf ", beijing + " 2\nzq 1\n",
+              " '" + article + "'"},
+             {user + "--files-from ", article + "\n", ""},
+         }) {
+        SCOPED_TRACE(c.before + "FILE" + c.after);
+        const std::string regular = (dir_ / "regular").string();
+        std::ofstream(regular) << c.text;
+        const ProcessResult expected = runProcess(c.before + "'" + regular + "'" + c.after, dir_);
+        const std::string fifo = (dir_ / "fifo").string();
+        ProcessResult run;
+        {
+            const testing_support::FifoWriter writer(fifo, c.text);
+            ASSERT_TRUE(writer.made());
+            run = runProcess(c.before + "'" + fifo + "'" + c.after, dir_);
+        }
+        std::filesystem::remove(fifo);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        // The article's name stands in the headings of several.
+        std::string out = expected.out;
+        for (size_t at; (at = out.find(regular)) != std::string::npos;)
+            out.replace(at, regular.size(), fifo);
+        EXPECT_EQ(run.out, out);
+        EXPECT_NE(run.out, "");
+    }
+}
+
+// The shell's own <(...), for each of them at once: the user lexicon finds zq, the stop list
+// takes out 天气, the table weighs 北京 (zq, unknown to it, by its lower quartile).
+TEST_F(CliProcess, ProcessSubstitutionIsRead) {
+    const std::string a = (dir_ / "a.txt").string();
+    std::ofstream(a) << "北京北京天气zq";
+    const std::string script = (dir_ / "run.sh").string();
+    std::ofstream(script) << "'" LUMRASK_CLI_PATH
+                             "' -u <(echo zq) --rank weight --stop-list "
+                             "<(echo 天气) --idf <(echo 北京 3) --files-from <(echo '"
+                          << a << "') > '" << (dir_ / "out").string() << "' 2>&1\n";
+    EXPECT_EQ(std::system(("timeout 300 bash '" + script + "'").c_str()), 0)
+        << readFile(dir_ / "out");
+    EXPECT_EQ(readFile(dir_ / "out"),
+              "==> " + a + " <==\n北京\t2\t2\t50.000\t6.00\nzq\t1\t1\t25.000\t3.00\n");
 }
 
 // The default lexicon is loaded when it is a file; a FIFO of that name is passed over, as a

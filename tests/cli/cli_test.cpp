@@ -376,12 +376,14 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
                   second + "\", \"total\": 0, \"keywords\": []}\n]}\n");
 }
 
+// A FIFO named in a list, which a program may have made, is refused: it could wait for ever.
 TEST_F(Cli, NamesEachFileItCannotReadAndGoesOn) {
     const std::string good = write("good.txt", "ab");
     const std::string missing = (dir_ / "missing.txt").string();
     const std::string fifo = path("fifo.txt");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(run({"-l", "system", missing, fifo, good}), 1);
+    const std::string list = write("list", missing + "\n" + fifo + "\n" + good + "\n");
+    EXPECT_EQ(run({"-l", "system", "--files-from", list}), 1);
     EXPECT_EQ(out(), "==> " + good + " <==\nab\t1\nb\t1\n");
     EXPECT_EQ(err(), "lumrask-cli: Cannot open file " + missing +
                          ": No such file or directory\n"
@@ -943,6 +945,15 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     EXPECT_EQ(run({"--idf", write("bad.txt", "b 1\nzz\n"), article}), 1);
     EXPECT_EQ(err(), "lumrask-cli: Line 2 of " + path("bad.txt") + " is not \"word idf\"\n");
     EXPECT_EQ(out(), "");
+    // A table that knows no word would weigh every keyword 0.
+    for (const std::string& none : {write("empty.txt", ""), write("blank.txt", "\n \r\n"),
+                                    write("no-gbk.txt", "\xF0\x9F\x98\x80 1\n")}) {
+        std::vector<std::string> withNone = weigh;
+        withNone.insert(withNone.end(), {"--idf", none, article});
+        EXPECT_EQ(run(withNone), 1);
+        EXPECT_EQ(err(), "lumrask-cli: No word and IDF in " + none + "\n");
+        EXPECT_EQ(out(), "");
+    }
     // Refused before the work, an existing table untouched.
     const std::string table = readFile(idf);
     for (const auto& [target, reason] : std::vector<std::pair<std::string, std::string>>{

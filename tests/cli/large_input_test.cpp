@@ -50,6 +50,20 @@ TEST_F(LargeInput, RunningOutOfMemoryIsReportedAndTheOtherResultsAreKept) {
                            ": out of memory\nlumrask-cli: standard input: out of memory\n");
 }
 
+// A FIFO named on the command line that never ends fails as standard input does, by its name.
+TEST_F(LargeInput, AFifoThatNeverEndsIsReportedAndTheOtherResultsAreKept) {
+    const std::string article = path("a.txt");
+    const std::string fifo = path("fifo");
+    std::ofstream(article) << "zq";
+    std::ofstream(path("user.txt")) << "zq\n";
+    const ProcessResult run = runProcess(
+        "-l user -u '" + path("user.txt") + "' '" + fifo + "' '" + article + "'", dir_,
+        "ulimit -v 600000; mkfifo '" + fifo + "' && { cat /dev/zero > '" + fifo + "' & } &&");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "==> " + article + " <==\nzq\t1\n");
+    EXPECT_EQ(run.err, "lumrask-cli: " + fifo + ": out of memory\n");
+}
+
 TEST_F(LargeInput, AUserLexiconOfFiveMillionLines) {
     {
         std::ofstream lexicon(path("user.txt"), std::ios::binary);

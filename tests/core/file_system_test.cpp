@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "support/fifo_writer.h"
 #include "support/temp_dir_test.h"
 
 namespace lumrask {
@@ -84,6 +85,42 @@ TEST_F(FileKinds, OnlyRegularFilesAreRead) {
         EXPECT_EQ(fileExists(c.path), c.fileExists);
         try {
             EXPECT_EQ(readWholeFile(c.path), c.content);
+            EXPECT_EQ(c.message, "") << "read, not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+// A FIFO the user names (the shell's <(...)) is read as standard input is, whenever its writer
+// comes; a device or a socket is still refused, and a regular file read as ever.
+TEST_F(FileKinds, ANamedFifoIsReadToItsEnd) {
+    using testing_support::FifoWriter;
+    const FifoWriter text(path("text"), "a\r\nb");
+    const FifoWriter nothing(path("nothing"), "");
+    const FifoWriter linked(path("linked"), "c");
+    ASSERT_TRUE(text.made() && nothing.made() && linked.made());
+    const std::string link = path("link-to-fifo");
+    std::filesystem::create_symlink(linked.path(), link);
+    struct Case {
+        std::string path;
+        std::string content;  // when it is read
+        std::string message;  // when it is refused
+    };
+    for (const Case& c : std::vector<Case>{
+             {text.path(), "a\r\nb", ""},
+             {nothing.path(), "", ""},
+             {link, "c", ""},
+             {write("regular", "d"), "d", ""},
+             {"/dev/zero", "",
+              "Cannot open file /dev/zero: it is a character device, not a regular file"},
+             {socket("socket"), "",
+              "Cannot open file " + path("socket") + ": it is a socket, not a regular file"},
+             {dir_.string(), "", "Cannot open file " + dir_.string()},
+         }) {
+        SCOPED_TRACE(c.path);
+        try {
+            EXPECT_EQ(readWholeFile(c.path, FileOrigin::Named), c.content);
             EXPECT_EQ(c.message, "") << "read, not refused";
         } catch (const Error& e) {
             EXPECT_EQ(e.what(), c.message);

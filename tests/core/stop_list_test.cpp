@@ -175,9 +175,13 @@ TEST_F(IdfFile, RefusesLinesThatAreNotWordAndIdf) {
     EXPECT_EQ(errorOf([&] { IdfTable::loadFile(missing); }), "Cannot open file " + missing);
 }
 
-TEST_F(IdfFile, AnEmptyFileKnowsNoWord) {
-    const IdfTable table = IdfTable::parse("", "empty");
-    EXPECT_EQ(table.idf("x", -1), 0);
+// A table without a word would weigh every keyword 0: refused, as a broken one is.
+TEST_F(IdfFile, RefusesATableWithoutAWord) {
+    for (const char* text : {"", "\n", " \t\r\n\r\n", "\xF0\x9F\x98\x80 1\n"}) {
+        EXPECT_EQ(errorOf([&] { IdfTable::parse(text, "f"); }), "No word and IDF in f") << text;
+    }
+    const std::string empty = write("empty.txt", "");
+    EXPECT_EQ(errorOf([&] { IdfTable::loadFile(empty); }), "No word and IDF in " + empty);
 }
 
 }  // namespace

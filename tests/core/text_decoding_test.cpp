@@ -131,6 +131,55 @@ INSTANTIATE_TEST_SUITE_P(
                    false, EncodingChoice::Utf16}),
     [](const auto& info) { return info.param.name; });
 
+// Without a mark, valid UTF-8 is not taken for UTF-16 whose characters happen to read plainly
+// (’ is E2 80 99, 的 E7 9A 84: pairs of them are CJK units in one order or the other), unless
+// one byte lane is zero again and again, as ASCII in UTF-16 is and UTF-8 text never is. Text
+// that is not UTF-8 is judged as before.
+INSTANTIATE_TEST_SUITE_P(
+    WithoutAMark, DetectEncoding,
+    testing::Values(
+        DetectCase{"EnglishWithCurlyApostrophes", "I don’t know, she can’t say.",
+                   TextEncoding::Utf8},
+        DetectCase{"EnglishWithCurlyApostrophesAtOddOffsets", "xI don’t know, she can’t say.",
+                   TextEncoding::Utf8},
+        DetectCase{"EnglishWithLatinLetters", "Café menu: crème brûlée, naïve", TextEncoding::Utf8},
+        DetectCase{"MixedLatinAndChinese", "A的B的C的D的", TextEncoding::Utf8},
+        DetectCase{"MixedAtOddOffsets", "xA的B的C的D的", TextEncoding::Utf8},
+        DetectCase{"ShortMixed", "x的y的", TextEncoding::Utf8},
+        DetectCase{"Chinese", "文章的关键词，北京天安门广场", TextEncoding::Utf8},
+        DetectCase{"ShortChinese", "的", TextEncoding::Utf8},
+        // UTF-8 with a bad byte among enough characters is still UTF-8, not UTF-16 cut short.
+        DetectCase{"MixedWithABadByte", times(2, "A的B的C的D的") + "\xFF", TextEncoding::Utf8, 1,
+                   32},
+        DetectCase{"OneByte", "a", TextEncoding::Utf8},
+        DetectCase{"OneGbkLeadByte", "\xD6", TextEncoding::Gbk, 1, 0},
+        DetectCase{"GbkStaysGbk", "\xCE\xC4\xD5\xC2\xB5\xC4\xB9\xD8\xBC\xFC\xB4\xCA",
+                   TextEncoding::Gbk},  // 文章的关键词
+        DetectCase{"ShortGbk", kZhongGbk, TextEncoding::Gbk},
+        DetectCase{"Utf16LEEnglish", utf16le(u"keywords of an article", false),
+                   TextEncoding::Utf16LE, 0, 0, true},
+        DetectCase{"Utf16BEEnglish", utf16be(u"keywords of an article", false),
+                   TextEncoding::Utf16BE, 0, 0, true},
+        DetectCase{"Utf16LEEnglishCutShort", utf16le(u"keyword\n", false) + "x",
+                   TextEncoding::Utf16LE, 1, 16, true},
+        DetectCase{"Utf16LEMixed", utf16le(u"Lumrask的关键词", false), TextEncoding::Utf16LE, 0, 0,
+                   true},
+        DetectCase{"Utf16BEMixed", utf16be(u"Lumrask的关键词", false), TextEncoding::Utf16BE, 0, 0,
+                   true},
+        DetectCase{"Utf16BEChinese", utf16be(u"文章的关键词，", false), TextEncoding::Utf16BE, 0, 0,
+                   true},
+        // Too few units to tell: as before, UTF-8 with its zero bytes.
+        DetectCase{"ShortUtf16LEEnglish", utf16le(u"ok", false), TextEncoding::Utf8, 0, 0, false,
+                   true},
+        // Zero bytes in both lanes, or too few of them beside the CJK units, are not enough.
+        DetectCase{"ZeroBytesInBothLanes", times(4, std::string("a\0\0b", 4)), TextEncoding::Utf8,
+                   0, 0, false, true},
+        DetectCase{"TwoZeroBytes", std::string("\0a\0b", 4) + "x的", TextEncoding::Utf8, 0, 0,
+                   false, true},
+        DetectCase{"ZeroBytesInAThirdOfTheUnits", std::string("\0a\0b\0c\0d", 8) + "A的B的C的D的",
+                   TextEncoding::Utf8, 0, 0, false, true}),
+    [](const auto& info) { return info.param.name; });
+
 struct ArticleCase {
     const char* name;
     std::string file;

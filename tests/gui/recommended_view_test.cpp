@@ -449,6 +449,18 @@ class RecommendedViewTest : public QObject {
         QVERIFY2(box.text.contains(QStringLiteral("broken.txt")), qPrintable(box.text));
         QCOMPARE(chosenIdfFile(), QString());
         QVERIFY(!form_->ToolButton9->Down());
+
+        // Nor is one without a word, which would weigh every keyword 0.
+        const std::string empty = dir_->write("empty.txt", "\n");
+        DialogSeen third;
+        BoxSeen refused;
+        answerFileDialog(empty, &third, &refused);
+        QTest::mouseClick(form_->ToolButton9, Qt::LeftButton);
+        QVERIFY(refused.shown);
+        QVERIFY2(refused.text.contains(QString::fromStdString("No word and IDF in " + empty)),
+                 qPrintable(refused.text));
+        QCOMPARE(chosenIdfFile(), QString());
+        QVERIFY(!form_->ToolButton9->Down());
     }
 
     void theExportWritesTheViewShown() {
