@@ -1,13 +1,10 @@
 #include "cli_app.h"
 
 #include <sched.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -30,6 +27,7 @@
 #include "lexicon/user_lexicon_path.h"
 #include "ordered_runner.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "platform/version.h"
 #include "result_writer.h"
 
@@ -75,53 +73,13 @@ size_t availableCores() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The IDF table's target, checked before the long part of the work: a file in a folder.
-void checkIdfTarget(const std::string& path) {
-    std::error_code error;
-    if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
-        throwCannotWriteFile(path, std::strerror(EISDIR));
-    }
-    const std::string folder = folderOf(path);
-    if (!std::filesystem::is_directory(folder, error)) {
-        throwCannotWriteFile(
-            path, std::strerror(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT));
-    }
-}
-
-// The permissions a file written in place of path gets: those of the file it replaces, else
-// what the user's umask leaves of rw-rw-rw- (mkstemp makes rw-------).
-mode_t modeForReplacing(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Written beside its name, on the disk, and moved into place whole, so that a reader, a
-// failure midway or a power cut never leaves half a table.
-void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
-    const std::string text = corpusIdfText(summary);
-    const mode_t mode = modeForReplacing(path);
-    std::string temporary = folderOf(path) + "/.lumrask-idf-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    for (size_t done = 0; error == 0 && done < text.size();) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote >= 0) {
-            done += static_cast<size_t>(wrote);
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throwCannotWriteFile(path, std::strerror(error));
-    }
+// An output's target, checked before the long part of the work: an existing file is replaced
+// only with --force. A FIFO, a device or standard output is written through, not replaced, and
+// needs none.
+bool mayWriteTo(OutputTarget target, const std::string& name, bool force, std::ostream& err) {
+    if (target != OutputTarget::ExistingFile || force) return true;
+    err << kProgram << ": " << name << " already exists (use --force to replace it)\n";
+    return false;
 }
 
 }  // namespace
@@ -152,25 +110,18 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return usageError("option '--xlsx' takes the results of one FILE");
 
     // Checked before the long part of the work, and again when the file is put in place.
-    if (options.xlsx) {
-        try {
-            if (excel::checkFileTarget(*options.xlsx) && !options.force) {
-                env.err << kProgram << ": " << *options.xlsx
-                        << " already exists (use --force to replace it)\n";
-                return 1;
-            }
-        } catch (const Error& e) {
-            report(env.err, e);
+    try {
+        if (options.xlsx && !mayWriteTo(excel::checkFileTarget(*options.xlsx), *options.xlsx,
+                                        options.force, env.err)) {
             return 1;
         }
-    }
-    if (options.makeIdf) {
-        try {
-            checkIdfTarget(*options.makeIdf);
-        } catch (const Error& e) {
-            report(env.err, e);
+        if (options.makeIdf && !mayWriteTo(checkOutputTarget(*options.makeIdf, fileErrors()),
+                                           *options.makeIdf, options.force, env.err)) {
             return 1;
         }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
     }
 
     bool failed = false;
@@ -218,7 +169,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
 
     std::unique_ptr<ResultWriter> writer;
-    if (!options.xlsx && !options.summary) {
+    // "--make-idf -" takes standard output in place of the results, as --summary does.
+    if (!options.xlsx && !options.summary && options.makeIdf != "-") {
         writer = makeResultWriter(options.format, !oneArticle, options.rank == Ranking::Weight);
     }
     // One article on all cores, in pieces when it is long; else an article per core.
@@ -229,6 +181,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         .idf = idf ? &*idf : nullptr,
         .stopWords = stopWords,
         .writer = writer.get(),
+        .standardOutput = &env.out,
         .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
@@ -291,7 +244,13 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
     if (options.makeIdf) {
         try {
-            writeIdfFile(*options.makeIdf, summary);
+            const std::string text = corpusIdfText(summary);
+            writeOutputFile(
+                *options.makeIdf, options.force,
+                [&text](const std::string& path, const std::string& name) {
+                    writeTextFile(path, text, name, fileErrors());
+                },
+                fileErrors(), &env.out);
         } catch (const Error& e) {
             report(env.err, e);
             return 1;

@@ -41,6 +41,7 @@ class Error : public std::runtime_error {
 // The recommended keywords. A line of an IDF file that is not "word idf" (1-based line number).
 [[noreturn]] void throwInvalidIdfLine(const std::string& path, size_t line);
 [[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
+[[noreturn]] void throwFileExists(const std::string& path);
 [[noreturn]] void throwCannotReadFolder(const std::string& path, std::string detail = {});
 
 // The spreadsheet export. An automation call that failed: the reason as the operating system

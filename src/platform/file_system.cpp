@@ -46,6 +46,8 @@ class FileDescriptor {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
+}  // namespace
+
 const char* kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode)) return "a character device";
@@ -53,6 +55,8 @@ const char* kindOf(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     return "an unknown kind of file";
 }
+
+namespace {
 
 // Reads fd to its end. name is what the messages call it. A regular file is read in one go into
 // a buffer of its size, with room to spare; a pipe, or a file that grows while it is read, goes

@@ -270,6 +270,47 @@ TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWa
     }
 }
 
+// A character device is written through and stays the device it was. Root runs the tool as
+// nobody, who cannot replace a node of /dev: a fault here fails the test rather than costing the
+// system its /dev/null.
+TEST_F(CliProcess, ACharacterDeviceIsWrittenThroughAndStaysADevice) {
+    std::ofstream(dir_ / "article.txt") << "zq";
+    std::ofstream(dir_ / "lexicon.txt") << "zq\n";
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    const std::string asSomeoneElse =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto deviceOf = [](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) ? st.st_rdev : 0;
+    };
+    const dev_t null = deviceOf("/dev/null");
+    const dev_t full = deviceOf("/dev/full");
+    ASSERT_NE(null, 0u);
+    ASSERT_NE(full, 0u);
+    struct Case {
+        std::string options;
+        int status;
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--make-idf /dev/null", 0, ""},
+             {"--make-idf /dev/full", 1,
+              "lumrask-cli: Cannot write file /dev/full: No space left on device\n"},
+             {"--xlsx /dev/null", 0, ""},
+             {"--xlsx /dev/full", 1,
+              "lumrask-cli: Cannot write workbook /dev/full: No space left on device\n"},
+         }) {
+        SCOPED_TRACE(c.options);
+        const ProcessResult run =
+            runProcess("-l user -u lexicon.txt " + c.options + " article.txt", dir_,
+                       "cd '" + dir_.string() + "' && " + asSomeoneElse);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(deviceOf("/dev/null"), null);
+        EXPECT_EQ(deviceOf("/dev/full"), full);
+    }
+}
+
 // A folder of the corpus that cannot be read is named, the rest written all the same. Root reads
 // every folder, so the tool then runs as nobody.
 TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {
