@@ -133,7 +133,8 @@ extern "C" void removePendingFile(int signal) {
 }
 
 // Removes the file when SIGINT, SIGTERM or SIGHUP arrives while it lives; a signal that was
-// ignored stays ignored.
+// ignored stays ignored. SIGXFSZ is ignored meanwhile: over a file size limit the write fails
+// with EFBIG, and the failure is reported and cleaned up as any other.
 class SignalCleanup {
   public:
     SignalCleanup() {
@@ -146,12 +147,17 @@ class SignalCleanup {
             installed_[i] = previousActions[i].sa_handler != SIG_IGN;
             if (installed_[i]) ::sigaction(kEndingSignals[i], &action, nullptr);
         }
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &previousSizeAction_);
     }
     ~SignalCleanup() {
         pendingFile = nullptr;
         for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
             if (installed_[i]) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
         }
+        ::sigaction(SIGXFSZ, &previousSizeAction_, nullptr);
     }
     SignalCleanup(const SignalCleanup&) = delete;
     SignalCleanup& operator=(const SignalCleanup&) = delete;
@@ -161,6 +167,7 @@ class SignalCleanup {
 
   private:
     bool installed_[std::size(kEndingSignals)] = {};
+    struct sigaction previousSizeAction_ {};
 };
 
 class TemporaryFile {

@@ -18,7 +18,9 @@ namespace lumrask {
 // - a FIFO, a character device, or "-" for standard output: written through, once the content
 //   is complete in a temporary file in TMPDIR, and never replaced;
 // - anything else (a folder, a socket, a block device) is refused by name.
-// A failure, or SIGINT, SIGTERM or SIGHUP on the way, removes the temporary file.
+// A failure, or SIGINT, SIGTERM or SIGHUP on the way, removes the temporary file. SIGXFSZ is
+// ignored while it lives, so that a file size limit fails the write (EFBIG), named, rather than
+// ending the process.
 
 // How the errors about one kind of output are worded; each throws.
 class OutputErrors {
