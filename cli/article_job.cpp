@@ -54,7 +54,7 @@ std::vector<RecommendedKeyword> figuresOfTable(const ResultTable& table,
 // The desktop program's export into the one file the options name, never opened. Results
 // that a sheet cannot take all are written only when the user accepted leaving rows out.
 void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::string& title,
-                    std::ostream& err) {
+                    std::ostream* standardOutput, std::ostream& err) {
     const std::string& file = *options.xlsx;
     const ExportExtent fits = ExportedExtent(grid, excel::kSheetRows, excel::kSheetColumns);
     if (fits.rows < grid.RowCount() && !options.truncate) {
@@ -63,6 +63,7 @@ void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::
     excel::ExcelServerOptions server;
     server.file = file;
     server.replace = options.force;
+    server.standardOutput = standardOutput;
     const excel::ExcelServerRegistration registration(server);
     ExportExtent written;
     if (ExportGridToExcel(grid, title, &written) != 0) {
@@ -190,7 +191,8 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
 
         if (weight) {
             if (options.xlsx) {
-                exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(), messages);
+                exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(),
+                               work.standardOutput, messages);
             } else if (work.writer) {
                 table.reset();
                 for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
@@ -201,7 +203,8 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
                 table.used = static_cast<int32_t>(options.top);
             }
             if (options.xlsx) {
-                exportWorkbook(options, resultsGrid(table), resultsSheetTitle(), messages);
+                exportWorkbook(options, resultsGrid(table), resultsSheetTitle(),
+                               work.standardOutput, messages);
             } else if (work.writer) {
                 work.writer->file(out, task.name, table,
                                   figures ? figuresOfTable(table, allFigures)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <exception>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct ArticleWork {
     const IdfTable* idf;                    // null: the built-in one
     const StopWords& stopWords;
     const ResultWriter* writer;  // null: no results of each article (--xlsx, --summary)
+    // Where a workbook named "-" goes; the one article of --xlsx writes it on the calling thread.
+    std::ostream* standardOutput;
     // Matching an article in pieces on all cores from this size on; none (SIZE_MAX) when the
     // cores work on articles of their own.
     size_t parallelFrom;

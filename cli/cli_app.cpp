@@ -1,14 +1,10 @@
 #include "cli_app.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -31,6 +27,7 @@
 #include "lexicon/user_lexicon_path.h"
 #include "ordered_runner.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "platform/version.h"
 #include "result_writer.h"
 
@@ -78,53 +75,13 @@ StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
 // Threads beyond a few a core would only take turns on the cores, each holding its tables.
 constexpr size_t kJobsPerCore = 4;
 
-// The IDF table's target, checked before the long part of the work: a file in a folder.
-void checkIdfTarget(const std::string& path) {
-    std::error_code error;
-    if (path.ends_with('/') || std::filesystem::is_directory(path, error)) {
-        throwCannotWriteFile(path, std::strerror(EISDIR));
-    }
-    const std::string folder = folderOf(path);
-    if (!std::filesystem::is_directory(folder, error)) {
-        throwCannotWriteFile(
-            path, std::strerror(std::filesystem::exists(folder, error) ? ENOTDIR : ENOENT));
-    }
-}
-
-// The permissions a file written in place of path gets: those of the file it replaces, else
-// what the user's umask leaves of rw-rw-rw- (mkstemp makes rw-------).
-mode_t modeForReplacing(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// Written beside its name, on the disk, and moved into place whole, so that a reader, a
-// failure midway or a power cut never leaves half a table.
-void writeIdfFile(const std::string& path, const CorpusSummary& summary) {
-    const std::string text = corpusIdfText(summary);
-    const mode_t mode = modeForReplacing(path);
-    std::string temporary = folderOf(path) + "/.lumrask-idf-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
-    int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
-    for (size_t done = 0; error == 0 && done < text.size();) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote >= 0) {
-            done += static_cast<size_t>(wrote);
-        } else if (errno != EINTR) {
-            error = errno;
-        }
-    }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        throwCannotWriteFile(path, std::strerror(error));
-    }
+// An output's target, checked before the long part of the work: an existing file is replaced
+// only with --force. A FIFO, a device or standard output is written through, not replaced, and
+// needs none.
+bool mayWriteTo(OutputTarget target, const std::string& name, bool force, std::ostream& err) {
+    if (target != OutputTarget::ExistingFile || force) return true;
+    err << kProgram << ": " << name << " already exists (use --force to replace it)\n";
+    return false;
 }
 
 }  // namespace
@@ -155,25 +112,18 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         return usageError("option '--xlsx' takes the results of one FILE");
 
     // Checked before the long part of the work, and again when the file is put in place.
-    if (options.xlsx) {
-        try {
-            if (excel::checkFileTarget(*options.xlsx) && !options.force) {
-                env.err << kProgram << ": " << *options.xlsx
-                        << " already exists (use --force to replace it)\n";
-                return 1;
-            }
-        } catch (const Error& e) {
-            report(env.err, e);
+    try {
+        if (options.xlsx && !mayWriteTo(excel::checkFileTarget(*options.xlsx), *options.xlsx,
+                                        options.force, env.err)) {
             return 1;
         }
-    }
-    if (options.makeIdf) {
-        try {
-            checkIdfTarget(*options.makeIdf);
-        } catch (const Error& e) {
-            report(env.err, e);
+        if (options.makeIdf && !mayWriteTo(checkOutputTarget(*options.makeIdf, fileErrors()),
+                                           *options.makeIdf, options.force, env.err)) {
             return 1;
         }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return 1;
     }
 
     bool failed = false;
@@ -253,6 +203,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         .idf = idf ? &*idf : nullptr,
         .stopWords = stopWords,
         .writer = writer.get(),
+        .standardOutput = &env.out,
         .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
@@ -321,7 +272,13 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     if (options.makeIdf) {
         try {
             if (summary.documents() == 0) throwNoArticleForIdf(*options.makeIdf);
-            writeIdfFile(*options.makeIdf, summary);
+            const std::string text = corpusIdfText(summary);
+            writeOutputFile(
+                *options.makeIdf, options.force,
+                [&text](const std::string& path, const std::string& name) {
+                    writeTextFile(path, text, name, fileErrors());
+                },
+                fileErrors(), &env.out);
         } catch (const Error& e) {
             report(env.err, e);
             return 1;

@@ -32,9 +32,10 @@ const char* const kUsage =
     "  -e, --encoding=ENCODING  the articles' encoding: auto (default), gbk, utf-8 or utf-16;\n"
     "                           GBK text that happens to be valid UTF-8 needs gbk\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
-    "                           OUT.xlsx, as the desktop program's Excel export does\n"
-    "      --force              with --xlsx, replace OUT.xlsx when it exists; it keeps\n"
-    "                           its permissions\n"
+    "                           OUT.xlsx (- for standard output), as the desktop program's\n"
+    "                           Excel export does\n"
+    "      --force              with --xlsx or --make-idf, replace OUT when it is a file;\n"
+    "                           the new one keeps its permissions\n"
     "      --truncate           with --xlsx, when the results take more rows than a sheet\n"
     "                           holds, write those that fit and leave out the rest\n"
     "                           (without it, nothing is written)\n"
@@ -65,12 +66,13 @@ const char* const kUsage =
     "                           articles holding the keyword, largest count first (equal\n"
     "                           counts in the order first seen); a text in both lexicons, or\n"
     "                           twice in one, is one keyword here, as in the weight ranking\n"
-    "      --make-idf=OUT       write the articles' IDF table into OUT (replacing it): one\n"
-    "                           \"word idf\" a line in UTF-8, as jieba's idf.txt, idf being\n"
-    "                           ln(articles / articles holding the word), most frequent\n"
-    "                           first; alone, it writes only the table and a line of what\n"
-    "                           it holds on standard error, the results too with --format\n"
-    "                           or --summary; with no article read, no table\n"
+    "      --make-idf=OUT       write the articles' IDF table into OUT (- for standard\n"
+    "                           output): one \"word idf\" a line in UTF-8, as jieba's\n"
+    "                           idf.txt, idf being ln(articles / articles holding the\n"
+    "                           word), most frequent first; alone, it writes only the\n"
+    "                           table and a line of what it holds on standard error, the\n"
+    "                           results too with --format or --summary; with no article\n"
+    "                           read, no table\n"
     "      --idf=FILE           weigh keywords by the IDF table FILE (\"word idf\" lines, as\n"
     "                           --make-idf writes) instead of the built-in one\n"
     "  -h, --help               show this help and exit\n"
@@ -88,6 +90,12 @@ const char* const kUsage =
     "\"first\"}]}, \"first\" numbering the keywords in the order first seen (articles in\n"
     "their order, an article's keywords in the order of its results), so that summaries\n"
     "of parts of a corpus can be merged.\n"
+    "\n"
+    "An OUT of --xlsx or --make-idf that is a file is written beside it and moved into\n"
+    "place whole; an existing one is replaced only with --force. A FIFO or a character\n"
+    "device (/dev/null) is written through, once the content is complete, never replaced.\n"
+    "A symbolic link stays: the file it names is replaced where it stands, written beside\n"
+    "that file. A link to a missing file, a folder, a socket or a block device is refused.\n"
     "\n"
     "With several FILEs, a folder or --files-from, each file's results stand under its\n"
     "name. Exit status: 0 when every file was read, 1 when a file, a folder, the user\n"
@@ -258,7 +266,13 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
     if (options.summary && options.format == OutputFormat::Jsonl) {
         throw UsageError("option '--summary' writes tsv, csv or json, one table");
     }
-    if (options.force && !options.xlsx) throw UsageError("option '--force' needs '--xlsx'");
+    if (options.force && !options.xlsx && !options.makeIdf) {
+        throw UsageError("option '--force' needs '--xlsx' or '--make-idf'");
+    }
+    if (options.makeIdf == "-" && writesResults(options)) {
+        throw UsageError(std::string("options '") + (options.summary ? "--summary" : "--format") +
+                         "' and '--make-idf -' both write to standard output");
+    }
     if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");
     if (options.stopList && options.noStopList) {
         throw UsageError("options '--stop-list' and '--no-stop-list' exclude each other");

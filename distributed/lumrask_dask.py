@@ -23,6 +23,7 @@ import json
 import logging
 import math
 import os
+import stat
 import subprocess
 import sys
 import tempfile
@@ -251,15 +252,22 @@ def idf_text(summary):
 
 
 def write_whole(path, text):
-    """Writes beside path and moves the file into place once it is whole."""
+    """Writes beside path and moves the file into place once it is whole, with the permissions
+    of the file it replaces, else those the umask leaves of rw-rw-rw-, as lumrask-cli does."""
     folder = os.path.dirname(path) or "."
+    try:
+        mode = os.stat(path).st_mode & 0o7777
+    except FileNotFoundError:
+        mask = os.umask(0)
+        os.umask(mask)
+        mode = 0o666 & ~mask
     try:
         fd, temporary = tempfile.mkstemp(prefix=".lumrask-idf-", dir=folder)
     except OSError as e:
         raise Failure(f"Cannot write file {path}: {e.strerror}") from e
     try:
         with os.fdopen(fd, "wb") as f:
-            os.fchmod(f.fileno(), 0o644)
+            os.fchmod(f.fileno(), mode)
             f.write(text.encode("utf-8"))
         os.replace(temporary, path)
     except OSError as e:
@@ -295,6 +303,8 @@ def parse_arguments(argv):
     p.add_argument("--make-idf", metavar="OUT", help="write the articles' IDF table into OUT; "
                    "alone, only the table and a line of what it holds, the results too with "
                    "-f or --summary")
+    p.add_argument("--force", action="store_true",
+                   help="replace the file OUT of --make-idf when it exists")
     p.add_argument("--include", action="append", metavar="GLOB",
                    help="the files to read in a folder (default: *.txt)")
     p.add_argument("--files-from", metavar="LIST", help="the articles named in LIST, one a line")
@@ -346,12 +356,18 @@ def open_client(args):
 def run(args, client, out, err):
     """Runs the batches on the client's cluster and writes their merged results; returns the
     exit status."""
-    if args.make_idf:  # checked before the long part of the work
+    if args.make_idf:  # checked before the long part of the work, as lumrask-cli checks it
         folder = os.path.dirname(args.make_idf) or "."
         if not os.path.isdir(folder) or os.path.isdir(args.make_idf):
             raise Failure(f"Cannot write file {args.make_idf}: "
                           + ("Is a directory" if os.path.isdir(args.make_idf)
                              else "No such file or directory"))
+        if os.path.lexists(args.make_idf):
+            if not stat.S_ISREG(os.lstat(args.make_idf).st_mode):
+                raise Failure(f"Cannot write file {args.make_idf}: lumrask_dask writes only a "
+                              "regular file; lumrask-cli writes through FIFOs, devices and links")
+            if not args.force:
+                raise Failure(f"{args.make_idf} already exists (use --force to replace it)")
     paths = corpus_paths(args.files, args.include or ["*.txt"], args.files_from, args.null)
     # As lumrask-cli: --make-idf alone writes only the table.
     jsonl = not args.summary and (args.format is not None or not args.make_idf)

@@ -63,6 +63,8 @@ void throwCannotWriteFile(const std::string& path, std::string detail) {
     throw Error("Cannot write file " + path, std::move(detail));
 }
 
+void throwFileExists(const std::string& path) { throw Error("File " + path + " already exists"); }
+
 void throwCannotReadFolder(const std::string& path, std::string detail) {
     throw Error("Cannot read folder " + path, std::move(detail));
 }

@@ -44,6 +44,7 @@ class Error : public std::runtime_error {
 // An IDF file without a line to weigh by (empty, blank, or none GBK can hold).
 [[noreturn]] void throwNoIdfWords(const std::string& path);
 [[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
+[[noreturn]] void throwFileExists(const std::string& path);
 [[noreturn]] void throwCannotReadFolder(const std::string& path, std::string detail = {});
 // A folder of a corpus none of whose files, in its subfolders too, matches one of the globs.
 [[noreturn]] void throwNoFileMatches(const std::string& folder,

@@ -390,7 +390,7 @@ class Application : public AutomationObject {
             if (path.empty()) {
                 path = saveAsNewFile(options.folder, fileStem(sheet->name), write);
             } else {
-                saveAsFile(path, options.replace, write);
+                saveAsFile(path, options.replace, write, options.standardOutput);
             }
             if (options.written) options.written(path);
             if (instance_->visible && options.openFile) options.openFile(path);

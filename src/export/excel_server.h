@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "export/automation.h"
@@ -17,10 +18,12 @@ struct ExcelServerOptions {
     // Each workbook gets a new file here, named after its sheet and the time; the folder is
     // made when missing. Ignored when file is set.
     std::string folder;
-    // Exactly this file instead, in a folder that exists; an existing one stays unless replace
-    // is set.
+    // Exactly this file instead, in a folder that exists, or a link to one, a FIFO, a character
+    // device or "-" for standardOutput (std::cout when null); an existing file stays unless
+    // replace is set.
     std::string file;
     bool replace = false;
+    std::ostream* standardOutput = nullptr;
     // Opens a written workbook for the user, when the client made the application visible.
     std::function<void(const std::string& path)> openFile;
     // Told the path of every workbook written.

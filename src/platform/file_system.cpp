@@ -46,6 +46,8 @@ class FileDescriptor {
 
 std::string errnoText(int error) { return std::strerror(error); }
 
+}  // namespace
+
 const char* kindOf(mode_t mode) {
     if (S_ISFIFO(mode)) return "a FIFO";
     if (S_ISCHR(mode)) return "a character device";
@@ -53,6 +55,8 @@ const char* kindOf(mode_t mode) {
     if (S_ISSOCK(mode)) return "a socket";
     return "an unknown kind of file";
 }
+
+namespace {
 
 // Until fd has something to read, or its writers have gone.
 void waitForInput(int fd) {

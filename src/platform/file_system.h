@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +17,10 @@ std::string folderOf(std::string_view path);
 // and the lexicon text's offsets are 32-bit, and a limit refuses a huge or endless input before
 // it fills the memory.
 inline constexpr size_t kMaxFileSize = 0x7FFFFFFF;
+
+// What a file that is neither a regular file nor a folder is, by its mode, as messages name it:
+// "a FIFO", "a character device", "a block device", "a socket".
+const char* kindOf(mode_t mode);
 
 // Full path of the running program, as the operating system reports it.
 std::string runningProgramPath();

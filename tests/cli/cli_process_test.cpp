@@ -336,6 +336,99 @@ TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWa
     }
 }
 
+// Over a file size limit an output fails as any write does, naming the file, rather than ending
+// the process by SIGXFSZ; no temporary file stays, and an existing file is left as it was.
+TEST_F(CliProcess, AnOutputOverTheFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile) {
+    // 3000 keywords: an IDF table and a sheet part far larger than the limit.
+    {
+        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
+        std::ofstream article(dir_ / "article.txt", std::ios::binary);
+        for (int i = 0; i < 3000; ++i) {
+            lexicon << "k" << 10000 + i << "z\n";
+            article << "k" << 10000 + i << "z ";
+        }
+    }
+    struct Case {
+        std::string options;  // --summary --top 1 keeps standard output under the limit
+        std::string file;     // in the folder out
+        std::string error;    // the last line of standard error
+        bool existing;        // whether the file is there before, holding "old"
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--summary --top 1 --make-idf out/idf.txt", "idf.txt",
+              "Cannot write file out/idf.txt: File too large", false},
+             {"--summary --top 1 --force --make-idf out/idf.txt", "idf.txt",
+              "Cannot write file out/idf.txt: File too large", true},
+             {"--xlsx out/book.xlsx", "book.xlsx",
+              "Cannot write workbook out/book.xlsx: File too large", false},
+             {"--force --xlsx out/book.xlsx", "book.xlsx",
+              "Cannot write workbook out/book.xlsx: File too large", true},
+         }) {
+        SCOPED_TRACE(c.options);
+        std::filesystem::remove_all(dir_ / "out");
+        std::filesystem::create_directory(dir_ / "out");
+        if (c.existing) std::ofstream(dir_ / "out" / c.file) << "old";
+        const ProcessResult run =
+            runProcess("-l user -u lexicon.txt " + c.options + " article.txt", dir_,
+                       "cd '" + dir_.string() + "' && prlimit --fsize=20000");
+        EXPECT_EQ(run.status, 1);
+        // libxlsxwriter prints its own lines before ours.
+        EXPECT_TRUE(run.err.ends_with("\nlumrask-cli: " + c.error + "\n") ||
+                    run.err == "lumrask-cli: " + c.error + "\n")
+            << run.err;
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_ / "out")) {
+            left.push_back(entry.path().filename());
+        }
+        EXPECT_EQ(left, c.existing ? std::vector<std::string>{c.file} : std::vector<std::string>{});
+        if (c.existing) {
+            EXPECT_EQ(readFile(dir_ / "out" / c.file), "old");
+        }
+    }
+}
+
+// A character device is written through and stays the device it was. Root runs the tool as
+// nobody, who cannot replace a node of /dev: a fault here fails the test rather than costing the
+// system its /dev/null.
+TEST_F(CliProcess, ACharacterDeviceIsWrittenThroughAndStaysADevice) {
+    std::ofstream(dir_ / "article.txt") << "zq";
+    std::ofstream(dir_ / "lexicon.txt") << "zq\n";
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);
+    const std::string asSomeoneElse =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    const auto deviceOf = [](const char* path) {
+        struct stat st {};
+        return ::stat(path, &st) == 0 && S_ISCHR(st.st_mode) ? st.st_rdev : 0;
+    };
+    const dev_t null = deviceOf("/dev/null");
+    const dev_t full = deviceOf("/dev/full");
+    ASSERT_NE(null, 0u);
+    ASSERT_NE(full, 0u);
+    struct Case {
+        std::string options;
+        int status;
+        std::string err;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"--make-idf /dev/null", 0,
+              "lumrask-cli: 1 article read, 1 word in the IDF table /dev/null\n"},
+             {"--make-idf /dev/full", 1,
+              "lumrask-cli: Cannot write file /dev/full: No space left on device\n"},
+             {"--xlsx /dev/null", 0, ""},
+             {"--xlsx /dev/full", 1,
+              "lumrask-cli: Cannot write workbook /dev/full: No space left on device\n"},
+         }) {
+        SCOPED_TRACE(c.options);
+        const ProcessResult run =
+            runProcess("-l user -u lexicon.txt " + c.options + " article.txt", dir_,
+                       "cd '" + dir_.string() + "' && " + asSomeoneElse, toolForEveryone(dir_));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(deviceOf("/dev/null"), null);
+        EXPECT_EQ(deviceOf("/dev/full"), full);
+    }
+}
+
 // A folder of the corpus that cannot be read is named, the rest written all the same. Root reads
 // every folder, so the tool then runs as nobody.
 TEST_F(CliProcess, NamesAFolderItCannotReadAndGoesOn) {

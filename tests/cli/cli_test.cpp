@@ -1,7 +1,10 @@
 // lumrask-cli run in-process, with a small system lexicon of its own, output compared exactly.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QJsonArray>
@@ -10,8 +13,10 @@
 #include <QJsonParseError>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -529,6 +534,8 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
              {{"--xlsx", "o.xlsx", "--summary", "a.txt"},
               "option '--xlsx' takes the results of one FILE"},
              {{"--xlsx", "o.xlsx", dir_.string()}, "option '--xlsx' takes the results of one FILE"},
+             {{"--make-idf", "-", "--summary", "a.txt"},
+              "options '--summary' and '--make-idf -' both write to standard output"},
          }) {
         EXPECT_EQ(run(c.args), 2);
         EXPECT_EQ(err(), "lumrask-cli: " + c.message + hint);
@@ -663,7 +670,7 @@ TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
     for (const Case& c : std::vector<Case>{
              {{"--xlsx", "o.xlsx", "a.txt", "b.txt"},
               "option '--xlsx' takes the results of one FILE"},
-             {{"--force", "a.txt"}, "option '--force' needs '--xlsx'"},
+             {{"--force", "a.txt"}, "option '--force' needs '--xlsx' or '--make-idf'"},
              {{"--truncate", "a.txt"}, "option '--truncate' needs '--xlsx'"},
              {{"--xlsx"}, "option '--xlsx' needs a value"},
          }) {
@@ -924,15 +931,21 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     EXPECT_TRUE(out().starts_with("==> " + first_ + " <==\nb\t3\n")) << out();  // as without it
     EXPECT_EQ(readFile(idf), "b 0.405465108108\nab 0.405465108108\n" + kTian + " 0.405465108108\n" +
                                  kBeijing + " 1.09861228867\n");
-    // An existing table is replaced.
-    EXPECT_EQ(run({"--make-idf", idf, "--summary", first_}), 0) << err();
+    // An existing table is replaced only with --force, as a workbook is.
+    const std::string firstTable = readFile(idf);
+    EXPECT_EQ(run({"--make-idf", idf, "--summary", first_}), 1);
+    EXPECT_EQ(err(), "lumrask-cli: " + idf + " already exists (use --force to replace it)\n");
+    EXPECT_EQ(out(), "");
+    EXPECT_EQ(readFile(idf), firstTable);
+    EXPECT_EQ(run({"--make-idf", idf, "--force", "--summary", first_}), 0) << err();
     EXPECT_EQ(readFile(idf), "b 0\nab 0\n" + kBeijing + " 0\n" + kTian + " 0\n");
 
     // 北京 in every article is no keyword of this corpus; b in one is.
     const std::string article = write("4.txt", kBeijing + kBeijing + kBeijing + "\nb");
     write("5.txt", kBeijing);
     write("6.txt", kBeijing + "\n");
-    EXPECT_EQ(run({"--make-idf", idf, "--summary", article, path("5.txt"), path("6.txt")}), 0);
+    EXPECT_EQ(
+        run({"--force", "--make-idf", idf, "--summary", article, path("5.txt"), path("6.txt")}), 0);
     const std::vector<std::string> weigh{"-l", "system", "--rank", "weight", "--no-stop-list"};
     std::vector<std::string> args = weigh;
     args.push_back(article);
@@ -988,7 +1001,7 @@ TEST_F(CliCorpus, TheIdfTableAloneUnlessTheResultsAreAskedFor) {
         EXPECT_EQ(run(args), 0) << err();
         const std::string results = out();
         EXPECT_NE(results, "");
-        args.insert(args.begin(), {"--make-idf", path("asked.txt")});
+        args.insert(args.begin(), {"--force", "--make-idf", path("asked.txt")});
         EXPECT_EQ(run(args), 0) << err();
         EXPECT_EQ(out(), results);
         EXPECT_EQ(err(), "");
@@ -996,7 +1009,7 @@ TEST_F(CliCorpus, TheIdfTableAloneUnlessTheResultsAreAskedFor) {
     }
 }
 
-// With no article read the table would say nothing: an existing one is kept.
+// With no article read the table would say nothing: an existing one is kept, --force or not.
 TEST_F(CliCorpus, NoArticleReadMakesNoIdfTable) {
     const std::string idf = write("idf.txt", "b 0\n");
     std::filesystem::create_directories(dir_ / "empty");
@@ -1014,7 +1027,7 @@ TEST_F(CliCorpus, NoArticleReadMakesNoIdfTable) {
                   ": No such file or directory\n"},
          }) {
         SCOPED_TRACE(c.inputs.back());
-        std::vector<std::string> args{"--make-idf", idf};
+        std::vector<std::string> args{"--force", "--make-idf", idf};
         args.insert(args.end(), c.inputs.begin(), c.inputs.end());
         EXPECT_EQ(run(args), 1);
         EXPECT_EQ(out(), "");
@@ -1038,9 +1051,181 @@ TEST_F(CliCorpus, TheIdfTableTakesTheUsualPermissions) {
     EXPECT_EQ(run({"--make-idf", idf, first_}), 0) << err();
     EXPECT_EQ(mode(idf), 0640u);
     ::chmod(idf.c_str(), 0604);
-    EXPECT_EQ(run({"--make-idf", idf, first_}), 0) << err();
+    EXPECT_EQ(run({"--make-idf", idf, "--force", first_}), 0) << err();
     EXPECT_EQ(mode(idf), 0604u);
     ::umask(before);
+}
+
+// A folder as the test below looks at it afterwards: each entry, in its subfolders too, with its
+// kind or, for a link, what it names.
+std::string describeFolder(const std::filesystem::path& folder) {
+    std::vector<std::string> lines;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        const std::filesystem::file_status status = entry.symlink_status();
+        using std::filesystem::file_type;
+        switch (status.type()) {
+            case file_type::symlink:
+                lines.push_back(name + " -> " + std::filesystem::read_symlink(entry).string());
+                break;
+            case file_type::fifo:
+                lines.push_back(name + ": fifo");
+                break;
+            case file_type::socket:
+                lines.push_back(name + ": socket");
+                break;
+            case file_type::directory:
+                lines.push_back(name + ": folder");
+                break;
+            default:
+                lines.push_back(name + ": file");
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// The IDF table and the workbook go alike where their names say: a FIFO is written through, a
+// link's file is replaced where it stands and the link kept, an existing file only with --force;
+// what is no file to write is refused by name before the work, everything left as it was.
+TEST_F(CliCorpus, EachOutputIsWrittenAsItsTargetAsks) {
+    namespace fs = std::filesystem;
+    struct Output {
+        std::string option;
+        std::string noun;                                             // in its errors
+        std::function<std::string(const std::string& file)> content;  // as the test compares it
+        std::string done;  // on standard error once written, with {t} as in the cases
+    };
+    const std::vector<Output> outputs{
+        {"--make-idf", "file", [](const std::string& file) { return readFile(file); },
+         "lumrask-cli: 1 article read, 4 words in the IDF table {t}/out\n"},
+        {"--xlsx", "workbook",
+         [this](const std::string& file) {
+             // openpyxl goes by the name's ending.
+             const std::string named = write("read.xlsx", readFile(file));
+             return QJsonDocument(workbookRows(named)).toJson(QJsonDocument::Compact).toStdString();
+         },
+         ""},
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& t)> setup;  // in the folder t, whose "out" is the target
+        bool force;
+        std::string written;    // what in t gets the content ("" when refused)
+        std::string reader;     // the FIFO in t that the test reads from while the tool runs
+        std::string err;        // with {noun} for the output's noun and {t} for t
+        std::string after;      // the folder afterwards
+        std::string kept = {};  // the file in t that still holds what it held
+    };
+    const auto fifo = [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+    const auto file = [](const fs::path& at) { std::ofstream(at) << "old"; };
+    const auto link = [](const fs::path& at, const std::string& to) { fs::create_symlink(to, at); };
+    const std::string exists = "lumrask-cli: {t}/out already exists (use --force to replace it)\n";
+    const std::vector<Case> cases{
+        {"a FIFO", [&](const fs::path& t) { fifo(t / "out"); }, false, "", "out", "",
+         "out: fifo\n"},
+        {"a link to a FIFO",
+         [&](const fs::path& t) {
+             fifo(t / "fifo");
+             link(t / "out", "fifo");
+         },
+         false, "", "fifo", "", "fifo: fifo\nout -> fifo\n"},
+        {"a file", [&](const fs::path& t) { file(t / "out"); }, false, "", "", exists,
+         "out: file\n", "out"},
+        {"a file, with --force", [&](const fs::path& t) { file(t / "out"); }, true, "out", "", "",
+         "out: file\n"},
+        {"a link to a file",
+         [&](const fs::path& t) {
+             file(t / "file");
+             link(t / "out", "file");
+         },
+         false, "", "", exists, "file: file\nout -> file\n", "file"},
+        {"a link to a file in another folder, with --force",
+         [&](const fs::path& t) {
+             fs::create_directory(t / "sub");
+             file(t / "sub/table");
+             link(t / "out", "sub/table");
+         },
+         true, "sub/table", "", "", "out -> sub/table\nsub/table: file\nsub: folder\n"},
+        {"a link to a missing file, with --force",
+         [&](const fs::path& t) { link(t / "out", "gone"); }, true, "", "",
+         "lumrask-cli: Cannot write {noun} {t}/out: it is a link to the missing file {t}/gone\n",
+         "out -> gone\n"},
+        {"a socket",
+         [](const fs::path& t) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strcpy(address.sun_path, (t / "out").c_str());
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(s);
+         },
+         true, "", "", "lumrask-cli: Cannot write {noun} {t}/out: it is a socket\n",
+         "out: socket\n"},
+    };
+    const auto replace = [](std::string text, const std::string& what, const std::string& with) {
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
+            text.replace(at, what.size(), with);
+            at += with.size();
+        }
+        return text;
+    };
+    const fs::path t = dir_ / "t";  // short: a socket's name has room for 107 bytes
+    for (const Output& output : outputs) {
+        // What a new file gets.
+        const std::string created = path("new" + output.option);
+        EXPECT_EQ(run({output.option, created, first_}), 0) << err();
+        const std::string expected = output.content(created);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(output.option + ": " + c.name);
+            fs::remove_all(t);
+            fs::create_directory(t);
+            c.setup(t);
+            // Opened before the tool writes, so that neither waits for the other; room for all.
+            const int reader =
+                c.reader.empty() ? -1 : ::open((t / c.reader).c_str(), O_RDONLY | O_NONBLOCK);
+            if (reader >= 0) ::fcntl(reader, F_SETPIPE_SZ, 1 << 20);
+            std::vector<std::string> args{output.option, (t / "out").string(), first_};
+            if (c.force) args.insert(args.begin(), "--force");
+            EXPECT_EQ(run(args), c.err.empty() ? 0 : 1);
+            EXPECT_EQ(err(),
+                      replace(replace(c.err.empty() ? output.done : c.err, "{noun}", output.noun),
+                              "{t}", t.string()));
+            if (reader >= 0) {
+                std::string got;
+                char chunk[4096];
+                for (ssize_t n; (n = ::read(reader, chunk, sizeof chunk)) > 0;)
+                    got.append(chunk, n);
+                ::close(reader);
+                EXPECT_EQ(output.content(write("from-fifo", got)), expected);
+            }
+            if (!c.written.empty()) {
+                EXPECT_EQ(output.content((t / c.written).string()), expected);
+            }
+            EXPECT_EQ(describeFolder(t), c.after);
+            if (!c.kept.empty()) {
+                EXPECT_EQ(readFile(t / c.kept), "old");
+            }
+        }
+    }
+}
+
+// "-" names standard output, which then takes the IDF table, or the workbook, in place of the
+// results; no file of that name is made.
+TEST_F(CliCorpus, AnOutputNamedDashGoesToStandardOutput) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    EXPECT_EQ(run({"--make-idf", "-", first_, second_, empty_}), 0) << err();
+    EXPECT_EQ(out(), "b 0.405465108108\nab 0.405465108108\n" + kTian + " 0.405465108108\n" +
+                         kBeijing + " 1.09861228867\n");
+    EXPECT_EQ(run({"--xlsx", "-", first_}), 0) << err();
+    const std::string fromStandardOutput = write("from-standard-output.xlsx", out());
+    EXPECT_EQ(run({"--xlsx", path("file.xlsx"), first_}), 0) << err();
+    EXPECT_EQ(workbookRows(fromStandardOutput), workbookRows(path("file.xlsx")));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "-"));
+    std::filesystem::current_path(previous);
 }
 
 }  // namespace

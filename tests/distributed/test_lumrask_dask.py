@@ -125,6 +125,26 @@ class LocalClusterTest(unittest.TestCase):
                         expected[2], f"12 articles read, {words} words in the IDF table {idf}"))
                 with open(idf, "rb") as f:
                     self.assertEqual(f.read(), table)
+                os.unlink(idf)
+
+    # As lumrask-cli: an existing table is replaced only with --force, and keeps its permissions.
+    def test_replaces_an_idf_table_only_with_force(self):
+        idf = os.path.join(self.dir, "kept.idf")
+        with open(idf, "w") as f:
+            f.write("old 1\n")
+        os.chmod(idf, 0o600)
+        status, out, err = self.dask(*self.user("--make-idf", idf, self.corpus))
+        self.assertEqual((status, out), (1, b""))
+        self.assertEqual(err, f"lumrask_dask: {idf} already exists (use --force to replace it)\n")
+        with open(idf) as f:
+            self.assertEqual(f.read(), "old 1\n")
+        status, _, err = self.dask(*self.user("--force", "--make-idf", idf, self.corpus))
+        self.assertEqual(status, 0, err)
+        expected = os.path.join(self.dir, "expected.idf")
+        self.direct(*self.user("--make-idf", expected, self.corpus))
+        with open(idf, "rb") as f, open(expected, "rb") as e:
+            self.assertEqual(f.read(), e.read())
+        self.assertEqual(os.stat(idf).st_mode & 0o777, 0o600)
 
     # A folder that gives no article, and an IDF table of none, fail as in one run.
     def test_a_corpus_of_nothing_is_an_error(self):
