@@ -1,5 +1,5 @@
 // Opening an article into the editor as the user sees it, under Qt's offscreen platform: a 1 MB
-// UTF-8 file through the path of "打开文章" (TForm1::OpenArticle: read, decode to GBK, into the
+// UTF-8 file through the path of "打开文章" (TForm1::OpenArticle: read, decode, into the
 // editor) until the editor has painted it (target: 300 ms, median). The baseline, measured in
 // the same run, is the editor taking the same text as a string and painting it: what opening
 // adds to it is reading and decoding the file.

@@ -5,11 +5,13 @@
 
 #include "base/error.h"
 #include "platform/file_system.h"
+#include "text/gbk.h"
+#include "text/text_decoding.h"
 
 namespace lumrask {
 
 // A file that is no regular one has no size to go by; what was read is checked instead.
-ArticleFileText readArticleFile(const std::string& path, uint64_t maxBytes) {
+QString readArticleFile(const std::string& path, uint64_t maxBytes) {
     std::error_code error;
     const bool regular = std::filesystem::is_regular_file(path, error);
     if (regular) {
@@ -18,7 +20,8 @@ ArticleFileText readArticleFile(const std::string& path, uint64_t maxBytes) {
     }
     const std::string bytes = readWholeFile(path);
     if (bytes.size() > maxBytes) throwArticleTooLarge(path, bytes.size(), maxBytes);
-    return decodeArticleFile(bytes);
+    const TextReading reading = detectEncoding(bytes);
+    return reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes) : decodeUnicode(bytes, reading);
 }
 
 }  // namespace lumrask

@@ -6,6 +6,7 @@
 #include "app/main_form.h"
 #include "app/status_texts.h"
 #include "app/user_settings.h"
+#include "text/matched_article.h"
 #include "widgets/application.h"
 #include "widgets/memo.h"
 #include "widgets/message_box.h"
@@ -13,17 +14,17 @@
 
 namespace lumrask {
 
-// The editor's text is what lumrask-cli would read from the file; a failure leaves the editor
-// and the caption as they were.
+// The editor's text is the file's, every character kept; a failure leaves the editor and the
+// caption as they were.
 void TForm1::OpenArticle(const std::string& path) {
-    const ArticleFileText article = readArticleFile(path, kMaxArticleFileBytes);
-    Memo1->setTextBytes(article.gbk);
+    const QString article = readArticleFile(path, kMaxArticleFileBytes);
+    Memo1->setText(article);
     const QFileInfo file(QString::fromStdString(path));
     setCaption(mainWindowCaption(file.fileName()));
     UserSettings().setArticleFolder(file.absolutePath());
-    if (article.replaced == 0) return;
-    widgets::MessageBox(replacedCharactersText(article.replaced),
-                        widgets::TMessageIcon::Information);
+    const size_t leftOut = matchedArticle(article).leftOut;
+    if (leftOut == 0) return;
+    widgets::MessageBox(leftOutCharactersText(leftOut), widgets::TMessageIcon::Information);
 }
 
 // The dialog opens where it was last left, else in the user's documents.

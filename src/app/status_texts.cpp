@@ -51,8 +51,9 @@ QString mainWindowCaption(const QString& articleName) {
     return articleName.isEmpty() ? program : articleName + QStringLiteral(" - ") + program;
 }
 
-QString replacedCharactersText(size_t replaced) {
-    return QStringLiteral("文章中有%1个字符GBK无法表示，已换成“?”。").arg(replaced);
+QString leftOutCharactersText(size_t leftOut) {
+    return QStringLiteral("文章中有%1个字符GBK无法表示，提取关键词时不计入（文章中保持原样）。")
+        .arg(leftOut);
 }
 
 QString loadingLexiconText(const QString& fileName) {

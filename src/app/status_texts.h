@@ -24,8 +24,9 @@ QString readingNoticeText(const TextReading& reading);
 // name when there is one.
 QString mainWindowCaption(const QString& articleName = {});
 
-// What the user is told after opening an article with characters GBK cannot hold.
-QString replacedCharactersText(size_t replaced);
+// What the user is told after opening an article with characters GBK cannot hold: they stay
+// in the editor as they are, left out of the count only.
+QString leftOutCharactersText(size_t leftOut);
 
 // The progress window's text while a user lexicon file loads.
 QString loadingLexiconText(const QString& fileName);

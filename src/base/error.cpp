@@ -2,6 +2,16 @@
 
 namespace lumrask {
 
+namespace {
+std::string withReason(const std::string& reason) {
+    return reason.empty() ? std::string() : ": " + reason;
+}
+}  // namespace
+
+Error withReasonInMessage(const Error& error) {
+    return Error(error.what() + withReason(error.detail()));
+}
+
 void throwCannotOpenFile(const std::string& path, std::string detail) {
     throw Error("Cannot open file " + path, std::move(detail));
 }
@@ -90,12 +100,6 @@ void throwSheetNameRefused(const std::string& name) {
     throw Error("The sheet name '" + name +
                 "' is not allowed: at most 31 characters, none of [ ] : * ? / \\");
 }
-
-namespace {
-std::string withReason(const std::string& reason) {
-    return reason.empty() ? std::string() : ": " + reason;
-}
-}  // namespace
 
 void throwCannotMakeFolder(const std::string& path, const std::string& reason) {
     throw Error("Cannot make folder " + path + withReason(reason));

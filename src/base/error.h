@@ -22,6 +22,11 @@ class Error : public std::runtime_error {
     std::string detail_;
 };
 
+// The same error with its detail, the operating system's reason, at the end of the message
+// ("MESSAGE: REASON", as the command-line tool prints it): for a report that shows only the
+// message, where the reason is what the user needs to put things right.
+Error withReasonInMessage(const Error& error);
+
 // Every error the program raises is made here, so that each message text stands in one place.
 [[noreturn]] void throwCannotOpenFile(const std::string& path, std::string detail = {});
 // Reasons of our own go into the message, so the desktop's error box shows them too.

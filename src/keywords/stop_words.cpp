@@ -1,6 +1,5 @@
 #include "keywords/stop_words.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QStringEncoder>
@@ -191,20 +190,15 @@ void appendStopWords(const std::string& path, std::span<const std::string> words
     std::error_code ignored;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) throwCannotWriteFile(path, std::strerror(errno));
+    FileDescriptor fd = openRegularFile(path, FileAccess::Append);
     size_t written = 0;
     while (written < chunk.size()) {
-        const ssize_t n = ::write(fd, chunk.data() + written, chunk.size() - written);
+        const ssize_t n = ::write(fd.get(), chunk.data() + written, chunk.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            throwCannotWriteFile(path, std::strerror(error));
-        }
+        if (n <= 0) throwCannotWriteFile(path, std::strerror(errno));
         written += static_cast<size_t>(n);
     }
-    if (::close(fd) != 0) throwCannotWriteFile(path, std::strerror(errno));
+    if (::close(fd.release()) != 0) throwCannotWriteFile(path, std::strerror(errno));
 }
 
 }  // namespace lumrask

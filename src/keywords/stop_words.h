@@ -59,8 +59,9 @@ std::string defaultStopListPath(std::string_view programFolder, std::string_view
 // Appends words (GBK) to a stop list file, one a line, in the file's own encoding (a file that
 // does not exist yet is created as UTF-8), after a line break if the file does not end in one.
 // The file is never truncated; the words go in with one write, so that a reader or another
-// writer sees all of them or none. Fails with "Cannot open file PATH" when it cannot be read and
-// "Cannot write file PATH" when it cannot be written.
+// writer sees all of them or none. Fails with "Cannot open file PATH" when it cannot be read,
+// "Cannot write file PATH" when it cannot be written, and at once, as openRegularFile, when it is
+// a FIFO, a device or a socket.
 void appendStopWords(const std::string& path, std::span<const std::string> words);
 
 }  // namespace lumrask

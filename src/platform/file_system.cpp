@@ -30,20 +30,6 @@ std::string folderOf(std::string_view path) {
 
 namespace {
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 std::string errnoText(int error) { return std::strerror(error); }
 
 }  // namespace
@@ -63,6 +49,12 @@ void waitForInput(int fd) {
     pollfd wait{fd, POLLIN, 0};
     while (::poll(&wait, 1, -1) < 0 && errno == EINTR) {
     }
+}
+
+[[noreturn]] void failToOpen(const std::string& path, FileAccess access,
+                             const std::string& reason) {
+    if (access == FileAccess::Read) throwCannotOpenFile(path, reason);
+    throwCannotWriteFile(path, reason);
 }
 
 // Reads fd to its end. name is what the messages call it. A regular file is read in one go into
@@ -101,6 +93,10 @@ std::string readToEnd(int fd, const struct stat& st, const std::string& name) {
 
 }  // namespace
 
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 std::string runningProgramPath() {
     std::error_code ec;
     auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -112,27 +108,38 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string readWholeFile(const std::string& path, FileOrigin origin) {
-    // Not blocking: opening a FIFO would wait for a writer, and some devices wait for a line.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+FileDescriptor openRegularFile(const std::string& path, FileAccess access, struct stat* status,
+                               FileOrigin origin) {
+    const auto fail = [&](const std::string& reason) { failToOpen(path, access, reason); };
+    const int flags = access == FileAccess::Read ? O_RDONLY : O_WRONLY | O_APPEND | O_CREAT;
+    FileDescriptor fd(::open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644));
     struct stat st {};
     if (fd.get() < 0) {
         const int error = errno;
-        // A socket cannot be opened at all; say what it is rather than "No such device".
+        // A socket cannot be opened at all, nor a FIFO without a reader for writing; say what it
+        // is rather than "No such device (or address)".
         if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
             throwNotARegularFile(path, kindOf(st.st_mode));
         }
-        throwCannotOpenFile(path, errnoText(error));
+        fail(errnoText(error));
     }
-    if (::fstat(fd.get(), &st) != 0) throwCannotOpenFile(path, errnoText(errno));
-    if (S_ISDIR(st.st_mode)) throwCannotOpenFile(path, errnoText(EISDIR));
-    const bool fifo = origin == FileOrigin::Named && S_ISFIFO(st.st_mode);
-    if (!S_ISREG(st.st_mode) && !fifo) throwNotARegularFile(path, kindOf(st.st_mode));
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        throwCannotOpenFile(path, errnoText(errno));
+    if (::fstat(fd.get(), &st) != 0) fail(errnoText(errno));
+    if (S_ISDIR(st.st_mode)) fail(errnoText(EISDIR));
+    const bool namedFifo =
+        origin == FileOrigin::Named && access == FileAccess::Read && S_ISFIFO(st.st_mode);
+    if (!S_ISREG(st.st_mode) && !namedFifo) throwNotARegularFile(path, kindOf(st.st_mode));
+    const int fileFlags = ::fcntl(fd.get(), F_GETFL);
+    if (fileFlags < 0 || ::fcntl(fd.get(), F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {
+        fail(errnoText(errno));
     }
-    if (fifo) {
+    if (status) *status = st;
+    return fd;
+}
+
+std::string readWholeFile(const std::string& path, FileOrigin origin) {
+    struct stat st {};
+    const FileDescriptor fd = openRegularFile(path, FileAccess::Read, &st, origin);
+    if (S_ISFIFO(st.st_mode)) {
         // Opened without waiting for a writer, it reads as ended until one has come.
         waitForInput(fd.get());
         return readToEnd(fd.get(), st, path);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lumrask {
 
@@ -35,16 +37,49 @@ bool fileExists(const std::string& path);
 // command line may also be a FIFO, as the shell's <(...) gives, read as standard input is.
 enum class FileOrigin { Found, Named };
 
-// Reads a whole regular file. Other writers are shut out while it is open (readers are not):
-// the file is share-locked, so a program holding an exclusive lock on it makes the open fail.
-// Fails with "Cannot open file PATH" when the file cannot be opened (missing, locked, denied, a
-// directory, a FIFO unless Named, a device: anything else, which could block or never end),
-// with "PATH is too large" beyond kMaxFileSize, before reading it, and with "Stream read error"
-// when reading fails midway. The string has room for an eighth more bytes, so that a caller
-// growing the text a little in place (an article's line ends) needs no second buffer; the pages
-// of that room are not touched, so they cost no memory until used. A Named FIFO is read once a
-// writer has written to it or gone, to the end of what its writers write, with the limit of
-// standard input.
+// A file descriptor, closed with its owner.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    int get() const { return fd_; }
+    // Hands the descriptor over, to be closed by the caller (whose close may fail).
+    int release() { return std::exchange(fd_, -1); }
+
+  private:
+    int fd_;
+};
+
+// What a file is opened for: reading, or writing at its end (made when missing, rw-r--r--
+// before the umask).
+enum class FileAccess { Read, Append };
+
+// Opens a regular file, or a link to one, without blocking on the way: opening a FIFO waits
+// for its other end, some devices wait for a line. Anything else is refused before a byte goes
+// through it, but for a FIFO the user named, to read (origin Named). Fails with "Cannot open
+// file PATH: it is KIND, not a regular file" for a FIFO, a device or a socket, and otherwise as
+// the system refuses, with "Cannot open file PATH" to read or "Cannot write file PATH" to
+// append, the reason as the detail. The descriptor blocks as usual from then on; status, when
+// given, receives the file's.
+FileDescriptor openRegularFile(const std::string& path, FileAccess access,
+                               struct stat* status = nullptr,
+                               FileOrigin origin = FileOrigin::Found);
+
+// Reads a whole regular file, opened as openRegularFile opens it. Other writers are shut out
+// while it is open (readers are not): the file is share-locked, so a program holding an
+// exclusive lock on it makes the open fail. Fails as openRegularFile does (missing, denied, a
+// directory, a FIFO unless Named, a device: anything else, which could block or never end), with
+// "Cannot open file PATH" when it is locked, with "PATH is too large" beyond kMaxFileSize, before
+// reading it, and with "Stream read error" when reading fails midway. The string has room for an
+// eighth more bytes, so that a caller growing the text a little in place (an article's line
+// ends) needs no second buffer; the pages of that room are not touched, so they cost no memory
+// until used. A Named FIFO is read once a writer has written to it or gone, to the end of what
+// its writers write, with the limit of standard input.
 std::string readWholeFile(const std::string& path, FileOrigin origin = FileOrigin::Found);
 
 // Reads the process's standard input to its end, whatever it is (a pipe, a terminal, a file),

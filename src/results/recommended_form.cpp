@@ -103,7 +103,7 @@ void TForm2::ToolButton4Click() {
         if (!word.empty()) words.push_back(std::move(word));
     }
     if (words.empty() || !extraction_) return;
-    appendStopWords(userStopListPath(extraction_->programFolder), words);
+    addToUserStopList(extraction_->programFolder, words);
     for (const std::string& word : words) stopWords_->add(word);
 
     const int rowCount = StringGrid2->RowCount();

@@ -2,6 +2,7 @@
 
 #include <QSettings>
 
+#include "base/error.h"
 #include "keywords/idf_table.h"
 #include "keywords/word_statistics.h"
 #include "platform/file_system.h"
@@ -14,6 +15,17 @@ namespace {
 const QString kViewKey = QStringLiteral("Results/RecommendedView");
 const QString kIdfKey = QStringLiteral("Results/IdfFile");
 
+// The user stop list is the user's own file: its errors go to the report with the reason
+// ("Permission denied"), as the export's do, for that is what tells the user what to put right.
+template <typename Work>
+auto withReasonShown(Work work) {
+    try {
+        return work();
+    } catch (const Error& error) {
+        throw withReasonInMessage(error);
+    }
+}
+
 }  // namespace
 
 std::string userStopListPath(const std::string& programFolder) {
@@ -23,8 +35,12 @@ std::string userStopListPath(const std::string& programFolder) {
 StopWords loadStopWords(const std::string& path) {
     StopWords words;
     words.add(StopWords::builtIn());
-    if (fileExists(path)) words.addFile(path);
+    if (fileExists(path)) withReasonShown([&] { words.addFile(path); });
     return words;
+}
+
+void addToUserStopList(const std::string& programFolder, std::span<const std::string> words) {
+    withReasonShown([&] { appendStopWords(userStopListPath(programFolder), words); });
 }
 
 QString chosenIdfFile() { return QSettings().value(kIdfKey).toString(); }

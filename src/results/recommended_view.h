@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,12 @@ struct ExtractionHits {
 std::string userStopListPath(const std::string& programFolder);
 
 // The built-in stop words and the words of the user stop list at `path`, when it exists.
-// Fails as StopWords::addFile does.
+// Fails as StopWords::addFile does, the operating system's reason in the message.
 StopWords loadStopWords(const std::string& path);
+
+// Adds the words (GBK) to the user stop list (see userStopListPath) as appendStopWords does.
+// Fails as it does, the operating system's reason in the message.
+void addToUserStopList(const std::string& programFolder, std::span<const std::string> words);
 
 // The IDF table the user chose for the recommended view, in the user's settings: a file in
 // jieba's "word idf" format (as lumrask-cli --make-idf writes from a site's own articles).

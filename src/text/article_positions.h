@@ -6,12 +6,13 @@
 
 namespace lumrask {
 
-// Where the characters of the article articleToGbk(text) makes stand in the text itself, in
-// UTF-16 units as an editor counts its positions. Characters are the matcher's: a double-byte
-// character of GBK is one, and so is each byte of any other. Most units of the text give one
-// character, but a line end ("\n", or a lone "\r") gives the two characters CR LF, a character
-// beyond the BMP (two units) gives one '?', and the converter leaves out the invisible ones it
-// has no form for (U+200B, U+FEFF, U+00AD and the like).
+// Where the characters of the article articleToGbk(text) makes (or matchedArticle(text), which
+// differs only in the byte of a no-break space) stand in the text itself, in UTF-16 units as an
+// editor counts its positions. Characters are the matcher's: a double-byte character of GBK is
+// one, and so is each byte of any other. Most units of the text give one character, but a line
+// end ("\n", or a lone "\r") gives the two characters CR LF, a character beyond the BMP (two
+// units) gives one '?', and the converter leaves out the invisible ones it has no form for
+// (U+200B, U+FEFF, U+00AD and the like).
 class ArticlePositions {
   public:
     explicit ArticlePositions(QStringView text);

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "text/gbk.h"
-#include "text/text_decoding.h"
+#include "text/matched_article.h"
 
 namespace lumrask::widgets {
 
@@ -22,14 +22,15 @@ void TMemo::setScrollBars(TScrollStyle style) {
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
 }
 
-void TMemo::setTextBytes(std::string_view gbk) {
-    QString text = decodeGbk(gbk);
+void TMemo::setText(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     setPlainText(text);
 }
 
-std::string TMemo::TextBytes() const { return articleToGbk(toPlainText()); }
+void TMemo::setTextBytes(std::string_view gbk) { setText(decodeGbk(gbk)); }
+
+std::string TMemo::TextBytes() const { return matchedArticle(toPlainText()).gbk; }
 
 QStringList droppedFiles(const QMimeData* data) {
     QStringList files;

@@ -12,8 +12,8 @@ namespace lumrask::widgets {
 // bars, and long lines do not wrap.
 enum class TScrollStyle { ssVertical, ssBoth };
 
-// A multi-line, editable plain text editor. Its text goes in and out as GBK bytes with CR LF
-// line ends, the form the lexicons and the matcher work on.
+// A multi-line, editable plain text editor. Its text is the user's and keeps every character;
+// it goes out as GBK bytes with CR LF line ends, the form the lexicons and the matcher work on.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 
@@ -33,7 +33,9 @@ class TMemo : public QPlainTextEdit {
     void setWantTabs(bool want) { setTabChangesFocus(!want); }
 
     // Replaces the whole text; CR LF, a lone CR and a lone LF each end a line.
-    void setTextBytes(std::string_view gbk);
+    void setText(QString text);
+    void setTextBytes(std::string_view gbk);  // the same, from GBK bytes
+    // The text as the matcher takes it (see matchedArticle).
     std::string TextBytes() const;
 
     TDropFilesEvent OnDropFiles;

@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -126,6 +127,41 @@ TEST_F(FileKinds, ANamedFifoIsReadToItsEnd) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
+}
+
+// Appending opens nothing but a regular file either, and never waits: a FIFO with no reader
+// would block the open, one with a reader would take the bytes.
+TEST_F(FileKinds, OnlyRegularFilesAreAppendedTo) {
+    const std::string withReader = fifo("fifo-with-reader");
+    const FileDescriptor reader(::open(withReader.c_str(), O_RDONLY | O_NONBLOCK));
+    ASSERT_GE(reader.get(), 0);
+    const struct {
+        std::string path;
+        std::string message;  // empty: opened
+    } cases[] = {
+        {write("regular", "a"), ""},
+        {path("new"), ""},
+        {fifo("fifo"), "Cannot open file " + path("fifo") + ": it is a FIFO, not a regular file"},
+        {withReader, "Cannot open file " + withReader + ": it is a FIFO, not a regular file"},
+        {"/dev/null", "Cannot open file /dev/null: it is a character device, not a regular file"},
+        {socket("socket"),
+         "Cannot open file " + path("socket") + ": it is a socket, not a regular file"},
+        {dir_.string(), "Cannot write file " + dir_.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            const FileDescriptor fd = openRegularFile(c.path, FileAccess::Append);
+            EXPECT_EQ(::write(fd.get(), "b", 1), 1);
+            EXPECT_EQ(c.message, "") << "opened, not refused";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    EXPECT_EQ(readWholeFile(path("regular")), "ab");
+    EXPECT_EQ(readWholeFile(path("new")), "b");
+    char got = 0;
+    EXPECT_EQ(::read(reader.get(), &got, 1), 0);  // nothing reached the FIFO's reader
 }
 
 // Files of /proc say they are empty; they are read to their end all the same.

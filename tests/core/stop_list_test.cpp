@@ -1,6 +1,8 @@
 // User stop lists: where they are, reading them, appending to them; IDF files.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +135,17 @@ TEST_F(StopListFile, AppendWhereNoFileCanBeIsAnError) {
     EXPECT_EQ(errorOf([&] { appendStopWords(inside, std::vector<std::string>{"x"}); }),
               "Cannot write file " + inside);
     EXPECT_EQ(readFile(file), gbk("可以\r\n"));
+}
+
+// Refused at once: opening a FIFO to write waits for a reader, for ever when none comes (the
+// alarm ends the test instead).
+TEST_F(StopListFile, AppendToAFifoIsAnError) {
+    const std::string fifo = path("lumrask.StopWords");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ::alarm(60);
+    EXPECT_EQ(errorOf([&] { appendStopWords(fifo, std::vector<std::string>{"x"}); }),
+              "Cannot open file " + fifo + ": it is a FIFO, not a regular file");
+    ::alarm(0);
 }
 
 TEST_F(StopListFile, AppendToAFolderIsAnError) {

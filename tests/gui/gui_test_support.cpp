@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 #include <fstream>
@@ -171,6 +172,12 @@ std::unique_ptr<TForm1> startShownProgram(const std::string& programPath) {
 
 QString panelText(const TForm1& form, int panel) {
     return form.findChild<widgets::TStatusBar*>(QStringLiteral("StatusBar1"))->PanelText(panel);
+}
+
+QString editorText(const QPlainTextEdit& editor) {
+    QString text = editor.document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
 }
 
 bool registerTest(const char* name, TestFactory factory) {

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -83,6 +84,10 @@ std::unique_ptr<TForm1> startShownProgram(const std::string& programPath);
 
 // The main window's controls, found by their names.
 QString panelText(const TForm1& form, int panel);
+
+// An editor's text exactly as it holds it, lines ended by "\n": toPlainText() gives a no-break
+// space as a space.
+QString editorText(const QPlainTextEdit& editor);
 
 // Test classes register here; the runner runs the one named on its command line.
 using TestFactory = std::function<std::unique_ptr<QObject>()>;

@@ -1,5 +1,6 @@
 // The results window beside the article: the current keyword's occurrences in context, the
 // editor following them, and the results windows resized, remembered and numbered in full.
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QtTest>
@@ -173,6 +174,51 @@ class KeywordContextTest : public QObject {
         QCOMPARE(activated, starts);
         QCOMPARE(selected, QStringList(3, kKeyword));
         QCOMPARE(marksAfterClosing, 0);
+    }
+
+    // Opened or pasted, the article stays as the user has it in the editor: the occurrences of a
+    // keyword with a space are found on no-break spaces too, and stand where the editor has
+    // them, after characters GBK lacks.
+    void anArticleWithWebCharactersKeepsThemAndItsPositions_data() {
+        QTest::addColumn<bool>("opened");  // from a file, else pasted
+        QTest::newRow("opened") << true;
+        QTest::newRow("pasted") << false;
+    }
+    void anArticleWithWebCharactersKeepsThemAndItsPositions() {
+        QFETCH(bool, opened);
+        const QString text =
+            QStringLiteral("中\u00A0文\U0001F600\u3400中\u00A0文\n\U00020000中 文");
+        widgets::TMemo& editor = *form_->Memo1;
+        if (opened) {
+            BoxSeen box;
+            closeNextMessageBox(&box);
+            form_->OpenArticle(dir_->write("web.txt", text.toStdString()));
+            QVERIFY(box.shown);
+        } else {
+            editor.clear();
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(&editor, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(editorText(editor), text);
+        QList<int> marked, followed;
+        QStringList selected;
+        extract(QStringLiteral("中 文\r\n"), [&](TForm2* results) {
+            KeywordContextPane& pane = *paneOf(results);
+            for (const QTextEdit::ExtraSelection& mark : editor.extraSelections()) {
+                marked.append(mark.cursor.selectionStart());
+            }
+            for (int row = 0; row < pane.model()->rowCount(); ++row) {
+                QTest::keyClick(&pane, row == 0 ? Qt::Key_Home : Qt::Key_Down);
+                followed.append(editor.textCursor().selectionStart());
+                selected.append(editor.textCursor().selectedText());
+            }
+        });
+        const QList<int> starts{0, 6, 12};
+        QCOMPARE(marked, starts);
+        QCOMPARE(followed, starts);
+        QCOMPARE(selected, (QStringList{QStringLiteral("中\u00A0文"), QStringLiteral("中\u00A0文"),
+                                        QStringLiteral("中 文")}));
+        QCOMPARE(editorText(editor), text);
     }
 
     void theEditorScrollsToTheOccurrence() {

@@ -1,6 +1,9 @@
 // The results window's recommended view through the real window: the switch to it and back,
 // the view remembered for the next window, "不再推荐" and the user stop list, the keyword
 // lists and the export of the view shown.
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -310,10 +313,25 @@ class RecommendedViewTest : public QObject {
     }
 
     // Should the view that the window opens in fail, the count view is shown, and the error
-    // goes to the report.
+    // goes to the report: the user stop list's with its reason, as the user's own file.
+    void aViewThatCannotBeMadeLeavesTheCountView_data() {
+        QTest::addColumn<bool>("lockedList");  // else an IDF file gone
+        QTest::addColumn<QString>("text");     // @: the file's path
+        QTest::newRow("IDF file gone") << false << "Cannot open file @.";
+        QTest::newRow("stop list locked")
+            << true << "Cannot open file @: locked by another program.";
+    }
     void aViewThatCannotBeMadeLeavesTheCountView() {
-        const std::string missing = dir_->path("gone.txt");
-        chooseIdfFile(QString::fromStdString(missing));
+        QFETCH(bool, lockedList);
+        QFETCH(QString, text);
+        const std::string file = dir_->path(lockedList ? "lumrask.StopWords" : "gone.txt");
+        QFile list(QString::fromStdString(file));
+        if (lockedList) {
+            QVERIFY(list.open(QIODevice::WriteOnly));
+            QCOMPARE(::flock(list.handle(), LOCK_EX), 0);
+        } else {
+            chooseIdfFile(QString::fromStdString(file));
+        }
         rememberRecommendedView(true);
         BoxSeen box;
         closeNextMessageBox(&box);
@@ -321,18 +339,32 @@ class RecommendedViewTest : public QObject {
         extract([&](TForm2* results) { look(results, &seen); });
         chooseIdfFile({});
         QVERIFY(box.shown);
-        QVERIFY2(box.text.contains(QString::fromStdString(missing)), qPrintable(box.text));
+        QCOMPARE(box.text, text.replace('@', QString::fromStdString(file)));
         QVERIFY(!seen.recommended);
         QCOMPARE(seen.rows, kCountRows);
     }
 
-    // The error goes to the report; the view keeps its rows until they are in the list.
+    // The error goes to the report, with the reason, at once; the view keeps its rows until
+    // they are in the list. A FIFO would wait for a reader, for ever when none comes.
+    void aStopListThatCannotBeWrittenKeepsTheRows_data() {
+        QTest::addColumn<bool>("fifo");  // else a file where its folder would be
+        QTest::addColumn<QString>("text");
+        QTest::newRow("folder in the way") << false << "Cannot write file @: Not a directory.";
+        QTest::newRow("FIFO") << true << "Cannot open file @: it is a FIFO, not a regular file.";
+    }
     void aStopListThatCannotBeWrittenKeepsTheRows() {
+        QFETCH(bool, fifo);
+        QFETCH(QString, text);
         const QString folder = QFileInfo(dataFolderList()).path();
         QDir(folder).removeRecursively();
-        QFile blocker(folder);  // a file where the folder would be
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        if (fifo) {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::mkfifo(QFile::encodeName(dataFolderList()).constData(), 0600), 0);
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
         ViewSeen seen;
         BoxSeen box;
         extract([&](TForm2* results) {
@@ -342,9 +374,10 @@ class RecommendedViewTest : public QObject {
             clickButton(results, "ToolButton4");
             look(results, &seen);
         });
+        QFile::remove(dataFolderList());
         QFile::remove(folder);
         QVERIFY(box.shown);
-        QCOMPARE(box.text, "Cannot write file " + dataFolderList() + ".");
+        QCOMPARE(box.text, text.replace('@', dataFolderList()));
         QCOMPARE(seen.rows, kRecommendedRows);
     }
 
