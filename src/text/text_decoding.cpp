@@ -420,42 +420,4 @@ std::string articleFileToGbk(std::string bytes) {
     return articleFileToGbk(std::move(bytes), reading);
 }
 
-ArticleFileText decodeArticleFile(std::string_view bytes) {
-    const TextReading reading = detectEncoding(bytes);
-    ArticleFileText article{articleFileToGbk(std::string(bytes), reading), reading, 0};
-    if (reading.encoding == TextEncoding::Gbk) return article;
-    // As encodeGbk tells a loss: each character without a GBK form is one '?' more than the
-    // file had. A '?' is a code unit of its own in every Unicode form, never part of another.
-    const std::string_view text = bytes.substr(std::min(reading.markSize, bytes.size()));
-    size_t unit = 1;
-    bool little = true;
-    switch (reading.encoding) {
-        case TextEncoding::Utf16LE:
-        case TextEncoding::Utf16BE:
-            unit = 2;
-            little = reading.encoding == TextEncoding::Utf16LE;
-            break;
-        case TextEncoding::Utf32LE:
-        case TextEncoding::Utf32BE:
-            unit = 4;
-            little = reading.encoding == TextEncoding::Utf32LE;
-            break;
-        case TextEncoding::Utf8:
-        case TextEncoding::Gbk:
-            break;
-    }
-    size_t before = 0;
-    for (size_t i = 0; i + unit <= text.size(); i += unit) {
-        bool question = true;
-        for (size_t k = 0; k < unit; ++k) {
-            const char expected = k == (little ? 0 : unit - 1) ? '?' : '\0';
-            question = question && text[i + k] == expected;
-        }
-        before += question;
-    }
-    const auto after = static_cast<size_t>(std::count(article.gbk.begin(), article.gbk.end(), '?'));
-    article.replaced = after - std::min(after, before);
-    return article;
-}
-
 }  // namespace lumrask

@@ -49,13 +49,4 @@ std::string articleToGbk(QStringView text);
 std::string articleFileToGbk(std::string bytes, const TextReading& reading);
 std::string articleFileToGbk(std::string bytes);  // read as detected
 
-// An article file as articleFileToGbk reads it, with what the reader tells the user: the file's
-// encoding, and how many of its characters GBK cannot hold and became '?'.
-struct ArticleFileText {
-    std::string gbk;
-    TextReading reading;
-    size_t replaced = 0;
-};
-ArticleFileText decodeArticleFile(std::string_view bytes);
-
 }  // namespace lumrask

@@ -265,34 +265,6 @@ TEST(LargeArticleFileToGbk, GivesWhatTheWholeTextGives) {
     EXPECT_TRUE(articleFileToGbk(withRoom(gbk)) == gbkExpected);
 }
 
-struct ReplacedCase {
-    const char* name;
-    std::string file;
-    size_t replaced;
-};
-
-class DecodeArticleFile : public testing::TestWithParam<ReplacedCase> {};
-
-// The file's own question marks are no replacements, in either byte order.
-TEST_P(DecodeArticleFile, CountsTheCharactersGbkCannotHold) {
-    const ArticleFileText article = decodeArticleFile(GetParam().file);
-    EXPECT_EQ(article.replaced, GetParam().replaced);
-    EXPECT_EQ(article.gbk, articleFileToGbk(GetParam().file));
-    EXPECT_EQ(article.reading.encoding, detectEncoding(GetParam().file).encoding);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DecodeArticleFile,
-    testing::Values(ReplacedCase{"Utf8AllHeld", "a?" + kZhongUtf8, 0},
-                    ReplacedCase{"Utf8", "?" + kEmojiUtf8 + "\xED\x95\x9C?" + kEmojiUtf8, 3},
-                    ReplacedCase{"Utf16LE", utf16le(u"?😀한?"), 2},
-                    ReplacedCase{"Utf16BE", utf16be(u"?한?"), 1},
-                    // A unit with a 0x3F byte (丿, U+4E3F) is no question mark.
-                    ReplacedCase{"Utf16LEUnitWithA3FByte", utf16le(u"\u4E3F?"), 0},
-                    ReplacedCase{"Utf16BEUnitWithA3FByte", utf16be(u"\u4E3F?"), 0},
-                    ReplacedCase{"GbkIsTakenAsItStands", kZhongGbk + "?\xFF\xFF", 0}),
-    [](const auto& info) { return info.param.name; });
-
 TEST(Gbk, DecodingKeepsALoneLeadByteVisible) {
     EXPECT_EQ(decodeGbk("a\xB0").size(), 2);
     EXPECT_EQ(gbkToUtf8(kZhongGbk), kZhongUtf8);
