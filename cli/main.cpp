@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
+    // Over a file size limit (ulimit -f) a write then fails with "File too large", which is
+    // reported as any failed write, rather than the signal ending the process mid-output.
+    ::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const lumrask::cli::CliEnvironment env{
         lumrask::runningProgramPath(),

@@ -387,6 +387,22 @@ TEST_F(CliProcess, AnOutputOverTheFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile
     }
 }
 
+// The results themselves, redirected into a file over the limit, fail as any write does.
+TEST_F(CliProcess, ResultsOverTheFileSizeLimitAreAWriteError) {
+    {
+        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
+        std::ofstream article(dir_ / "article.txt", std::ios::binary);
+        for (int i = 0; i < 3000; ++i) {
+            lexicon << "k" << 10000 + i << "z\n";
+            article << "k" << 10000 + i << "z ";
+        }
+    }
+    const ProcessResult run = runProcess("-l user -u lexicon.txt article.txt", dir_,
+                                         "cd '" + dir_.string() + "' && prlimit --fsize=20000");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "lumrask-cli: cannot write the results: File too large\n");
+}
+
 // A character device is written through and stays the device it was. Root runs the tool as
 // nobody, who cannot replace a node of /dev: a fault here fails the test rather than costing the
 // system its /dev/null.
