@@ -10,7 +10,7 @@
 
 #include "export/excel_server.h"
 #include "export/grid_export.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "base/error.h"
 #include "platform/file_system.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "export/automation.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

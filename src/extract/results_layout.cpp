@@ -1,6 +1,6 @@
 #include "extract/results_layout.h"
 
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

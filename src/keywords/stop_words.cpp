@@ -13,6 +13,7 @@
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
 #include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

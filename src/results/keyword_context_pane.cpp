@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "extract/keyword_context.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "widgets/memo.h"
 #include "widgets/string_grid.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include "base/error.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

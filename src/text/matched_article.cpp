@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "text/qt_strings.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {

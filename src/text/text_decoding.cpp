@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/large_buffer.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 

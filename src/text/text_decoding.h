@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringView>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,16 +34,11 @@ struct TextReading {
 TextReading detectEncoding(std::string_view bytes, EncodingChoice choice = EncodingChoice::Auto);
 const char* encodingName(TextEncoding encoding);
 
-// Decodes a Unicode file's bytes as read, without its byte order mark.
-QString decodeUnicode(std::string_view bytes, const TextReading& reading);
-
-// An article as the matcher takes it: GBK bytes with CR LF line ends; characters GBK cannot
-// hold become '?'.
-std::string articleToGbk(QStringView text);
-
-// The same from a file's bytes, read as detectEncoding found. GBK bytes stay as they are but for
-// their line ends. The conversion works in the buffer it is given, which it returns: an article
-// takes about its own size in memory, not several times that.
+// An article as the matcher takes it, from a file's bytes read as detectEncoding found: GBK
+// bytes with CR LF line ends, a character GBK cannot hold as '?' (articleToGbk in
+// text/qt_strings.h does the same for a string). GBK bytes stay as they are but for their line
+// ends. The conversion works in the buffer it is given, which it returns: an article takes
+// about its own size in memory, not several times that.
 std::string articleFileToGbk(std::string bytes, const TextReading& reading);
 std::string articleFileToGbk(std::string bytes);  // read as detected
 

@@ -4,8 +4,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "text/gbk.h"
 #include "text/matched_article.h"
+#include "text/qt_strings.h"
 
 namespace lumrask::widgets {
 

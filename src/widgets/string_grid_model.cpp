@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask::widgets {
 

@@ -12,7 +12,7 @@
 
 #include "support/reference.h"
 #include "text/article_positions.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "text/text_decoding.h"
 
 namespace lumrask {

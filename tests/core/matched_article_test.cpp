@@ -6,7 +6,7 @@
 
 #include "extract/keyword_context.h"
 #include "text/article_positions.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

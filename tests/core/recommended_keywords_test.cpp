@@ -22,6 +22,7 @@
 #include "platform/embedded_resource.h"
 #include "support/split_as_if_cores.h"
 #include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

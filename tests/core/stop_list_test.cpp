@@ -12,7 +12,7 @@
 #include "keywords/idf_table.h"
 #include "keywords/stop_words.h"
 #include "support/temp_dir_test.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "platform/embedded_resource.h"
 #include "support/lexicon_resource.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "lexicon/user_lexicon_file.h"
 #include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

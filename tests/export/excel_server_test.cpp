@@ -18,7 +18,7 @@
 #include "base/error.h"
 #include "export/grid_export.h"
 #include "support/temp_dir_test.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {

@@ -10,6 +10,7 @@
 #include "results/keyword_list_form.h"
 #include "results_test_support.h"
 #include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 #include "widgets/settings.h"

@@ -13,7 +13,7 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
-#include "text/gbk.h"
+#include "text/qt_strings.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
