@@ -123,7 +123,7 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 std::atomic<const char*> pendingFile{nullptr};
 struct sigaction previousActions[std::size(kEndingSignals)];
 
-extern "C" void removePendingFile(int signal) {
+void removePendingFile(int signal) {
     if (const char* path = pendingFile.exchange(nullptr)) ::unlink(path);
     // Then whatever the signal did before: mostly the end of the process.
     for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
