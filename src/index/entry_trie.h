@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "lexicon/long_key_automaton.h"
-#include "lexicon/text_to_entries.h"
+#include "index/entry_span.h"
+#include "index/long_key_automaton.h"
 #include "platform/large_buffer.h"
 
 namespace lumrask {
@@ -205,7 +205,7 @@ class EntryTrie {
     // Sorts in scratch, which it leaves as it stands; nothing is split when the entries are
     // their own keys.
     KeyParts orderKeys(std::string_view text, std::span<const EntrySpan> entries, size_t parts,
-                       LexiconText& scratch);
+                       LargeVector<char>& scratch);
     void build(std::string_view text, std::span<const EntrySpan> entries, size_t splitFrom);
     // What the walks count into: a slot per key, of 32 bits, or of 16 with an overflow list
     // when narrow is not empty (see countPiece); each key whose count leaves zero is appended

@@ -1,4 +1,4 @@
-#include "lexicon/entry_trie.h"
+#include "index/entry_trie.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "base/side_by_side.h"
-#include "base/vector_code.h"
+#include "simd/vector_code.h"
 
 namespace lumrask {
 
@@ -189,7 +189,7 @@ EntryTrie::EntryTrie(std::string_view text, std::span<const EntrySpan> entries, 
 }
 
 EntryTrie::KeyParts EntryTrie::orderKeys(std::string_view text, std::span<const EntrySpan> entries,
-                                         size_t parts, LexiconText& scratch) {
+                                         size_t parts, LargeVector<char>& scratch) {
     auto bytesOf = [&](uint32_t e) {
         return std::string_view(text.data() + entries[e].offset, entries[e].length);
     };
@@ -349,7 +349,7 @@ void EntryTrie::build(std::string_view text, std::span<const EntrySpan> entries,
     // A large list is indexed in a part per core; the index is the same.
     const size_t parts = entries.size() >= splitFrom ? partsAtOnce() : 1;
     // The memory the keys are sorted in, which then holds them in key order.
-    LexiconText scratch;
+    LargeVector<char> scratch;
     const KeyParts split = orderKeys(text, entries, parts, scratch);
     // An unsorted list's keys are first copied side by side in key order, so that the build
     // reads them in sequence instead of jumping about the list's text: where each starts, then

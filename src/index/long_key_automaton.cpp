@@ -1,4 +1,4 @@
-#include "lexicon/long_key_automaton.h"
+#include "index/long_key_automaton.h"
 
 #include <algorithm>
 #include <limits>
