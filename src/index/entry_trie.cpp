@@ -8,63 +8,26 @@
 
 #include "base/error.h"
 #include "base/side_by_side.h"
-#include "simd/vector_code.h"
+#include "simd/bytes16.h"
+#include "text/gbk_rules.h"
 
 namespace lumrask {
 
 namespace {
 
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+using gbk::isLeadByte;
 
 // The character at pos, as a code that sorts like its bytes: a double-byte character is
 // lead << 8 | trail, a single byte b is b << 8. A lead byte with nothing after it (the end of
 // an article, or of an entry) is a single byte too.
 inline uint32_t codeAt(const unsigned char* s, size_t pos, size_t size, size_t& length) {
-    const unsigned char b = s[pos];
-    if (isLeadByte(b) && pos + 1 < size) {
-        length = 2;
-        return static_cast<uint32_t>(b) << 8 | s[pos + 1];
-    }
-    length = 1;
-    return static_cast<uint32_t>(b) << 8;
+    length = gbk::characterLength({reinterpret_cast<const char*>(s), size}, pos);
+    return static_cast<uint32_t>(s[pos]) << 8 | (length == 2 ? s[pos + 1] : 0u);
 }
 
 // Which of the 16 bytes at p are lead bytes, a bit each.
 inline uint32_t leadBytesIn16(const unsigned char* p) {
-#if LUMRASK_SSE2
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // 0x81 .. 0xFE are the signed bytes above 0x80 and below 0xFF.
-    return static_cast<uint32_t>(_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(0x80))),
-                      _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xFF))))));
-#else
-    uint32_t lead = 0;
-    for (int i = 0; i < 16; ++i) lead |= uint32_t{isLeadByte(p[i])} << i;
-    return lead;
-#endif
-}
-
-// The codes of the eight characters of 16 lead bytes: each pair's bytes swapped.
-inline void storeEightCodes(const unsigned char* p, uint16_t* codes) {
-#if LUMRASK_SSE2
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes),
-                     _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8)));
-#else
-    for (size_t i = 0; i < 8; ++i) codes[i] = static_cast<uint16_t>(p[2 * i] << 8 | p[2 * i + 1]);
-#endif
-}
-
-// The codes of the sixteen characters of 16 bytes none of which is a lead byte.
-inline void storeSixteenCodes(const unsigned char* p, uint16_t* codes) {
-#if LUMRASK_SSE2
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes), _mm_unpacklo_epi8(_mm_setzero_si128(), v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(codes + 8),
-                     _mm_unpackhi_epi8(_mm_setzero_si128(), v));
-#else
-    for (size_t i = 0; i < 16; ++i) codes[i] = static_cast<uint16_t>(p[i] << 8);
-#endif
+    return simd::bytesWithin16<gbk::kLeadFirst, gbk::kLeadLast>(p);
 }
 
 // Which of the lead bytes (a bit each) start a character, in a stretch whose first byte starts
@@ -108,12 +71,12 @@ inline size_t decodeWindow(std::string_view article, size_t windowStart, size_t 
             const uint32_t lead = leadBytesIn16(bytes + pos);
             if (lead == 0xFFFF) {
                 if (window >= n && window < n + 8) nextWindow = pos + 2 * (window - n);
-                storeEightCodes(bytes + pos, codes.data() + n);
+                simd::storePairs16(bytes + pos, codes.data() + n);
                 n += 8;
                 pos += 16;
             } else if (lead == 0) {
                 if (window >= n && window < n + 16) nextWindow = pos + (window - n);
-                storeSixteenCodes(bytes + pos, codes.data() + n);
+                simd::storeHigh16(bytes + pos, codes.data() + n);
                 n += 16;
                 pos += 16;
             } else {
@@ -731,26 +694,12 @@ size_t EntryTrie::countPieceInto(std::string_view article, size_t begin, size_t 
     return end;
 }
 
-namespace {
-
-// The first character start of the article at or after byte pos.
-size_t characterStartFrom(std::string_view article, size_t pos) {
-    // The byte after one that is no lead byte starts a character, whether that byte was a
-    // character or ended one; from there on, a run of lead bytes pairs up.
-    const auto* bytes = reinterpret_cast<const unsigned char*>(article.data());
-    size_t run = pos;
-    while (run > 0 && isLeadByte(bytes[run - 1])) --run;
-    return std::min(article.size(), pos + (pos - run) % 2);
-}
-
-}  // namespace
-
 std::vector<size_t> EntryTrie::pieceBounds(std::string_view article, size_t pieces) {
     std::vector<size_t> bounds(pieces + 1, article.size());
     bounds[0] = 0;
     for (size_t i = 1; i < pieces; ++i) {
         bounds[i] =
-            std::max(bounds[i - 1], characterStartFrom(article, article.size() / pieces * i));
+            std::max(bounds[i - 1], gbk::characterStartFrom(article, article.size() / pieces * i));
     }
     return bounds;
 }
@@ -1030,19 +979,9 @@ void EntryTrie::walkBatches(const uint16_t* c, size_t n, size_t from, size_t to,
             const size_t start = s.candidates[i].start;
             const BigramBucket& b = *s.candidates[i].bucket;
             const uint32_t bigram = pairOf(c[start], c[start + 1]);
-#if LUMRASK_SSE2
-            const __m128i pairs = _mm_load_si128(reinterpret_cast<const __m128i*>(b.bigram));
-            const auto same = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(
-                _mm_cmpeq_epi32(pairs, _mm_set1_epi32(static_cast<int>(bigram))))));
-            const auto empty = static_cast<uint32_t>(
-                _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(pairs, _mm_setzero_si128()))));
-#else
-            uint32_t same = 0, empty = 0;
-            for (uint32_t i = 0; i < kBucket; ++i) {
-                same |= uint32_t{b.bigram[i] == bigram} << i;
-                empty |= uint32_t{b.bigram[i] == 0} << i;
-            }
-#endif
+            static_assert(kBucket == 4);
+            const uint32_t same = simd::lanesEqual4(b.bigram, bigram);
+            const uint32_t empty = simd::lanesEqual4(b.bigram, 0);
             const uint32_t lane = std::countr_zero(same | 1u << kBucket) & (kBucket - 1);
             const uint32_t there = same != 0;
             if constexpr (kHits) {

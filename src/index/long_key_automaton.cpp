@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "text/gbk_rules.h"
+
 namespace lumrask {
 
 namespace {
@@ -11,8 +13,6 @@ constexpr uint16_t kLeadSymbol = 0x100;   // + the lead byte
 constexpr uint16_t kTrailSymbol = 0x200;  // + the trail byte
 constexpr size_t kSymbols = 0x300;
 
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 // The symbols of a byte text read from a character start. A text and a key that agree byte for
 // byte from a character start agree symbol for symbol, except where the key ends in the middle
 // of a character: there the key's last symbol is the character's lead symbol.
@@ -20,7 +20,7 @@ template <typename Sink>
 inline void forEachSymbol(std::string_view text, Sink&& sink) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!isLeadByte(s[i])) {
+        if (!gbk::isLeadByte(s[i])) {
             sink(static_cast<uint16_t>(s[i]));
             continue;
         }
