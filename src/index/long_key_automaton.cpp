@@ -1,4 +1,4 @@
-#include "index/long_key_automaton.h"
+#include "index/internal/long_key_automaton.h"
 
 #include <algorithm>
 #include <limits>
