@@ -22,7 +22,7 @@ class LongKeyAutomaton;
 // lead byte (only a user lexicon can hold one) still matches byte for byte: at a double-byte
 // character of the article, such a key is tried against the character's first byte.
 //
-// How it works, a file each: building (index_build.cpp, key_order.cpp), the tables
+// How it works, a file each: building (key_order.cpp, trie_build.cpp), the tables
 // (trie_tables.h), the walk (trie_walk.cpp, batched_walk.cpp), the walk in pieces
 // (walk_in_pieces.cpp) and the keys too long to walk (long_key_automaton.cpp).
 class EntryTrie {
