@@ -2,14 +2,13 @@
 
 #include <array>
 
+#include "text/gbk_rules.h"
+
 namespace lumrask {
 
 namespace {
 
-size_t characterLength(std::string_view article, size_t at) {
-    const auto b = static_cast<unsigned char>(article[at]);
-    return b >= 0x81 && b <= 0xFE && at + 1 < article.size() ? 2 : 1;
-}
+using gbk::characterLength;
 
 // CR LF shows as one space, so that a line break is one gap, as in the editor. The bytes are
 // walked by characters: only a character of one byte is a control character.

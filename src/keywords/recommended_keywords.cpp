@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "base/side_by_side.h"
-#include "base/vector_code.h"
 #include "keywords/word_hash.h"
+#include "simd/vector_code.h"
 
 namespace lumrask {
 

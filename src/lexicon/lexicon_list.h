@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lexicon/entry_trie.h"
+#include "index/entry_trie.h"
 #include "lexicon/text_to_entries.h"
 
 namespace lumrask {

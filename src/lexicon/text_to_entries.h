@@ -3,18 +3,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "index/entry_span.h"
 #include "platform/large_buffer.h"
 
 namespace lumrask {
 
 // A lexicon's bytes as loaded.
 using LexiconText = LargeVector<char>;
-
-// Where one lexicon entry stands in the text it was read from.
-struct EntrySpan {
-    uint32_t offset;
-    uint32_t length;
-};
 
 // Splits a byte text into lexicon entries: CR LF, a lone CR and a lone LF each end an entry,
 // empty lines give empty entries, a line end at the very end adds none, and the first zero byte

@@ -1,7 +1,7 @@
 // Indexing a lexicon in parts, as machines of 2 to 16 cores split it, gives the index that one
 // thread gives, table for table, and that index counts as the plain reference matcher does.
 
-#include "lexicon/entry_trie.h"
+#include "index/entry_trie.h"
 
 #include <gtest/gtest.h>
 

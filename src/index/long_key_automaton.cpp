@@ -1,7 +1,23 @@
-#include "lexicon/long_key_automaton.h"
+// The long-key automaton: the keys too long for the trie walk, counted in one pass whatever
+// their length.
+//
+// Walking the trie from every character start costs the length of the longest match at each
+// start, which for a key of thousands of characters repeated through an article is quadratic.
+// An Aho-Corasick automaton reads each byte once, whatever the keys' lengths, and its counts
+// come from the number of times each state is reached, summed up the failure tree afterwards,
+// so the time does not grow with the number of nested or overlapping hits either.
+//
+// The automaton reads symbols, not bytes, so that a hit can only start where a character
+// starts: a double-byte character is a lead symbol and a trail symbol, any other byte one
+// symbol of its own. A key ending in a lone lead byte ends on a lead symbol, and so matches the
+// first byte of a character, as the trie does.
+
+#include "index/internal/long_key_automaton.h"
 
 #include <algorithm>
 #include <limits>
+
+#include "text/gbk_rules.h"
 
 namespace lumrask {
 
@@ -11,8 +27,6 @@ constexpr uint16_t kLeadSymbol = 0x100;   // + the lead byte
 constexpr uint16_t kTrailSymbol = 0x200;  // + the trail byte
 constexpr size_t kSymbols = 0x300;
 
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 // The symbols of a byte text read from a character start. A text and a key that agree byte for
 // byte from a character start agree symbol for symbol, except where the key ends in the middle
 // of a character: there the key's last symbol is the character's lead symbol.
@@ -20,7 +34,7 @@ template <typename Sink>
 inline void forEachSymbol(std::string_view text, Sink&& sink) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (!isLeadByte(s[i])) {
+        if (!gbk::isLeadByte(s[i])) {
             sink(static_cast<uint16_t>(s[i]));
             continue;
         }
@@ -29,30 +43,37 @@ inline void forEachSymbol(std::string_view text, Sink&& sink) {
     }
 }
 
-}  // namespace
-
-LongKeyAutomaton::LongKeyAutomaton(std::span<const Key> keys) {
-    // Keys as symbol strings, sorted, so that every state's keys stand together.
-    std::vector<uint16_t> symbols;
+// The keys as symbol strings, sorted, so that every state's keys stand together.
+struct Sequences {
     struct Sequence {
         size_t offset, length;
         uint32_t key;
     };
-    std::vector<Sequence> sequences;
-    sequences.reserve(keys.size());
-    for (const Key& k : keys) {
-        const size_t offset = symbols.size();
-        forEachSymbol(k.bytes, [&](uint16_t s) { symbols.push_back(s); });
-        sequences.push_back({offset, symbols.size() - offset, k.key});
-    }
-    auto symbolsOf = [&](const Sequence& s) {
-        return std::span<const uint16_t>(symbols.data() + s.offset, s.length);
-    };
-    std::sort(sequences.begin(), sequences.end(), [&](const Sequence& a, const Sequence& b) {
-        const auto x = symbolsOf(a), y = symbolsOf(b);
-        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
-    });
+    std::vector<uint16_t> symbols;
+    std::vector<Sequence> list;
 
+    explicit Sequences(std::span<const LongKeyAutomaton::Key> keys) {
+        list.reserve(keys.size());
+        for (const LongKeyAutomaton::Key& k : keys) {
+            const size_t offset = symbols.size();
+            forEachSymbol(k.bytes, [&](uint16_t s) { symbols.push_back(s); });
+            list.push_back({offset, symbols.size() - offset, k.key});
+        }
+        std::sort(list.begin(), list.end(), [&](const Sequence& a, const Sequence& b) {
+            const auto x = of(a), y = of(b);
+            return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+        });
+    }
+    std::span<const uint16_t> of(const Sequence& s) const {
+        return std::span<const uint16_t>(symbols.data() + s.offset, s.length);
+    }
+};
+
+}  // namespace
+
+LongKeyAutomaton::LongKeyAutomaton(std::span<const Key> keys) {
+    const Sequences sequences(keys);
+    const auto& list = sequences.list;
     // Breadth first: each state covers the sequences that begin with its path and makes all its
     // children at once, so that siblings stand side by side and the queue is the state order.
     struct Pending {
@@ -62,16 +83,16 @@ LongKeyAutomaton::LongKeyAutomaton(std::span<const Key> keys) {
     std::vector<Pending> queue;
     states_.push_back({0, 0, kRoot, -1});
     labels_.push_back(0);
-    queue.push_back({kRoot, 0, sequences.size(), 0});
+    queue.push_back({kRoot, 0, list.size(), 0});
     for (size_t q = 0; q < queue.size(); ++q) {
         auto [state, lo, hi, depth] = queue[q];
-        if (lo < hi && sequences[lo].length == depth)
-            states_[state].key = static_cast<int32_t>(sequences[lo++].key);
+        if (lo < hi && list[lo].length == depth)
+            states_[state].key = static_cast<int32_t>(list[lo++].key);
         states_[state].firstChild = static_cast<uint32_t>(states_.size());
         for (size_t i = lo; i < hi;) {
-            const uint16_t symbol = symbols[sequences[i].offset + depth];
+            const uint16_t symbol = sequences.symbols[list[i].offset + depth];
             size_t j = i + 1;
-            while (j < hi && symbols[sequences[j].offset + depth] == symbol) ++j;
+            while (j < hi && sequences.symbols[list[j].offset + depth] == symbol) ++j;
             queue.push_back({static_cast<uint32_t>(states_.size()), i, j, depth + 1});
             states_.push_back({0, 0, kRoot, -1});
             labels_.push_back(symbol);
@@ -80,7 +101,10 @@ LongKeyAutomaton::LongKeyAutomaton(std::span<const Key> keys) {
         states_[state].childCount =
             static_cast<uint32_t>(states_.size()) - states_[state].firstChild;
     }
+    linkFailures();
+}
 
+void LongKeyAutomaton::linkFailures() {
     rootChild_.assign(kSymbols, kRoot);
     for (uint32_t c = states_[kRoot].firstChild;
          c < states_[kRoot].firstChild + states_[kRoot].childCount; ++c) {

@@ -7,17 +7,8 @@
 
 namespace lumrask {
 
-// Counts keys too long for the trie walk (only a user lexicon holds them). Walking the trie
-// from every character start costs the length of the longest match at each start, which for a
-// key of thousands of characters repeated through an article is quadratic. An Aho-Corasick
-// automaton reads each byte once, whatever the keys' lengths, and its counts come from the
-// number of times each state is reached, summed up the failure tree afterwards, so the time
-// does not grow with the number of nested or overlapping hits either.
-//
-// The automaton reads symbols, not bytes, so that a hit can only start where a character
-// starts: a double-byte character is a lead symbol and a trail symbol, any other byte one
-// symbol of its own. A key ending in a lone lead byte ends on a lead symbol, and so matches the
-// first byte of a character, as the trie does.
+// Counts keys too long for the trie walk (only a user lexicon holds them), an Aho-Corasick
+// automaton over the characters' bytes (see long_key_automaton.cpp).
 class LongKeyAutomaton {
   public:
     struct Key {
@@ -39,6 +30,7 @@ class LongKeyAutomaton {
         uint32_t fail;
         int32_t key;  // -1: no key ends here
     };
+    void linkFailures();
     uint32_t child(uint32_t state, uint16_t symbol) const;
     uint32_t next(uint32_t state, uint16_t symbol) const;
 
