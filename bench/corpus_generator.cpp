@@ -10,6 +10,7 @@
 
 #include "article_generator.h"
 #include "lexicon/system_lexicon.h"
+#include "text/gbk_rules.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < count; ++i) {
         size_t end = std::min(text.size(), at + size(random));
         size_t cut = at;
-        while (cut < end) cut += static_cast<unsigned char>(text[cut]) >= 0x81 ? 2 : 1;
+        while (cut < end) cut += lumrask::gbk::characterLength(text, cut);
         end = std::min(cut, text.size());
         char name[64];
         std::snprintf(name, sizeof name, "%02zu/%05zu.txt", i / 1000, i);

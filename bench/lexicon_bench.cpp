@@ -31,6 +31,7 @@
 #include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
+#include "text/gbk_rules.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::bench {
@@ -68,9 +69,7 @@ const std::string& corpusArticle(size_t bytes) {
     if (added) {
         // Cut at a character boundary.
         size_t end = 0;
-        while (end < corpus.size() && end < bytes) {
-            end += static_cast<unsigned char>(corpus[end]) >= 0x81 ? 2 : 1;
-        }
+        while (end < corpus.size() && end < bytes) end += gbk::characterLength(corpus, end);
         it->second = corpus.substr(0, std::min(end, corpus.size()));
     }
     return it->second;

@@ -13,6 +13,7 @@
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
 #include "text/gbk.h"
+#include "text/gbk_rules.h"
 #include "text/qt_strings.h"
 #include "text/text_decoding.h"
 
@@ -20,13 +21,11 @@ namespace lumrask {
 
 namespace {
 
-inline bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
-
 // Whether the word has an ASCII capital at a character start (a trail byte may look like one).
 bool hasCapital(std::string_view word) {
     for (size_t i = 0; i < word.size(); ++i) {
         const auto b = static_cast<unsigned char>(word[i]);
-        if (isLeadByte(b)) {
+        if (gbk::isLeadByte(b)) {
             ++i;
         } else if (b >= 'A' && b <= 'Z') {
             return true;
@@ -39,7 +38,7 @@ std::string foldCase(std::string_view word) {
     std::string folded(word);
     for (size_t i = 0; i < folded.size(); ++i) {
         const auto b = static_cast<unsigned char>(folded[i]);
-        if (isLeadByte(b)) {
+        if (gbk::isLeadByte(b)) {
             ++i;
         } else if (b >= 'A' && b <= 'Z') {
             folded[i] = static_cast<char>(b - 'A' + 'a');

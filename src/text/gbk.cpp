@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include "base/error.h"
+#include "text/gbk_rules.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
@@ -24,13 +25,8 @@ Converter& converter() {
 
 bool endsWithLoneLeadByte(std::string_view bytes) {
     size_t k = 0;
-    while (k + 1 < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[k]);
-        k += (b >= 0x81 && b <= 0xFE) ? 2 : 1;
-    }
-    if (k + 1 != bytes.size()) return false;
-    const auto last = static_cast<unsigned char>(bytes[k]);
-    return last >= 0x81 && last <= 0xFE;
+    while (k + 1 < bytes.size()) k += gbk::characterLength(bytes, k);
+    return k + 1 == bytes.size() && gbk::isLeadByte(static_cast<unsigned char>(bytes[k]));
 }
 
 }  // namespace
