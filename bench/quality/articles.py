@@ -49,8 +49,8 @@ def load_articles(tsv_path=ARTICLES_TSV):
 def read_source(article):
     if not os.path.exists(article.path):
         raise ArticleError(
-            f"{article.ident}: {article.path} is missing; install the Debian package "
-            f"'{article.package}' (apt-get install {article.package})")
+            f"{article.ident}: {article.path} is missing: the article is cut out of the Debian "
+            f"package {article.package}; install it (apt-get install {article.package})")
     opener = gzip.open if article.path.endswith(".gz") else open
     with opener(article.path, "rt", encoding="utf-8") as f:
         return f.read()
