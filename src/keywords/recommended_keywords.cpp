@@ -332,8 +332,8 @@ inline uint32_t digitOf(uint64_t high, uint64_t low, unsigned d) {
 // What the segmentation keeps per key found, together: the hits of tens of thousands of keys
 // reach all over the table. The keys of both lexicons are in one table, the system's first.
 struct KeyState {
-    float weight = 0;  // log probability
-    float idf = 0;     // of a system entry, 0 for unknown
+    float logProbability = 0;  // of the key as a word (see WordStatistics)
+    float idf = 0;             // of a system entry, 0 for unknown
     uint32_t standalone = 0;
     uint32_t count = 0;  // occurrences
     // Not bytes: stores of bytes may alias anything, and would have the segmentation read its
@@ -590,8 +590,8 @@ uint64_t scanCharacters(std::span<const uint16_t> codes, LatinTerms& latin,
 // worked out once per key. Other clusters go character by character, choosing by arithmetic
 // rather than by branches, which the text would make unpredictable.
 //
-// The keys' weights are read from keys, and what the segmentation finds of them is written to
-// own: the keys themselves when the article is one piece, or a table of a piece's (see
+// The keys' log probabilities are read from keys, and what the segmentation finds of them is
+// written to own: the keys themselves when the article is one piece, or a table of a piece's (see
 // PieceKey).
 template <typename Own>
 void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
@@ -626,9 +626,9 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
         cells = buffer.data();
         capacity = buffer.size();
     };
-    const double unknown = statistics.weightOf(1);
-    auto characterWeight = [&](size_t p) {
-        return statistics.characterWeight(static_cast<uint16_t>(codes[p]));
+    const double unknown = statistics.logProbabilityOf(1);
+    auto characterLogProbability = [&](size_t p) {
+        return statistics.characterLogProbability(static_cast<uint16_t>(codes[p]));
     };
     // Marks a found key whose text is Latin (see KeyState), from one of its hits.
     auto latinCode = [](uint16_t c) { return c < 0x8000 || isWideLatin(c); };
@@ -668,8 +668,9 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
                 Own& key = own[h.found];
                 if (key.alone == 0) {
                     double characters = 0;
-                    for (size_t p = at; p < at + h.length; ++p) characters += characterWeight(p);
-                    key.alone = characters > keys[h.found].weight ? 1 : 2;
+                    for (size_t p = at; p < at + h.length; ++p)
+                        characters += characterLogProbability(p);
+                    key.alone = characters > keys[h.found].logProbability ? 1 : 2;
                 }
                 key.standalone += key.alone - 1u;
                 markLatin(key, h);
@@ -692,7 +693,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             makeRoom(from);
             for (; hit != hitsEnd && hit->start == p; ++hit) {
                 fetchAhead();
-                choose(cells[from + hit->length], score + keys[hit->found].weight,
+                choose(cells[from + hit->length], score + keys[hit->found].logProbability,
                        back(from, hit->found + 1));
                 reach = std::max(reach, p + hit->length);
                 markLatin(own[hit->found], *hit);
@@ -709,7 +710,7 @@ void segment(std::span<const uint16_t> codes, const WordStatistics& statistics,
             // The character itself is the last edge into the next cell, whose best score is
             // then known: it is carried on in a register rather than read back.
             Cell& next = cells[from + 1];
-            choose(next, score + characterWeight(p), back(lastWord, 0));
+            choose(next, score + characterLogProbability(p), back(lastWord, 0));
             score = next.best;
             reach = std::max(reach, p + 1);
         }
@@ -775,10 +776,10 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
         if (cut && cut->hit > cuts.back().hit) cuts.push_back(*cut);
     }
     const size_t pieces = cuts.size();
-    const std::span<const KeyState> weights(keys);
+    const std::span<const KeyState> read(keys);
     if (pieces == 1) {
         runInParts(1 + besideParts, [&](size_t i) {
-            i == 0 ? segment(codes, statistics, hits, weights, keys, runs) : beside(i - 1);
+            i == 0 ? segment(codes, statistics, hits, read, keys, runs) : beside(i - 1);
         });
         return;
     }
@@ -787,7 +788,8 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
     std::vector<std::vector<PieceKey>>& tables = pieceTables;  // parts have their own by name
     if (tables.size() < pieces) tables.resize(pieces);
     // Every piece writes to a table of its own: one writing to the keys themselves, whose
-    // weights the others read, would have their cache lines go back and forth between cores.
+    // log probabilities the others read, would have their cache lines go back and forth between
+    // cores.
     runInParts(pieces + besideParts, [&](size_t i) {
         if (i >= pieces) {
             beside(i - pieces);
@@ -797,7 +799,7 @@ void segmentInParts(std::span<const uint16_t> codes, const WordStatistics& stati
         const auto pieceRuns = runs.subspan(cuts[i].run, cuts[i + 1].run - cuts[i].run);
         std::vector<PieceKey>& table = tables[i];
         table.assign(keys.size(), {});
-        segment(codes, statistics, piece, weights, std::span<PieceKey>(table), pieceRuns);
+        segment(codes, statistics, piece, read, std::span<PieceKey>(table), pieceRuns);
     });
     runInParts(pieces, [&](size_t part) {
         for (size_t k = keys.size() * part / pieces; k < keys.size() * (part + 1) / pieces; ++k) {
@@ -1039,9 +1041,9 @@ void orderKeys(Findings& f, size_t parts = 1) {
 // The states of the keys [begin, end) of the table, in the order found: their counts, and the
 // figures the segmentation weighs them by.
 void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size_t end) {
-    const auto userWeight = static_cast<float>(statistics.weightOf(
+    const auto userLogProbability = static_cast<float>(statistics.logProbabilityOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
-    const auto unknownWeight = static_cast<float>(statistics.weightOf(0));
+    const auto unknownLogProbability = static_cast<float>(statistics.logProbabilityOf(0));
     for (size_t n = begin; n < end; ++n) {
         const bool user = n >= f.offset;
         const LexiconHits& hits = *f.hits[user];
@@ -1049,14 +1051,14 @@ void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size
         KeyState key;
         key.count = hits.counts[k];
         if (user) {
-            key.weight = userWeight;
+            key.logProbability = userLogProbability;
         } else if (const uint32_t e = hits.list->trie().entriesOfKey(hits.keys[k])[0];
                    e < statistics.entryCount()) {
             const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
-            key.weight = figures.weight;
+            key.logProbability = figures.logProbability;
             key.idf = figures.idf;
         } else {
-            key.weight = unknownWeight;
+            key.logProbability = unknownLogProbability;
         }
         f.keys[n] = key;
     }
@@ -1092,8 +1094,8 @@ std::span<const EntryTrie::Hit> mergeHits(Findings& f) {
                 if (j < u.size() && s[i].start == u[j].start && s[i].length == u[j].length &&
                     twin[u[j].found] < 0) {
                     twin[u[j].found] = static_cast<int32_t>(s[i].found);
-                    float& weight = keys[offset + u[j].found].weight;
-                    weight = std::max(weight, keys[s[i].found].weight);
+                    float& logProbability = keys[offset + u[j].found].logProbability;
+                    logProbability = std::max(logProbability, keys[s[i].found].logProbability);
                 }
                 merged.push_back(s[i++]);
             } else {
@@ -1332,7 +1334,7 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         thread_local std::vector<Candidate> candidates;
         candidates.clear();
         const size_t first = i == 0 ? 0 : f.offset;
-        // The built-in IDF of a system entry came with its weight; another table is asked.
+        // The built-in IDF of a system entry came with its log probability; another table is asked.
         const bool entryIdf = i == 0 && model.idf.isOf(model.statistics);
         auto idfOf = [&](const Candidate& c) {
             if (entryIdf) {
