@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that every #include of the sources follows the layers, one way only:
 
-    core (base <- platform <- text <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
+    core (base <- simd <- platform <- text <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
 
 and the command-line tool (cli/) stands on the core and the export only. A folder that is not
 listed here is an error too, so that a new one is given its place.
@@ -12,14 +12,15 @@ import os
 import re
 import sys
 
-CORE = {"base", "platform", "text", "lexicon", "extract", "keywords"}
+CORE = {"base", "simd", "platform", "text", "lexicon", "extract", "keywords"}
 # What the files of each folder may include, by the include's first folder.
 ALLOWED = {
     "src/base": {"base"},
-    "src/platform": {"base", "platform"},
-    "src/text": {"base", "platform", "text"},
-    "src/lexicon": {"base", "platform", "text", "lexicon"},
-    "src/extract": {"base", "platform", "text", "lexicon", "extract"},
+    "src/simd": {"base", "simd"},
+    "src/platform": {"base", "simd", "platform"},
+    "src/text": {"base", "simd", "platform", "text"},
+    "src/lexicon": {"base", "simd", "platform", "text", "lexicon"},
+    "src/extract": {"base", "simd", "platform", "text", "lexicon", "extract"},
     "src/keywords": CORE,
     "src/export": CORE | {"export"},
     "src/widgets": CORE | {"export", "widgets"},
