@@ -62,6 +62,8 @@ inline void choose(Cell& c, double candidate, uint64_t candidateBack) {
     c.back ^= (c.back ^ candidateBack) & better;
     c.best = std::max(c.best, candidate);
 }
+// A character of a key's text that is Latin: ASCII, or a letter or digit of isWideLatin.
+constexpr auto isKeyLatin = [](uint16_t c) { return c < 0x8000 || simd::isWideLatin(c); };
 // Cells take the next kRoom characters of any hit without a check.
 constexpr size_t kRoom = EntryTrie::kLongestWalk + 1;
 
@@ -125,11 +127,10 @@ class Segmenter {
     }
 
     // Marks a found key whose text is Latin (see KeyState), from one of its hits.
-    static bool latinCode(uint16_t c) { return c < 0x8000 || simd::isWideLatin(c); }
     [[gnu::always_inline]] void markLatin(Own& key, const EntryTrie::Hit& h) const {
-        if (latinCode(codes_[h.start]) && !key.latin) {
+        if (isKeyLatin(codes_[h.start]) && !key.latin) {
             key.latin = std::all_of(codes_.begin() + h.start, codes_.begin() + h.start + h.length,
-                                    latinCode);
+                                    isKeyLatin);
         }
     }
 
