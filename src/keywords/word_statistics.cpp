@@ -22,28 +22,30 @@ WordStatistics::WordStatistics(std::vector<uint32_t> entryFrequency, std::vector
     frequency_ = ownFrequency_;
     idf_ = ownIdf_;
     total_ = std::max<uint64_t>(total, 1);
-    weigh(characterFrequency);
+    workOutLogProbabilities(characterFrequency);
 }
 
-void WordStatistics::weigh(std::span<const uint32_t> characterFrequency) {
+void WordStatistics::workOutLogProbabilities(std::span<const uint32_t> characterFrequency) {
     logTotal_ = std::log(static_cast<double>(total_));
-    characterWeight_.assign(kCharacterCodes, static_cast<float>(-logTotal_));
+    characterLogProbability_.assign(kCharacterCodes, static_cast<float>(-logTotal_));
     for (size_t c = 0; c < characterFrequency.size() && c < kCharacterCodes; ++c) {
         if (characterFrequency[c] != 0)
-            characterWeight_[c] = static_cast<float>(weightOf(characterFrequency[c]));
+            characterLogProbability_[c] =
+                static_cast<float>(logProbabilityOf(characterFrequency[c]));
     }
     // Most entries are rare words, of the same few small frequencies: those are looked up.
     constexpr uint32_t kSmall = 4096;
     std::vector<float> small(kSmall);
-    for (uint32_t f = 0; f < kSmall; ++f) small[f] = static_cast<float>(weightOf(f));
+    for (uint32_t f = 0; f < kSmall; ++f) small[f] = static_cast<float>(logProbabilityOf(f));
     entryFigures_.resize(frequency_.size());
     for (size_t e = 0; e < frequency_.size(); ++e) {
         const uint32_t f = frequency_[e];
-        entryFigures_[e] = {f < kSmall ? small[f] : static_cast<float>(weightOf(f)), idf_[e]};
+        entryFigures_[e] = {f < kSmall ? small[f] : static_cast<float>(logProbabilityOf(f)),
+                            idf_[e]};
     }
 }
 
-double WordStatistics::weightOf(uint64_t frequency) const {
+double WordStatistics::logProbabilityOf(uint64_t frequency) const {
     return std::log(static_cast<double>(std::max<uint64_t>(frequency, 1))) - logTotal_;
 }
 
@@ -73,7 +75,7 @@ WordStatistics WordStatistics::fromResource(std::span<const unsigned char> resou
     s.frequency_ = {words, entries};
     s.idf_ = {reinterpret_cast<const float*>(words + entries), entries};
     s.total_ = std::max<uint32_t>(field(20), 1);
-    s.weigh({words + 2 * entries, kCharacterCodes});
+    s.workOutLogProbabilities({words + 2 * entries, kCharacterCodes});
     return s;
 }
 

@@ -36,29 +36,30 @@ class WordStatistics {
     uint32_t entryFrequency(uint32_t entry) const { return frequency_[entry]; }
     float entryIdf(uint32_t entry) const { return idf_[entry]; }
     std::span<const float> entryIdfs() const { return idf_; }
-    // weightOf(entryFrequency(entry)) as a float, worked out once when the table is made, and
-    // the entry's IDF, side by side: the recommended view reads both of every keyword found.
+    // logProbabilityOf(entryFrequency(entry)) as a float, worked out once when the table is
+    // made, and the entry's IDF, side by side: the recommended view reads both of every keyword
+    // found.
     struct EntryFigures {
-        float weight;
+        float logProbability;
         float idf;
     };
     const EntryFigures& entryFigures(uint32_t entry) const { return entryFigures_[entry]; }
-    float entryWeight(uint32_t entry) const { return entryFigures_[entry].weight; }
+    float entryLogProbability(uint32_t entry) const { return entryFigures_[entry].logProbability; }
     // log(frequency / total) of a single character; characters of unknown frequency count once.
-    double characterWeight(uint16_t code) const { return characterWeight_[code]; }
+    double characterLogProbability(uint16_t code) const { return characterLogProbability_[code]; }
     // log(frequency / total) of a word that occurs `frequency` times (at least once).
-    double weightOf(uint64_t frequency) const;
+    double logProbabilityOf(uint64_t frequency) const;
     uint64_t total() const { return total_; }
 
   private:
     WordStatistics() = default;
-    void weigh(std::span<const uint32_t> characterFrequency);
+    void workOutLogProbabilities(std::span<const uint32_t> characterFrequency);
 
     std::vector<uint32_t> ownFrequency_;
     std::vector<float> ownIdf_;
     std::span<const uint32_t> frequency_;
     std::span<const float> idf_;
-    std::vector<float> characterWeight_;  // float: the segmentation reads one per character
+    std::vector<float> characterLogProbability_;  // float: the segmentation reads one per character
     std::vector<EntryFigures> entryFigures_;
     uint64_t total_ = 1;
     double logTotal_ = 0;

@@ -612,7 +612,8 @@ TEST(BuiltInKeywordData, FitsTheBuiltInLexicon) {
             found[word] = statistics.entryFrequency(e);
     }
     EXPECT_EQ(found, (std::map<std::string, uint32_t>{{"软件包", 41}, {"包管", 40}, {"二进", 0}}));
-    EXPECT_GT(statistics.characterWeight(codeOf(gbk("的"))), statistics.weightOf(1));
+    EXPECT_GT(statistics.characterLogProbability(codeOf(gbk("的"))),
+              statistics.logProbabilityOf(1));
     EXPECT_GT(IdfTable::builtIn().fallback(), 8.0);
     EXPECT_LT(IdfTable::builtIn().fallback(), 12.0);
 

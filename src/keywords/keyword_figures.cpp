@@ -1,0 +1,109 @@
+// The rows of the recommended view: a key's or a Latin term's figures and rank.
+//
+// The keys are read in the order of their entries, a piece of a lexicon's keys per core; their
+// states stand in the order first hit, and their texts all over the lexicon, so both are fetched
+// ahead, and the texts are read a few at a time in a loop that does nothing else.
+
+#include "keywords/keyword_figures.h"
+
+namespace lumrask::keywords_detail {
+
+namespace {
+
+// A key that makes a row, before its text is read.
+struct Candidate {
+    uint32_t entry;
+    uint32_t count;
+    uint32_t standalone;
+    float idf;
+    size_t place;
+    std::string_view text;
+};
+
+// The IDF of a key's row. The built-in IDF of a system entry came with its log probability;
+// another table is asked.
+double idfOf(const Candidate& c, uint32_t lexicon, const KeywordModel& model, bool entryIdf) {
+    if (entryIdf) {
+        return c.entry < model.statistics.entryCount() && c.idf > 0 ? double{c.idf}
+                                                                    : model.idf.fallback();
+    }
+    return model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+}
+
+// The keys of byEntry[begin, end) of lexicon i that are a word at least once, and the Latin
+// keywords among all of them.
+void findCandidates(const Findings& f, uint32_t i, size_t begin, size_t end, size_t place,
+                    std::vector<Candidate>& candidates, RankedPiece& out) {
+    const LexiconList& list = *f.hits[i]->list;
+    const size_t first = i == 0 ? 0 : f.offset;
+    constexpr size_t kKeysAhead = 16;
+    for (size_t n = begin; n < end; ++n) {
+        if (n + kKeysAhead < end)
+            __builtin_prefetch(&f.keys[static_cast<uint32_t>(f.byEntry[i][n + kKeysAhead])]);
+        const uint64_t x = f.byEntry[i][n];
+        const auto k = static_cast<uint32_t>(x);
+        if (f.merged(i, k)) continue;  // in the system's row
+        const auto e = static_cast<uint32_t>(x >> 32);
+        const KeyState& key = f.keys[k];
+        if (k - first < f.unwalked[i] ? isLatinText(list.entry(static_cast<int32_t>(e)))
+                                      : key.latin != 0) {
+            out.latin.insert(foldLatin(list.entry(static_cast<int32_t>(e))));
+        }
+        const uint32_t standalone = f.standalone(i, k);
+        if (standalone != 0)
+            candidates.push_back({e, key.count, standalone, key.idf, place + n - begin, {}});
+    }
+}
+
+}  // namespace
+
+void figureKeys(const Findings& f, const KeywordModel& model, uint32_t lexicon, size_t begin,
+                size_t end, size_t place, std::span<KeywordRow> rows, RankedPiece& out) {
+    // Kept from call to call on each thread, and never seen outside this call.
+    thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    findCandidates(f, lexicon, begin, end, place, candidates, out);
+    const LexiconList& list = *f.hits[lexicon]->list;
+    for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
+    const bool entryIdf = lexicon == 0 && model.idf.isOf(model.statistics);
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < candidates.size(); ++j) {
+        if (j + kAhead < candidates.size()) __builtin_prefetch(candidates[j + kAhead].text.data());
+        const Candidate& c = candidates[j];
+        if (model.stopWords.contains(c.text)) continue;
+        const KeywordRow& row = rows[c.place] =
+            rowOf(c.text, c.count, c.standalone, idfOf(c, lexicon, model, entryIdf), f.characters);
+        out.ranked.push_back(rankKey(row.weight, row.count, c.place));
+    }
+    sortRanks(out.ranked);
+}
+
+void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t count,
+                     size_t place, const KeywordModel& model, double characters,
+                     std::span<KeywordRow> rows, std::vector<RankKey>& ranked) {
+    if (count < 2 || model.stopWords.contains(spelling)) return;
+    const auto times = static_cast<uint32_t>(count);
+    const KeywordRow& row = rows[place] =
+        rowOf(spelling, times, times, model.idf.idf(folded, -1), characters);
+    ranked.push_back(rankKey(row.weight, count, place));
+}
+
+std::vector<RecommendedKeyword> figuresOfKeys(const Findings& f, const KeywordModel& model) {
+    std::vector<RecommendedKeyword> figures;
+    for (size_t i = 0; i < 2; ++i) {
+        if (!f.hits[i]) continue;
+        const LexiconList& list = *f.hits[i]->list;
+        for (const uint64_t x : f.byEntry[i]) {
+            const auto k = static_cast<uint32_t>(x);
+            if (f.merged(i, k)) continue;
+            const auto e = static_cast<int32_t>(x >> 32);
+            const std::string_view text = list.entry(e);
+            figures.push_back(
+                keywordOf(rowOf(text, f.keys[k].count, f.standalone(i, k),
+                                model.idf.idf(text, i == 0 ? int64_t{e} : -1), f.characters)));
+        }
+    }
+    return figures;
+}
+
+}  // namespace lumrask::keywords_detail
