@@ -28,21 +28,25 @@ class Article:
         self.keywords = keywords
 
 
-def load_articles(tsv_path=ARTICLES_TSV):
-    articles = []
-    with open(tsv_path, encoding="utf-8") as f:
+def tsv_rows(path):
+    """The (line number, fields) of a tab-separated file, blank lines and # comments left out."""
+    with open(path, encoding="utf-8") as f:
         for lineno, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 5:
-                raise ArticleError(f"{tsv_path}:{lineno}: expected 5 tab-separated fields, got {len(fields)}")
-            ident, package, path, cut, keywords = fields
-            words = [w.strip() for w in keywords.split(",") if w.strip()]
-            if len(words) != 10:
-                raise ArticleError(f"{tsv_path}:{lineno}: {ident} has {len(words)} keywords, expected 10")
-            articles.append(Article(ident, package, path, cut, words))
+            if line and not line.startswith("#"):
+                yield lineno, line.split("\t")
+
+
+def load_articles(tsv_path=ARTICLES_TSV):
+    articles = []
+    for lineno, fields in tsv_rows(tsv_path):
+        if len(fields) != 5:
+            raise ArticleError(f"{tsv_path}:{lineno}: expected 5 tab-separated fields, got {len(fields)}")
+        ident, package, path, cut, keywords = fields
+        words = [w.strip() for w in keywords.split(",") if w.strip()]
+        if len(words) != 10:
+            raise ArticleError(f"{tsv_path}:{lineno}: {ident} has {len(words)} keywords, expected 10")
+        articles.append(Article(ident, package, path, cut, words))
     return articles
 
 

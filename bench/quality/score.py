@@ -44,18 +44,14 @@ def load_judged(path):
     judged = {}
     if not os.path.exists(path):
         return judged
-    with open(path, encoding="utf-8") as f:
-        for lineno, line in enumerate(f, 1):
-            line = line.rstrip("\n")
-            if not line or line.startswith("#"):
-                continue
-            fields = line.split("\t")
-            if len(fields) != 3 or fields[2] not in JUDGEMENTS:
-                raise ScoreError(f"{path}:{lineno}: expected 'article<TAB>item<TAB>junk|ok', got {line!r}")
-            key = (fields[0], fields[1].casefold())
-            if key in judged and judged[key] != fields[2]:
-                raise ScoreError(f"{path}:{lineno}: {fields[1]} of {fields[0]} is judged both ways")
-            judged[key] = fields[2]
+    for lineno, fields in articles.tsv_rows(path):
+        if len(fields) != 3 or fields[2] not in JUDGEMENTS:
+            raise ScoreError(f"{path}:{lineno}: expected 'article<TAB>item<TAB>junk|ok', got "
+                             f"{chr(9).join(fields)!r}")
+        key = (fields[0], fields[1].casefold())
+        if key in judged and judged[key] != fields[2]:
+            raise ScoreError(f"{path}:{lineno}: {fields[1]} of {fields[0]} is judged both ways")
+        judged[key] = fields[2]
     return judged
 
 
