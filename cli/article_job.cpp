@@ -8,12 +8,13 @@
 
 #include "base/side_by_side.h"
 #include "cli_report.h"
-#include "export/excel_server.h"
-#include "export/grid_export.h"
-#include "export/workbook_file.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "extract/results_layout.h"
+#include "formats/format_registry.h"
+#include "formats/xlsx/excel_server.h"
+#include "formats/xlsx/grid_export.h"
+#include "formats/xlsx/workbook_file.h"
 #include "keywords/recommended_layout.h"
 #include "platform/file_system.h"
 #include "text/text_decoding.h"
@@ -64,9 +65,8 @@ void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::
     server.file = file;
     server.replace = options.force;
     server.standardOutput = standardOutput;
-    const excel::ExcelServerRegistration registration(server);
     ExportExtent written;
-    if (ExportGridToExcel(grid, title, &written) != 0) {
+    if (formatOf(OutputFormat::Xlsx).workbook(grid, title, &written, std::move(server)) != 0) {
         // The server's start check, again, for its reason.
         excel::checkFileTarget(file);
         throwCannotWriteWorkbook(file);

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "cli_options.h"
+#include "formats/result_writer.h"
 #include "keywords/corpus_summary.h"
 #include "keywords/recommended_keywords.h"
 #include "lexicon/lexicon_list.h"
 #include "platform/file_system.h"
-#include "result_writer.h"
 
 namespace lumrask::cli {
 

@@ -16,9 +16,10 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "corpus_input.h"
-#include "export/excel_server.h"
-#include "export/workbook_file.h"
 #include "extract/matcher.h"
+#include "formats/format_registry.h"
+#include "formats/xlsx/excel_server.h"
+#include "formats/xlsx/workbook_file.h"
 #include "keywords/corpus_summary.h"
 #include "keywords/idf_table.h"
 #include "keywords/recommended_keywords.h"
@@ -29,7 +30,6 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/version.h"
-#include "result_writer.h"
 
 namespace lumrask::cli {
 
@@ -173,7 +173,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
 
     std::unique_ptr<ResultWriter> writer;
     if (writesResults(options) && !options.summary) {
-        writer = makeResultWriter(options.format, !oneArticle, options.rank == Ranking::Weight);
+        writer = formatOf(options.format).results(!oneArticle, options.rank == Ranking::Weight);
     }
 
     // One article on all cores, in pieces when it is long; else an article per core, or the
@@ -266,13 +266,15 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     if (writeFailed) return 1;
     if (writer && !writeOut([&] { writer->end(env.out, anyWritten); })) return 1;
     if (options.summary &&
-        !writeOut([&] { writeSummary(options.format, env.out, summary, options.top); })) {
+        !writeOut([&] { formatOf(options.format).corpus(env.out, summary, options.top); })) {
         return 1;
     }
     if (options.makeIdf) {
         try {
             if (summary.documents() == 0) throwNoArticleForIdf(*options.makeIdf);
-            const std::string text = corpusIdfText(summary);
+            std::ostringstream table;
+            formatOf(OutputFormat::Idf).corpus(table, summary, 0);
+            const std::string text = std::move(table).str();
             writeOutputFile(
                 *options.makeIdf, options.force,
                 [&text](const std::string& path, const std::string& name) {

@@ -151,11 +151,9 @@ LexiconChoice parseLexicon(const std::string& v) {
 }
 
 OutputFormat parseFormat(const std::string& v) {
-    if (v == "tsv") return OutputFormat::Tsv;
-    if (v == "csv") return OutputFormat::Csv;
-    if (v == "json") return OutputFormat::Json;
-    if (v == "jsonl") return OutputFormat::Jsonl;
-    throw UsageError("invalid format '" + v + "' (choose tsv, csv, json or jsonl)");
+    const Format* format = findFormat(v);
+    if (format && format->results) return format->id;
+    throw UsageError("invalid format '" + v + "' (choose " + resultFormatNames() + ")");
 }
 
 EncodingChoice parseEncoding(const std::string& v) {

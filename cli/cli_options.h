@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/format_registry.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::cli {
 
 enum class LexiconChoice { All, System, User };
-enum class OutputFormat { Tsv, Csv, Json, Jsonl };
 enum class Ranking { Count, Weight };  // every keyword by count, or the recommended view
 
 struct CliOptions {

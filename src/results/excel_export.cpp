@@ -3,9 +3,10 @@
 #include <QStandardPaths>
 
 #include "base/error.h"
-#include "export/excel_server.h"
-#include "export/workbook_file.h"
 #include "extract/results_layout.h"
+#include "formats/format_registry.h"
+#include "formats/xlsx/excel_server.h"
+#include "formats/xlsx/workbook_file.h"
 #include "keywords/recommended_layout.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
@@ -50,13 +51,13 @@ void TForm2::ToolButton1Click() {
     server.openFile = [&notOpened](const std::string& path) {
         notOpened = !widgets::OpenFile(QString::fromStdString(path));
     };
-    const excel::ExcelServerRegistration excel(std::move(server));
 
     const StringGridExportView grid(ShownGrid());
     const std::string title =
         &ShownGrid() == StringGrid2 ? recommendedSheetTitle() : resultsSheetTitle();
     ExportExtent written;
-    const int32_t result = ExportGridToExcel(grid, title, &written);
+    const int32_t result =
+        formatOf(OutputFormat::Xlsx).workbook(grid, title, &written, std::move(server));
     QString text = ExportResultText(result, grid, written);
     if (result == 0 && notOpened) text += workbookNotOpenedText();
     // Where the workbook is, for when no spreadsheet program could open it.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "export/grid_export.h"
+#include "formats/xlsx/grid_export.h"
 #include "widgets/string_grid.h"
 
 namespace lumrask {

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Checks that every #include of the sources follows the layers, one way only:
 
-    core (base <- platform <- text <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
+    core (base <- platform <- text <- lexicon <- extract <- keywords) <- formats <- widgets <- results <- app
 
-and the command-line tool (cli/) stands on the core and the export only. A folder that is not
+and the command-line tool (cli/) stands on the core and the formats only. A folder that is not
 listed here is an error too, so that a new one is given its place.
 
     check_layers.py SOURCE_DIR
@@ -21,11 +21,11 @@ ALLOWED = {
     "src/lexicon": {"base", "platform", "text", "lexicon"},
     "src/extract": {"base", "platform", "text", "lexicon", "extract"},
     "src/keywords": CORE,
-    "src/export": CORE | {"export"},
-    "src/widgets": CORE | {"export", "widgets"},
-    "src/results": CORE | {"export", "widgets", "results"},
-    "src/app": CORE | {"export", "widgets", "results", "app"},
-    "cli": CORE | {"export"},
+    "src/formats": CORE | {"formats"},
+    "src/widgets": CORE | {"formats", "widgets"},
+    "src/results": CORE | {"formats", "widgets", "results"},
+    "src/app": CORE | {"formats", "widgets", "results", "app"},
+    "cli": CORE | {"formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

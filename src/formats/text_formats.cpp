@@ -1,4 +1,4 @@
-#include "result_writer.h"
+#include "formats/text_formats.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +8,7 @@
 #include "keywords/recommended_layout.h"
 #include "text/gbk.h"
 
-namespace lumrask::cli {
+namespace lumrask {
 
 namespace {
 
@@ -202,53 +202,60 @@ class JsonlWriter : public ResultWriter {
 
 }  // namespace
 
-std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool severalFiles,
-                                               bool figureColumns) {
-    switch (format) {
-        case OutputFormat::Csv:
-            return std::make_unique<CsvWriter>(severalFiles, figureColumns);
-        case OutputFormat::Json:
-            return std::make_unique<JsonWriter>();
-        case OutputFormat::Jsonl:
-            return std::make_unique<JsonlWriter>();
-        case OutputFormat::Tsv:
-            break;
-    }
+std::unique_ptr<ResultWriter> makeTsvWriter(bool severalFiles, bool figureColumns) {
     return std::make_unique<TsvWriter>(severalFiles, figureColumns);
 }
 
-void writeSummary(OutputFormat format, std::ostream& out, const CorpusSummary& summary,
-                  size_t top) {
+std::unique_ptr<ResultWriter> makeCsvWriter(bool severalFiles, bool figureColumns) {
+    return std::make_unique<CsvWriter>(severalFiles, figureColumns);
+}
+
+std::unique_ptr<ResultWriter> makeJsonWriter(bool, bool) { return std::make_unique<JsonWriter>(); }
+
+std::unique_ptr<ResultWriter> makeJsonlWriter(bool, bool) {
+    return std::make_unique<JsonlWriter>();
+}
+
+namespace {
+
+std::vector<const CorpusKeyword*> topRows(const CorpusSummary& summary, size_t top) {
     std::vector<const CorpusKeyword*> rows = summary.byCount();
     if (top != 0 && rows.size() > top) rows.resize(top);
-    switch (format) {
-        case OutputFormat::Csv:
-            out << kByteOrderMark << "关键词,数量,独立,文档\r\n";
-            for (const CorpusKeyword* k : rows) {
-                out << csvField(gbkToUtf8(k->keyword)) << ',' << k->count << ',' << k->standalone
-                    << ',' << k->documents << "\r\n";
-            }
-            return;
-        case OutputFormat::Json:
-        case OutputFormat::Jsonl:  // refused with --summary
-            // "first" lets summaries of parts of a corpus be merged in the order first seen.
-            out << "{\"documents\": " << summary.documents() << ", \"keywords\": [";
-            for (size_t i = 0; i < rows.size(); ++i) {
-                const CorpusKeyword& k = *rows[i];
-                out << (i == 0 ? "\n" : ",\n")
-                    << "  {\"keyword\": " << jsonString(gbkToUtf8(k.keyword))
-                    << ", \"count\": " << k.count << ", \"standalone\": " << k.standalone
-                    << ", \"documents\": " << k.documents << ", \"first\": " << k.first << '}';
-            }
-            out << (rows.empty() ? "]}\n" : "\n]}\n");
-            return;
-        case OutputFormat::Tsv:
-            break;
-    }
-    for (const CorpusKeyword* k : rows) {
+    return rows;
+}
+
+}  // namespace
+
+void writeTsvSummary(std::ostream& out, const CorpusSummary& summary, size_t top) {
+    for (const CorpusKeyword* k : topRows(summary, top)) {
         out << tsvField(gbkToUtf8(k->keyword)) << '\t' << k->count << '\t' << k->standalone << '\t'
             << k->documents << '\n';
     }
 }
 
-}  // namespace lumrask::cli
+void writeCsvSummary(std::ostream& out, const CorpusSummary& summary, size_t top) {
+    out << kByteOrderMark << "关键词,数量,独立,文档\r\n";
+    for (const CorpusKeyword* k : topRows(summary, top)) {
+        out << csvField(gbkToUtf8(k->keyword)) << ',' << k->count << ',' << k->standalone << ','
+            << k->documents << "\r\n";
+    }
+}
+
+// "first" lets summaries of parts of a corpus be merged in the order first seen.
+void writeJsonSummary(std::ostream& out, const CorpusSummary& summary, size_t top) {
+    const std::vector<const CorpusKeyword*> rows = topRows(summary, top);
+    out << "{\"documents\": " << summary.documents() << ", \"keywords\": [";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CorpusKeyword& k = *rows[i];
+        out << (i == 0 ? "\n" : ",\n") << "  {\"keyword\": " << jsonString(gbkToUtf8(k.keyword))
+            << ", \"count\": " << k.count << ", \"standalone\": " << k.standalone
+            << ", \"documents\": " << k.documents << ", \"first\": " << k.first << '}';
+    }
+    out << (rows.empty() ? "]}\n" : "\n]}\n");
+}
+
+void writeIdfTable(std::ostream& out, const CorpusSummary& summary, size_t) {
+    out << corpusIdfText(summary);
+}
+
+}  // namespace lumrask

@@ -1,4 +1,4 @@
-#include "export/excel_server.h"
+#include "formats/xlsx/excel_server.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "export/sheet_model.h"
-#include "export/workbook_file.h"
+#include "formats/xlsx/sheet_model.h"
+#include "formats/xlsx/workbook_file.h"
 
 namespace lumrask::excel {
 

@@ -1,4 +1,4 @@
-#include "export/workbook_file.h"
+#include "formats/xlsx/workbook_file.h"
 
 #include <stdlib.h>
 #include <unistd.h>

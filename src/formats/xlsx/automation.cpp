@@ -1,4 +1,4 @@
-#include "export/automation.h"
+#include "formats/xlsx/automation.h"
 
 #include <map>
 #include <type_traits>

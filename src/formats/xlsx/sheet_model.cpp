@@ -1,4 +1,4 @@
-#include "export/sheet_model.h"
+#include "formats/xlsx/sheet_model.h"
 
 #include <xlsxwriter.h>
 
@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/error.h"
-#include "export/package_check.h"
-#include "export/workbook_file.h"
+#include "formats/xlsx/package_check.h"
+#include "formats/xlsx/workbook_file.h"
 #include "platform/file_system.h"
 
 namespace lumrask::excel {

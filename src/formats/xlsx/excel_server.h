@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "export/automation.h"
+#include "formats/xlsx/automation.h"
 
 namespace lumrask::excel {
 

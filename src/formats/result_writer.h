@@ -6,12 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "cli_options.h"
 #include "extract/result_table.h"
-#include "keywords/corpus_summary.h"
 #include "keywords/recommended_keywords.h"
 
-namespace lumrask::cli {
+namespace lumrask {
 
 // Writes the ranked results of one or more articles, file by file as they are done. Keywords
 // are GBK in the table and UTF-8 in the output. figures, when given, holds the recommended
@@ -34,12 +32,4 @@ class ResultWriter {
     virtual void end(std::ostream& out, bool any) const { (void)out, (void)any; }
 };
 
-// severalFiles: the results of each file stand under its name. figureColumns: tsv and csv
-// give the figures after the count (json and jsonl give them whenever they are there).
-std::unique_ptr<ResultWriter> makeResultWriter(OutputFormat format, bool severalFiles,
-                                               bool figureColumns = false);
-
-// The corpus summary's table, in tsv, csv or json, its first `top` rows unless top is 0.
-void writeSummary(OutputFormat format, std::ostream& out, const CorpusSummary& summary, size_t top);
-
-}  // namespace lumrask::cli
+}  // namespace lumrask

@@ -1,4 +1,4 @@
-#include "export/package_check.h"
+#include "formats/xlsx/package_check.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

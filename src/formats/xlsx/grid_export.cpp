@@ -1,7 +1,7 @@
-#include "export/grid_export.h"
+#include "formats/xlsx/grid_export.h"
 
 #include "base/error.h"
-#include "export/automation.h"
+#include "formats/xlsx/automation.h"
 #include "text/gbk.h"
 
 namespace lumrask {
