@@ -16,6 +16,7 @@
 #include "formats/xlsx/grid_export.h"
 #include "formats/xlsx/workbook_file.h"
 #include "keywords/recommended_layout.h"
+#include "pipeline/article_source.h"
 #include "platform/file_system.h"
 #include "text/text_decoding.h"
 
@@ -109,12 +110,12 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
     std::ostringstream out;
     try {
         if (task.failure) std::rethrow_exception(task.failure);
-        std::string bytes =
-            task.bytes ? std::move(*task.bytes) : readWholeFile(task.name, task.origin);
-        const TextReading reading = detectEncoding(bytes, options.encoding);
-        warnAboutReading(messages, result.shown, reading, options.encoding == EncodingChoice::Auto,
-                         false);
-        const std::string article = articleFileToGbk(std::move(bytes), reading);
+        ArticleFile file = takeArticle(
+            task.name, task.bytes ? std::move(*task.bytes) : readWholeFile(task.name, task.origin),
+            options.encoding);
+        warnAboutReading(messages, result.shown, file.reading,
+                         options.encoding == EncodingChoice::Auto, false);
+        const std::string article = articleForMatching(std::move(file));
         if (article.size() > kMaxFileSize) throwFileTooLarge(result.shown);
 
         // The recommended view's figures are worked out for the weight ranking and for json,

@@ -27,6 +27,7 @@
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
 #include "ordered_runner.h"
+#include "pipeline/stop_list.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/version.h"
@@ -60,16 +61,13 @@ bool loadUserLexicon(const CliOptions& options, const CliEnvironment& env, Lexic
 
 // The stop words the options ask for: the built-in ones and the user's stop list, or none.
 // Fails as loading the list fails; lines GBK cannot hold are left out with a warning.
-StopWords loadStopWords(const CliOptions& options, const CliEnvironment& env) {
-    StopWords words;
-    if (options.noStopList) return words;
-    words.add(StopWords::builtIn());
-    const std::string path = options.stopList.value_or(
-        defaultStopListPath(folderOf(env.programPath), env.userDataFolder, fileExists));
-    if (!options.stopList && !fileExists(path)) return words;
-    const UserLexiconLoad load = words.addFile(path, originOf(options.stopList));
-    warnAboutLeftOut(env.err, path, load);
-    return words;
+StopWords stopWordsOf(const CliOptions& options, const CliEnvironment& env) {
+    StopListLoad stop = loadStopWords({.file = options.stopList,
+                                       .none = options.noStopList,
+                                       .programFolder = folderOf(env.programPath),
+                                       .userDataFolder = env.userDataFolder});
+    if (stop.load) warnAboutLeftOut(env.err, stop.path, *stop.load);
+    return std::move(stop.words);
 }
 
 // Threads beyond a few a core would only take turns on the cores, each holding its tables.
@@ -148,7 +146,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     StopWords stopWords;
     std::optional<IdfTable> idf;
     try {
-        if (options.rank == Ranking::Weight) stopWords = loadStopWords(options, env);
+        if (options.rank == Ranking::Weight) stopWords = stopWordsOf(options, env);
         if (options.idf) idf = IdfTable::loadFile(*options.idf, FileOrigin::Named);
     } catch (const Error& e) {
         report(env.err, e);

@@ -4,9 +4,8 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "pipeline/article_source.h"
 #include "platform/file_system.h"
-#include "text/gbk.h"
-#include "text/text_decoding.h"
 
 namespace lumrask {
 
@@ -18,10 +17,9 @@ QString readArticleFile(const std::string& path, uint64_t maxBytes) {
         const uint64_t size = std::filesystem::file_size(path, error);
         if (!error && size > maxBytes) throwArticleTooLarge(path, size, maxBytes);
     }
-    const std::string bytes = readWholeFile(path);
+    std::string bytes = readWholeFile(path);
     if (bytes.size() > maxBytes) throwArticleTooLarge(path, bytes.size(), maxBytes);
-    const TextReading reading = detectEncoding(bytes);
-    return reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes) : decodeUnicode(bytes, reading);
+    return articleText(takeArticle(path, std::move(bytes), EncodingChoice::Auto));
 }
 
 }  // namespace lumrask

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "keywords/idf_table.h"
 #include "keywords/word_statistics.h"
+#include "pipeline/stop_list.h"
 #include "platform/file_system.h"
 #include "platform/user_data_folder.h"
 
@@ -32,13 +33,6 @@ std::string userStopListPath(const std::string& programFolder) {
     return defaultStopListPath(programFolder, userDataFolder(), fileExists);
 }
 
-StopWords loadStopWords(const std::string& path) {
-    StopWords words;
-    words.add(StopWords::builtIn());
-    if (fileExists(path)) withReasonShown([&] { words.addFile(path); });
-    return words;
-}
-
 void addToUserStopList(const std::string& programFolder, std::span<const std::string> words) {
     withReasonShown([&] { appendStopWords(userStopListPath(programFolder), words); });
 }
@@ -64,7 +58,14 @@ PreparedView prepareRecommendedView(const ExtractionHits& extraction) {
     PreparedView view;
     try {
         view.idf = loadChosenIdf();
-        view.stopWords = loadStopWords(userStopListPath(extraction.programFolder));
+        // The user stop list beside the program or in the data folder, when there is one.
+        view.stopWords = withReasonShown([&] {
+            return loadStopWords({.file = std::nullopt,
+                                  .none = false,
+                                  .programFolder = extraction.programFolder,
+                                  .userDataFolder = userDataFolder()})
+                .words;
+        });
         view.rows =
             recommendedView(extraction, view.stopWords, view.idf ? *view.idf : IdfTable::builtIn());
     } catch (...) {

@@ -27,10 +27,6 @@ struct ExtractionHits {
 // The user stop list: beside the program, else in the per-user data folder (userDataFolder).
 std::string userStopListPath(const std::string& programFolder);
 
-// The built-in stop words and the words of the user stop list at `path`, when it exists.
-// Fails as StopWords::addFile does, the operating system's reason in the message.
-StopWords loadStopWords(const std::string& path);
-
 // Adds the words (GBK) to the user stop list (see userStopListPath) as appendStopWords does.
 // Fails as it does, the operating system's reason in the message.
 void addToUserStopList(const std::string& programFolder, std::span<const std::string> words);

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Checks that every #include of the sources follows the layers, one way only:
 
-    core (base <- platform <- text <- lexicon <- extract <- keywords) <- formats <- widgets <- results <- app
+    core (base <- platform <- text <- lexicon <- extract <- keywords <- pipeline) <- formats <- widgets <- results <- app
 
-and the command-line tool (cli/) stands on the core and the formats only. A folder that is not
+and the command-line tool (cli/) stands on the core (with the pipeline) and the formats only. A folder that is not
 listed here is an error too, so that a new one is given its place.
 
     check_layers.py SOURCE_DIR
@@ -21,11 +21,12 @@ ALLOWED = {
     "src/lexicon": {"base", "platform", "text", "lexicon"},
     "src/extract": {"base", "platform", "text", "lexicon", "extract"},
     "src/keywords": CORE,
-    "src/formats": CORE | {"formats"},
-    "src/widgets": CORE | {"formats", "widgets"},
-    "src/results": CORE | {"formats", "widgets", "results"},
-    "src/app": CORE | {"formats", "widgets", "results", "app"},
-    "cli": CORE | {"formats"},
+    "src/pipeline": CORE | {"pipeline"},
+    "src/formats": CORE | {"pipeline", "formats"},
+    "src/widgets": CORE | {"pipeline", "formats", "widgets"},
+    "src/results": CORE | {"pipeline", "formats", "widgets", "results"},
+    "src/app": CORE | {"pipeline", "formats", "widgets", "results", "app"},
+    "cli": CORE | {"pipeline", "formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
