@@ -18,6 +18,7 @@
 #include "corpus_input.h"
 #include "extract/matcher.h"
 #include "formats/format_registry.h"
+#include "formats/summary_reader.h"
 #include "formats/xlsx/excel_server.h"
 #include "formats/xlsx/workbook_file.h"
 #include "keywords/corpus_summary.h"
@@ -82,6 +83,94 @@ bool mayWriteTo(OutputTarget target, const std::string& name, bool force, std::o
     return false;
 }
 
+// The outputs' targets, checked before the long part of the work, and again when each file is
+// put in place; false when one may not be written, said on standard error.
+bool mayWriteOutputs(const CliOptions& options, const CliEnvironment& env) {
+    try {
+        if (options.xlsx && !mayWriteTo(excel::checkFileTarget(*options.xlsx), *options.xlsx,
+                                        options.force, env.err)) {
+            return false;
+        }
+        if (options.makeIdf && !mayWriteTo(checkOutputTarget(*options.makeIdf, fileErrors()),
+                                           *options.makeIdf, options.force, env.err)) {
+            return false;
+        }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return false;
+    }
+    return true;
+}
+
+// Writes to standard output, flushed, so that a later failure, or the end of the process, loses
+// nothing written; false when it could not be written, said on standard error.
+template <typename Write>
+bool writeOut(const CliEnvironment& env, const Write& write) {
+    errno = 0;
+    write();
+    env.out.flush();
+    if (env.out) return true;
+    const int error = errno;
+    env.err << kProgram << ": cannot write the results";
+    if (error != 0) env.err << ": " << std::strerror(error);
+    env.err << '\n';
+    return false;
+}
+
+// The corpus's tables the options ask for: its summary on standard output and its IDF table
+// in the OUT of --make-idf. False when one could not be written, or no article was read for
+// the IDF table, said on standard error.
+bool writeCorpusTables(const CliOptions& options, const CliEnvironment& env,
+                       const CorpusSummary& summary, bool summaryAsked) {
+    if (summaryAsked &&
+        !writeOut(env, [&] { formatOf(options.format).corpus(env.out, summary, options.top); })) {
+        return false;
+    }
+    if (!options.makeIdf) return true;
+    try {
+        if (summary.documents() == 0) throwNoArticleForIdf(*options.makeIdf);
+        std::ostringstream table;
+        formatOf(OutputFormat::Idf).corpus(table, summary, 0);
+        const std::string text = std::move(table).str();
+        writeOutputFile(
+            *options.makeIdf, options.force,
+            [&text](const std::string& path, const std::string& name) {
+                writeTextFile(path, text, name, fileErrors());
+            },
+            fileErrors(), &env.out);
+    } catch (const Error& e) {
+        report(env.err, e);
+        return false;
+    }
+    // Alone, the table gets a word of what went into it.
+    if (!writesResults(options)) {
+        env.err << kProgram << ": " << summary.documents()
+                << (summary.documents() == 1 ? " article read, " : " articles read, ")
+                << summary.keywordCount() << (summary.keywordCount() == 1 ? " word" : " words")
+                << " in the IDF table " << *options.makeIdf << '\n';
+    }
+    return true;
+}
+
+// --merge-summaries: the parts' summaries, read and added in their order, written as one run
+// over the whole corpus writes its summary and IDF table.
+int mergeSummaries(const CliOptions& options, const CliEnvironment& env) {
+    CorpusSummary summary;
+    for (const std::string& part : options.files) {
+        try {
+            const bool standardInput = part == "-";
+            addSummaryPart(
+                summary,
+                standardInput ? env.readStandardInput() : readWholeFile(part, FileOrigin::Named),
+                standardInput ? "standard input" : part);
+        } catch (const Error& e) {
+            report(env.err, e);
+            return 1;
+        }
+    }
+    return writeCorpusTables(options, env, summary, writesResults(options)) ? 0 : 1;
+}
+
 }  // namespace
 
 int runCli(std::span<const std::string> args, const CliEnvironment& env) {
@@ -109,20 +198,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     if (options.xlsx && !oneArticle)
         return usageError("option '--xlsx' takes the results of one FILE");
 
-    // Checked before the long part of the work, and again when the file is put in place.
-    try {
-        if (options.xlsx && !mayWriteTo(excel::checkFileTarget(*options.xlsx), *options.xlsx,
-                                        options.force, env.err)) {
-            return 1;
-        }
-        if (options.makeIdf && !mayWriteTo(checkOutputTarget(*options.makeIdf, fileErrors()),
-                                           *options.makeIdf, options.force, env.err)) {
-            return 1;
-        }
-    } catch (const Error& e) {
-        report(env.err, e);
-        return 1;
-    }
+    if (!mayWriteOutputs(options, env)) return 1;
+    if (options.mergeSummaries) return mergeSummaries(options, env);
 
     bool failed = false;
     LexiconList systemList;
@@ -205,20 +282,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
-    // Each file's results go out as soon as they and those before them are done, so that a
-    // later failure, or the end of the process, loses none of them.
-    const auto writeOut = [&env](const auto& write) {
-        errno = 0;
-        write();
-        env.out.flush();
-        if (env.out) return true;
-        const int error = errno;
-        env.err << kProgram << ": cannot write the results";
-        if (error != 0) env.err << ": " << std::strerror(error);
-        env.err << '\n';
-        return false;
-    };
-    if (writer && !writeOut([&] { writer->begin(env.out); })) return 1;
+    // Each file's results go out as soon as they and those before them are done.
+    if (writer && !writeOut(env, [&] { writer->begin(env.out); })) return 1;
 
     CorpusSummary summary;
     bool anyWritten = false;
@@ -254,7 +319,9 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         if (!writer) return true;
         const bool first = !anyWritten;
         anyWritten = true;
-        if (writeOut([&] { env.out << writer->before(first) << result.output; })) return true;
+        if (writeOut(env, [&] { env.out << writer->before(first) << result.output; })) {
+            return true;
+        }
         writeFailed = true;
         return false;
     };
@@ -262,35 +329,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         jobs, 4 * jobs, next, [&work](ArticleTask& task) { return workOnArticle(work, task); },
         deliver);
     if (writeFailed) return 1;
-    if (writer && !writeOut([&] { writer->end(env.out, anyWritten); })) return 1;
-    if (options.summary &&
-        !writeOut([&] { formatOf(options.format).corpus(env.out, summary, options.top); })) {
-        return 1;
-    }
-    if (options.makeIdf) {
-        try {
-            if (summary.documents() == 0) throwNoArticleForIdf(*options.makeIdf);
-            std::ostringstream table;
-            formatOf(OutputFormat::Idf).corpus(table, summary, 0);
-            const std::string text = std::move(table).str();
-            writeOutputFile(
-                *options.makeIdf, options.force,
-                [&text](const std::string& path, const std::string& name) {
-                    writeTextFile(path, text, name, fileErrors());
-                },
-                fileErrors(), &env.out);
-        } catch (const Error& e) {
-            report(env.err, e);
-            return 1;
-        }
-        // Alone, the table gets a word of what went into it.
-        if (!writesResults(options)) {
-            env.err << kProgram << ": " << summary.documents()
-                    << (summary.documents() == 1 ? " article read, " : " articles read, ")
-                    << summary.keywordCount() << (summary.keywordCount() == 1 ? " word" : " words")
-                    << " in the IDF table " << *options.makeIdf << '\n';
-        }
-    }
+    if (writer && !writeOut(env, [&] { writer->end(env.out, anyWritten); })) return 1;
+    if (!writeCorpusTables(options, env, summary, options.summary)) return 1;
     return failed ? 1 : 0;
 }
 

@@ -10,6 +10,8 @@ namespace lumrask::cli {
 
 const char* const kUsage =
     "Usage: lumrask-cli [OPTION]... [FILE]...\n"
+    "  or:  lumrask-cli --merge-summaries [--format=FORMAT] [--top=N] [--make-idf=OUT]\n"
+    "                   [--force] [SUMMARY]...\n"
     "Find the keywords of Chinese articles: every entry of the built-in lexicon and of a user\n"
     "lexicon that occurs in an article, with its count, largest count first.\n"
     "\n"
@@ -73,6 +75,11 @@ const char* const kUsage =
     "                           table and a line of what it holds on standard error, the\n"
     "                           results too with --format or --summary; with no article\n"
     "                           read, no table\n"
+    "      --merge-summaries    the FILEs are summaries of parts of a corpus, as --summary\n"
+    "                           --format=json writes them (- for standard input), in the\n"
+    "                           corpus's order: write the summary (tsv, csv or json, --top)\n"
+    "                           and the IDF table (--make-idf) that one run over the\n"
+    "                           whole corpus writes; with no FILE, those of no article\n"
     "      --idf=FILE           weigh keywords by the IDF table FILE (\"word idf\" lines, as\n"
     "                           --make-idf writes) instead of the built-in one\n"
     "  -h, --help               show this help and exit\n"
@@ -105,6 +112,21 @@ const char* const kUsage =
 
 namespace {
 
+// The merge of summaries takes only what writes its summary and its IDF table.
+void checkMergeOptions(const CliOptions& options) {
+    const CliOptions plain;
+    if (options.lexicon != plain.lexicon || options.userLexicon ||
+        options.encoding != plain.encoding || options.xlsx || options.rank != plain.rank ||
+        options.stopList || options.noStopList || !options.include.empty() || options.filesFrom ||
+        options.nulSeparated || options.jobs != plain.jobs || options.idf) {
+        throw UsageError(
+            "option '--merge-summaries' takes only --format, --top, --make-idf and --force");
+    }
+    if (options.format == OutputFormat::Jsonl) {
+        throw UsageError("option '--merge-summaries' writes tsv, csv or json, one table");
+    }
+}
+
 // More jobs than any machine runs; beyond a few a core they are lowered anyway.
 constexpr size_t kMostJobs = 1'000'000;
 
@@ -119,7 +141,7 @@ struct Flag {
     char shortName;
     bool CliOptions::*set;
 };
-constexpr std::array<Flag, 7> kFlags{{
+constexpr std::array<Flag, 8> kFlags{{
     {"help", 'h', &CliOptions::help},
     {"version", 'V', &CliOptions::version},
     {"force", '\0', &CliOptions::force},
@@ -127,6 +149,7 @@ constexpr std::array<Flag, 7> kFlags{{
     {"no-stop-list", '\0', &CliOptions::noStopList},
     {"null", '0', &CliOptions::nulSeparated},
     {"summary", '\0', &CliOptions::summary},
+    {"merge-summaries", '\0', &CliOptions::mergeSummaries},
 }};
 
 constexpr ValueOption kLexicon{"lexicon", 'l'};
@@ -249,7 +272,10 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         if (option == &kMakeIdf) options.makeIdf = *value;
         if (option == &kIdf) options.idf = *value;
     }
-    if (options.files.empty() && !options.filesFrom) options.files.push_back("-");
+    if (options.mergeSummaries) checkMergeOptions(options);
+    if (options.files.empty() && !options.filesFrom && !options.mergeSummaries) {
+        options.files.push_back("-");
+    }
     if (options.include.empty()) options.include.push_back("*.txt");
     if (options.xlsx &&
         (options.files.size() > 1 || options.filesFrom || options.summary || options.makeIdf)) {

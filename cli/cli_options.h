@@ -26,6 +26,7 @@ struct CliOptions {
     bool nulSeparated = false;             // ... the names ended by NUL bytes instead
     size_t jobs = 0;                       // articles worked on at once; 0: the cores there are
     bool summary = false;                  // one table over all articles instead of each one's
+    bool mergeSummaries = false;           // the files are summaries of parts, to be merged
     std::optional<std::string> makeIdf;    // write the articles' IDF table here
     std::optional<std::string> idf;        // weigh by this IDF table instead of the built-in one
     std::optional<std::string> xlsx;       // write the results grid into this workbook instead
@@ -39,8 +40,9 @@ struct CliOptions {
     size_t top = 0;                       // the first this many keywords of a ranking; 0: all
 };
 
-// Whether the articles' results, or the summary, go to standard output: --make-idf alone
-// writes only its table, since over a corpus the results would be millions of lines.
+// Whether the articles' results, or the summary (also of --merge-summaries), go to standard output:
+// --make-idf alone writes only its table, since over a corpus the results would be millions of
+// lines.
 bool writesResults(const CliOptions& options);
 
 // A command line that cannot be understood; the message says why.
