@@ -17,6 +17,7 @@
 #include "formats/xlsx/workbook_file.h"
 #include "keywords/recommended_layout.h"
 #include "pipeline/article_source.h"
+#include "pipeline/extraction.h"
 #include "platform/file_system.h"
 #include "text/text_decoding.h"
 
@@ -135,59 +136,28 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         thread_local ResultTable tableOfThread;
         thread_local LexiconHits hitsOfThread[2];
         ResultTable& table = tableOfThread;
-        LexiconHits(&hits)[2] = hitsOfThread;  // of lists[0] and lists[1]
-        table.reset();
-        // The other cores, unless they have articles of their own: they take pieces of the
-        // matching of an article larger than kBesideFrom, or else one reads the article's
-        // characters for the view while the article is matched; then they take pieces of the
-        // view.
-        const bool sideBySide = work.parallelFrom != SIZE_MAX;
-        const size_t besideFrom = sideBySide ? kBesideFrom : SIZE_MAX;
-        std::optional<ArticleCharacters> characters;
-        if (!walked) {
-            MatchRankedKeyWords(work.lists, article, table, EntryTrie::kWindow, work.parallelFrom,
-                                besideFrom);
-        } else {
-            auto match = [&] {
-                for (size_t i = 0; i < work.lists.size(); ++i)
-                    MatchKeyWords(*work.lists[i], article, hits[i], EntryTrie::kWindow, besideFrom);
-            };
-            if (sideBySide && article.size() <= kBesideFrom) {
-                runSideBySide([&] { characters.emplace(article); }, match);
-            } else {
-                match();
-            }
-        }
-        const ArticleCharacters* read = characters ? &*characters : nullptr;
-        const LexiconHits* systemHits = options.lexicon != LexiconChoice::User ? &hits[0] : nullptr;
-        const LexiconHits* userHits = options.lexicon == LexiconChoice::All    ? &hits[1]
-                                      : options.lexicon == LexiconChoice::User ? &hits[0]
-                                                                               : nullptr;
-        // The extraction's own list is reported and ranked beside the figures: it needs none of
-        // them.
-        auto list = [&] {
-            if (!walked) return;  // matched into the table, ranked
-            const LexiconHits* reported[] = {&hits[0], &hits[1]};
-            ReportRankedKeyWords(std::span(reported, work.lists.size()), table,
-                                 article.size() > besideFrom);
+        LexiconHits(&hits)[2] = hitsOfThread;  // of the system and the user lexicon
+        const ExtractionPlan plan{
+            .system = work.system,
+            .user = work.user,
+            .keepHits = walked,
+            .list = withList,
+            .sideBySide = work.parallelFrom != SIZE_MAX,
+            .parallelFrom = work.parallelFrom,
         };
         std::vector<RecommendedKeyword> allFigures, rows;
-        auto view = [&] {
+        // The figures of every keyword, and the view, from the hits.
+        auto view = [&](const ExtractedHits& found) {
             if (options.summary || (figures && !weight)) {
-                allFigures =
-                    keywordFigures(article, systemHits, userHits, work.model(), sideBySide, read);
+                allFigures = keywordFigures(article, found.system, found.user, work.model(),
+                                            plan.sideBySide, found.characters);
             }
             if (weight) {
-                rows = recommendKeywords(article, systemHits, userHits, work.model(), options.top,
-                                         sideBySide, read);
+                rows = recommendKeywords(article, found.system, found.user, work.model(),
+                                         options.top, plan.sideBySide, found.characters);
             }
         };
-        if (withList && walked && sideBySide) {
-            runSideBySide(list, view);
-        } else {
-            if (withList) list();
-            view();
-        }
+        extractKeywords(article, plan, table, &hits[0], &hits[1], view);
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {

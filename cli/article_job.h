@@ -38,8 +38,9 @@ struct ArticleResult {
 // it: the lexicons are loaded and indexed once.
 struct ArticleWork {
     const CliOptions& options;
-    std::vector<const LexiconList*> lists;  // the system list first, when matched
-    const IdfTable* idf;                    // null: the built-in one
+    const LexiconList* system;  // none: not matched
+    const LexiconList* user;
+    const IdfTable* idf;  // null: the built-in one
     const StopWords& stopWords;
     const ResultWriter* writer;  // null: no results of each article (--xlsx, --summary)
     // Where a workbook named "-" goes; the one article of --xlsx writes it on the calling thread.

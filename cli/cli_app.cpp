@@ -204,19 +204,14 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     bool failed = false;
     LexiconList systemList;
     LexiconList userList;
-    std::vector<const LexiconList*> lists;
     try {
-        if (options.lexicon != LexiconChoice::User) {
-            env.loadSystemLexicon(systemList);
-            lists.push_back(&systemList);
-        }
+        if (options.lexicon != LexiconChoice::User) env.loadSystemLexicon(systemList);
     } catch (...) {
         report(env.err, "the built-in lexicon", std::current_exception());
         return 1;
     }
     if (options.lexicon != LexiconChoice::System) {
         failed |= !loadUserLexicon(options, env, userList);
-        lists.push_back(&userList);
     }
 
     // Only the weight ranking takes out stop words.
@@ -274,7 +269,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     }
     const ArticleWork work{
         .options = options,
-        .lists = lists,
+        .system = options.lexicon != LexiconChoice::User ? &systemList : nullptr,
+        .user = options.lexicon != LexiconChoice::System ? &userList : nullptr,
         .idf = idf ? &*idf : nullptr,
         .stopWords = stopWords,
         .writer = writer.get(),

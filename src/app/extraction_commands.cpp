@@ -1,12 +1,13 @@
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/main_form.h"
-#include "base/side_by_side.h"
 #include "extract/matcher.h"
 #include "extract/result_table.h"
 #include "extract/results_layout.h"
 #include "lexicon/lexicon_store.h"
+#include "pipeline/extraction.h"
 #include "platform/file_system.h"
 #include "results/recommended_view.h"
 #include "results/results_form.h"
@@ -28,20 +29,16 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
     extraction->article = form.Memo1->TextBytes();
     extraction->programFolder = folderOf(programPath);
     ResultTable& table = iKeyWordResultTable;
-    table.reset();
-    if (system) MatchKeyWords(*system, extraction->article, extraction->system.emplace());
-    if (user) MatchKeyWords(*user, extraction->article, extraction->user.emplace());
-    auto list = [&] {
-        const LexiconHits* reported[] = {system ? &*extraction->system : nullptr,
-                                         user ? &*extraction->user : nullptr};
-        ReportRankedKeyWords(reported, table);
-    };
     std::optional<PreparedView> prepared;
+    std::function<void(const ExtractedHits&)> view;
     if (recommendedViewRemembered()) {
-        runSideBySide(list, [&] { prepared = prepareRecommendedView(*extraction); });
-    } else {
-        list();
+        view = [&](const ExtractedHits& hits) {
+            prepared = prepareRecommendedView(*extraction, hits.characters);
+        };
     }
+    extractKeywords(extraction->article, {.system = system, .user = user}, table,
+                    system ? &extraction->system.emplace() : nullptr,
+                    user ? &extraction->user.emplace() : nullptr, view);
 
     const auto results = std::make_unique<TForm2>(&form);
     widgets::TStringGrid& grid = *results->StringGrid1;

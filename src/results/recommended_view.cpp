@@ -48,13 +48,16 @@ std::optional<IdfTable> loadChosenIdf() {
 void chooseIdfFile(const QString& path) { QSettings().setValue(kIdfKey, path); }
 
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
-                                                const StopWords& stopWords, const IdfTable& idf) {
+                                                const StopWords& stopWords, const IdfTable& idf,
+                                                const ArticleCharacters* characters) {
     const KeywordModel model{WordStatistics::builtIn(), idf, stopWords};
     return recommendKeywords(extraction.article, extraction.system ? &*extraction.system : nullptr,
-                             extraction.user ? &*extraction.user : nullptr, model);
+                             extraction.user ? &*extraction.user : nullptr, model, 0, true,
+                             characters);
 }
 
-PreparedView prepareRecommendedView(const ExtractionHits& extraction) {
+PreparedView prepareRecommendedView(const ExtractionHits& extraction,
+                                    const ArticleCharacters* characters) {
     PreparedView view;
     try {
         view.idf = loadChosenIdf();
@@ -66,8 +69,8 @@ PreparedView prepareRecommendedView(const ExtractionHits& extraction) {
                                   .userDataFolder = userDataFolder()})
                 .words;
         });
-        view.rows =
-            recommendedView(extraction, view.stopWords, view.idf ? *view.idf : IdfTable::builtIn());
+        view.rows = recommendedView(extraction, view.stopWords,
+                                    view.idf ? *view.idf : IdfTable::builtIn(), characters);
     } catch (...) {
         view.failure = std::current_exception();
     }

@@ -40,9 +40,11 @@ QString chosenIdfFile();
 void chooseIdfFile(const QString& path);
 
 // The recommended view of the extraction, with the built-in statistics.
+// The article's characters, when given, are those read beside the matching.
 std::vector<RecommendedKeyword> recommendedView(const ExtractionHits& extraction,
                                                 const StopWords& stopWords,
-                                                const IdfTable& idf = IdfTable::builtIn());
+                                                const IdfTable& idf = IdfTable::builtIn(),
+                                                const ArticleCharacters* characters = nullptr);
 
 // The recommended view made before its window opens, beside the extraction's own ranking: its
 // rows and what they were weighed by, or the error that stopped it, which the window reports
@@ -55,7 +57,8 @@ struct PreparedView {
 };
 // The view of the extraction with the user stop list beside the program (see userStopListPath)
 // and the IDF table chosen.
-PreparedView prepareRecommendedView(const ExtractionHits& extraction);
+PreparedView prepareRecommendedView(const ExtractionHits& extraction,
+                                    const ArticleCharacters* characters = nullptr);
 
 // Whether the results window opens in the recommended view: as the user left it last, kept in
 // the user's settings.
