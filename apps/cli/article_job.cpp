@@ -97,6 +97,37 @@ void collectKeywords(const ResultTable& table, const std::vector<RecommendedKeyw
     }
 }
 
+// The recommended view of an article, as the weight ranking writes it; table is made over.
+void writeRecommended(const ArticleWork& work, const std::string& name,
+                      const std::vector<RecommendedKeyword>& rows, ResultTable& table,
+                      std::ostream& out, std::ostream& messages) {
+    if (work.options.xlsx) {
+        exportWorkbook(work.options, recommendedGrid(rows), recommendedSheetTitle(),
+                       work.standardOutput, messages);
+    } else if (work.writer) {
+        table.reset();
+        for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
+        work.writer->file(out, name, table, rows);
+    }
+}
+
+// The extraction's ranked list of an article, its first --top rows, with the figures (by
+// text) when they were worked out.
+void writeRanked(const ArticleWork& work, const std::string& name, ResultTable& table,
+                 const std::vector<RecommendedKeyword>* figures, std::ostream& out,
+                 std::ostream& messages) {
+    const size_t top = work.options.top;
+    if (top != 0 && top < static_cast<size_t>(table.used)) table.used = static_cast<int32_t>(top);
+    if (work.options.xlsx) {
+        exportWorkbook(work.options, resultsGrid(table), resultsSheetTitle(), work.standardOutput,
+                       messages);
+    } else if (work.writer) {
+        work.writer->file(
+            out, name, table,
+            figures ? figuresOfTable(table, *figures) : std::vector<RecommendedKeyword>{});
+    }
+}
+
 }  // namespace
 
 KeywordModel ArticleWork::model() const {
@@ -161,26 +192,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
 
         if (weight) {
-            if (options.xlsx) {
-                exportWorkbook(options, recommendedGrid(rows), recommendedSheetTitle(),
-                               work.standardOutput, messages);
-            } else if (work.writer) {
-                table.reset();
-                for (const RecommendedKeyword& r : rows) table.append(r.keyword, r.count);
-                work.writer->file(out, task.name, table, rows);
-            }
+            writeRecommended(work, task.name, rows, table, out, messages);
         } else {
-            if (options.top != 0 && options.top < static_cast<size_t>(table.used)) {
-                table.used = static_cast<int32_t>(options.top);
-            }
-            if (options.xlsx) {
-                exportWorkbook(options, resultsGrid(table), resultsSheetTitle(),
-                               work.standardOutput, messages);
-            } else if (work.writer) {
-                work.writer->file(out, task.name, table,
-                                  figures ? figuresOfTable(table, allFigures)
-                                          : std::vector<RecommendedKeyword>{});
-            }
+            writeRanked(work, task.name, table, figures ? &allFigures : nullptr, out, messages);
         }
     } catch (...) {
         result.failure = std::current_exception();
