@@ -210,7 +210,8 @@ def parse_arguments(argv):
     where.add_argument("--local", metavar="N", type=int,
                        help="start a cluster of N worker processes on this machine instead")
     p.add_argument("--cli", default="lumrask-cli",
-                   help="lumrask-cli on the workers (default: the one on their PATH)")
+                   help="lumrask-cli on the workers, and on the client for the summary and the "
+                   "IDF table (default: the one on their PATH)")
     p.add_argument("--batch-size", type=int, default=100, metavar="N",
                    help="articles per batch (default 100)")
     p.add_argument("--retries", type=int, default=2, metavar="N",
