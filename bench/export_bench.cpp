@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "export/excel_server.h"
-#include "export/grid_export.h"
+#include "formats/xlsx/excel_server.h"
+#include "formats/xlsx/grid_export.h"
 #include "text/qt_strings.h"
 
 namespace {

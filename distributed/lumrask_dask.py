@@ -3,9 +3,10 @@
 
 The articles are split into batches; each batch runs `lumrask-cli` (installed on every worker)
 with `--format jsonl` and, for the summary and the IDF table, `--summary --format json`; the
-batches' results are taken once each, by their index, and merged into what one lumrask-cli run
-over the whole corpus writes: the articles' jsonl lines in their order, or the summary, and the
-IDF table of --make-idf.
+batches' results are taken once each, by their index, and put together into what one
+lumrask-cli run over the whole corpus writes: the articles' jsonl lines in their order, or the
+summary, and the IDF table of --make-idf, which `lumrask-cli --merge-summaries` makes, on the
+client, from the batches' summaries.
 
     distributed/lumrask_dask.py --scheduler tcp://HOST:8786 --summary corpus/
     /usr/bin/python3 distributed/lumrask_dask.py --local 2 -f jsonl --files-from list.txt
@@ -19,9 +20,7 @@ same on the workers (a shared file system).
 
 import argparse
 import fnmatch
-import json
 import logging
-import math
 import os
 import stat
 import subprocess
@@ -139,7 +138,7 @@ def check_options(cli, options, cwd, jobs, runs):
 
 def run_batch(cli, options, paths, cwd, jobs, runs):
     """Runs lumrask-cli on one batch of articles, on a worker. Returns its jsonl text, its
-    summary (parsed), its standard error and whether an article failed. A run that fails as
+    summary (as --summary --format json writes it), its standard error and whether an article failed. A run that fails as
     a whole (no program, a crash) raises, for Dask to retry."""
     result = {"jsonl": None, "summary": None, "stderr": "", "failed": False}
     for index, extra in enumerate(runs):
@@ -151,128 +150,51 @@ def run_batch(cli, options, paths, cwd, jobs, runs):
         result["failed"] |= done.returncode == 1
         if index == 0:  # the runs read the same articles and say the same of them
             result["stderr"] = done.stderr.decode("utf-8", "surrogateescape")
-        if "--summary" not in extra:
-            result["jsonl"] = done.stdout
-            continue
-        # As tuples, which travel to the client and merge there faster than dicts.
-        parsed = json.loads(done.stdout)
-        result["summary"] = (parsed["documents"], [
-            (k["keyword"], k["count"], k["standalone"], k["documents"], k["first"])
-            for k in parsed["keywords"]])
+        result["summary" if "--summary" in extra else "jsonl"] = done.stdout
     return result
 
 
 # ---- merging -----------------------------------------------------------------------------
 
 
-class Summary:
-    """The batches' summaries added up, taken in the batches' order: counts and document
-    frequencies add up, and a keyword's place in the order first seen is that of the first
-    batch that saw it."""
-
-    def __init__(self):
-        self.documents = 0
-        self.keywords = {}  # keyword -> [count, standalone, documents, (batch, first)]
-
-    def add(self, batch, summary):
-        """summary: (documents, [(keyword, count, standalone, documents, first)])."""
-        documents, rows = summary
-        self.documents += documents
-        keywords = self.keywords
-        for row in rows:
-            total = keywords.get(row[0])
-            if total is None:
-                keywords[row[0]] = [row[1], row[2], row[3], (batch, row[4])]
-            else:
-                total[0] += row[1]
-                total[1] += row[2]
-                total[2] += row[3]
-
-    def first_seen(self):
-        """(keyword, count, standalone, documents, first) in the order first seen."""
-        ordered = sorted(self.keywords.items(), key=lambda kv: kv[1][3])
-        return [(word, c, s, d, i) for i, (word, (c, s, d, _)) in enumerate(ordered)]
-
-
-def tsv_field(text):
-    return (text.replace("\\", "\\\\").replace("\t", "\\t").replace("\r", "\\r")
-            .replace("\n", "\\n"))
-
-
-def csv_field(text):
-    formula = text[:1] in ("=", "+", "-", "@", "\t", "\r") and text != ""
-    if not formula and not any(c in text for c in ",\"\r\n") and not text.startswith(" ") \
-            and not text.endswith(" "):
-        return text
-    return ("\"'" if formula else "\"") + text.replace("\"", "\"\"") + "\""
-
-
-def json_string(text):
-    """As lumrask-cli writes strings: JSON's escapes, and DEL, the C1 controls, U+2028 and
-    U+2029 as \\u escapes too."""
-    out = ["\""]
-    for c in text:
-        code = ord(c)
-        if c in "\"\\":
-            out.append("\\" + c)
-        elif c == "\n":
-            out.append("\\n")
-        elif c == "\r":
-            out.append("\\r")
-        elif c == "\t":
-            out.append("\\t")
-        elif code < 0x20 or 0x7F <= code <= 0x9F or code in (0x2028, 0x2029):
-            out.append(f"\\u{code:04x}")
-        else:
-            out.append(c)
-    out.append("\"")
-    return "".join(out)
-
-
-def summary_text(summary, fmt, top):
-    rows = sorted(summary.first_seen(), key=lambda r: -r[1])
-    if top:
-        rows = rows[:top]
-    if fmt == "csv":
-        return "\ufeff关键词,数量,独立,文档\r\n" + "".join(
-            f"{csv_field(w)},{c},{s},{d}\r\n" for w, c, s, d, _ in rows)
-    if fmt == "json":
-        body = ",\n".join(
-            f"  {{\"keyword\": {json_string(w)}, \"count\": {c}, \"standalone\": {s}, "
-            f"\"documents\": {d}, \"first\": {i}}}" for w, c, s, d, i in rows)
-        return (f"{{\"documents\": {summary.documents}, \"keywords\": [" +
-                (f"\n{body}\n]}}\n" if rows else "]}\n"))
-    return "".join(f"{tsv_field(w)}\t{c}\t{s}\t{d}\n" for w, c, s, d, _ in rows)
-
-
-def idf_text(summary):
-    """jieba's idf.txt: "word idf", idf = ln(N / df), in most articles first."""
-    rows = sorted(summary.first_seen(), key=lambda r: -r[3])
-    return "".join(f"{w} {math.log(summary.documents / d):.12g}\n" for w, _, _, d, _ in rows)
-
-
-def write_whole(path, text):
-    """Writes beside path and moves the file into place once it is whole, with the permissions
-    of the file it replaces, else those the umask leaves of rw-rw-rw-, as lumrask-cli does."""
-    folder = os.path.dirname(path) or "."
-    try:
-        mode = os.stat(path).st_mode & 0o7777
-    except FileNotFoundError:
-        mask = os.umask(0)
-        os.umask(mask)
-        mode = 0o666 & ~mask
-    try:
-        fd, temporary = tempfile.mkstemp(prefix=".lumrask-idf-", dir=folder)
-    except OSError as e:
-        raise Failure(f"Cannot write file {path}: {e.strerror}") from e
-    try:
-        with os.fdopen(fd, "wb") as f:
-            os.fchmod(f.fileno(), mode)
-            f.write(text.encode("utf-8"))
-        os.replace(temporary, path)
-    except OSError as e:
-        os.unlink(temporary)
-        raise Failure(f"Cannot write file {path}: {e.strerror}") from e
+def merge_summaries(args, summaries, jsonl, out, err):
+    """The summary and the IDF table of the batches' summaries, taken in the batches' order, as
+    lumrask-cli --merge-summaries writes them: what one run over the whole corpus writes.
+    Returns whether it failed."""
+    options = []
+    if args.summary:
+        options += ["--format", args.format or "tsv"] + (["--top", str(args.top)] if args.top else [])
+    elif jsonl:
+        # The articles' results went out already; asking for a table too (not written) keeps
+        # the merge from the line of what the IDF table holds, as one run leaves it out.
+        options += ["--format", "tsv"]
+    if args.make_idf:
+        # lumrask_dask writes a file: "-" names one here.
+        options += ["--make-idf", os.path.join(".", args.make_idf) if args.make_idf == "-"
+                    else args.make_idf] + (["--force"] if args.force else [])
+    with tempfile.TemporaryDirectory(prefix="lumrask-dask-") as folder:
+        parts = []
+        for index, summary in enumerate(summaries):
+            parts.append(os.path.join(folder, f"{index}.json"))
+            with open(parts[-1], "wb") as f:
+                f.write(summary)
+        try:
+            done = subprocess.run([args.cli, "--merge-summaries", *options, "--", *parts],
+                                  stdin=subprocess.DEVNULL, capture_output=True)
+        except OSError as e:
+            raise Failure(f"cannot run {args.cli}: {e.strerror}") from e
+    if done.returncode not in (0, 1):
+        line = first_line(done.stderr)
+        raise Failure(f"{args.cli} exited with status {done.returncode}" +
+                      (f": {line}" if line else ""))
+    if args.summary:
+        out.buffer.write(done.stdout)
+        out.flush()
+    # Its messages are lumrask_dask's own.
+    for line in done.stderr.decode("utf-8", "surrogateescape").splitlines(keepends=True):
+        err.write(line.replace("lumrask-cli: ", f"{PROGRAM}: ", 1)
+                  if line.startswith("lumrask-cli: ") else line)
+    return done.returncode == 1
 
 
 # ---- the client --------------------------------------------------------------------------
@@ -288,7 +210,8 @@ def parse_arguments(argv):
     where.add_argument("--local", metavar="N", type=int,
                        help="start a cluster of N worker processes on this machine instead")
     p.add_argument("--cli", default="lumrask-cli",
-                   help="lumrask-cli on the workers (default: the one on their PATH)")
+                   help="lumrask-cli on the workers, and on the client for the summary and the "
+                   "IDF table (default: the one on their PATH)")
     p.add_argument("--batch-size", type=int, default=100, metavar="N",
                    help="articles per batch (default 100)")
     p.add_argument("--retries", type=int, default=2, metavar="N",
@@ -401,7 +324,7 @@ def run(args, client, out, err):
                for i, batch in enumerate(batches)]
     failed = False
     shown = set()  # the lexicons' warnings come from every batch: each line once
-    summary = Summary()
+    summaries = []
     # Taken in order, each batch once: its results are written as soon as it and all before
     # it are done, and a batch run twice (retried) counts once.
     for index, future in enumerate(futures):
@@ -425,19 +348,9 @@ def run(args, client, out, err):
             out.buffer.write(result["jsonl"])
             out.flush()
         if summarise:
-            summary.add(index, result["summary"])
-    if args.summary:
-        out.buffer.write(summary_text(summary, args.format or "tsv", args.top).encode("utf-8"))
-        out.flush()
-    if args.make_idf:
-        if summary.documents == 0:
-            raise Failure(f"No article was read: the IDF table {args.make_idf} is not written")
-        write_whole(args.make_idf, idf_text(summary))
-        if not jsonl and not args.summary:  # alone, a word of what went into it
-            documents, words = summary.documents, len(summary.keywords)
-            err.write(f"{PROGRAM}: {documents} article{'' if documents == 1 else 's'} read, "
-                      f"{words} word{'' if words == 1 else 's'} in the IDF table "
-                      f"{args.make_idf}\n")
+            summaries.append(result["summary"])
+    if summarise:
+        failed |= merge_summaries(args, summaries, jsonl, out, err)
     return 1 if failed else 0
 
 

@@ -92,6 +92,10 @@ void throwNoArticleForIdf(const std::string& path) {
     throw Error("No article was read: the IDF table " + path + " is not written");
 }
 
+void throwNotASummary(const std::string& name, const std::string& reason) {
+    throw Error(name + ": not a summary of --summary --format json: " + reason);
+}
+
 void throwAutomationCallError(const std::string& reason, const std::string& call) {
     throw Error(reason + ": " + call);
 }

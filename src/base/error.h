@@ -56,6 +56,9 @@ Error withReasonInMessage(const Error& error);
                                      const std::vector<std::string>& globs);
 // A corpus of no article, whose IDF table would say nothing.
 [[noreturn]] void throwNoArticleForIdf(const std::string& path);
+// A partial summary (name: a path or "standard input") that --summary --format json did not
+// write; reason says what is wrong in it.
+[[noreturn]] void throwNotASummary(const std::string& name, const std::string& reason);
 
 // The spreadsheet export. An automation call that failed: the reason as the operating system
 // words it ("Unknown name", "Type mismatch", ...) and the call, as "Range.Font".

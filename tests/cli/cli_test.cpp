@@ -24,40 +24,13 @@
 #include "base/error.h"
 #include "base/side_by_side.h"
 #include "cli_app.h"
+#include "cli_fixture.h"
 #include "platform/version.h"
 #include "process_support.h"
 #include "support/temp_dir_test.h"
 
 namespace lumrask::cli {
 namespace {
-
-// GBK and UTF-8 forms of the words used here.
-const std::string kBeijingGbk = "\xB1\xB1\xBE\xA9";       // 北京
-const std::string kBeijing = "\xE5\x8C\x97\xE4\xBA\xAC";  // 北京
-const std::string kTianGbk = "\xCC\xEC";                  // 天
-const std::string kTian = "\xE5\xA4\xA9";                 // 天
-
-class Cli : public testing_support::TempDirTest {
-  protected:
-    int run(std::vector<std::string> args, const std::string& input = "") {
-        out_.str("");
-        err_.str("");
-        const CliEnvironment env{(dir_ / "lumrask-cli").string(),
-                                 [this](LexiconList& list) { list.loadFromText(systemLexicon_); },
-                                 [&input] { return input; },
-                                 out_,
-                                 err_,
-                                 userData_};
-        return runCli(args, env);
-    }
-
-    std::string out() const { return out_.str(); }
-    std::string err() const { return err_.str(); }
-
-    std::string systemLexicon_ = "ab\r\n" + kBeijingGbk + "\r\nb\r\n";
-    std::string userData_;  // the per-user data folder
-    std::ostringstream out_, err_;
-};
 
 TEST_F(Cli, RanksTheHitsOfBothLexiconsAsTsv) {
     write("lumrask.KeyWords", "b\r\nzz\r\n" + kTianGbk + "\r\n");  // the default user lexicon
@@ -875,19 +848,6 @@ TEST_F(Cli, WritesJsonLines) {
                          y + "\", \"total\": 0, \"keywords\": []}\n");
 }
 
-// The corpus of the summary and IDF tests: b in both lexicons, 天 in the user one.
-class CliCorpus : public Cli {
-  protected:
-    void SetUp() override {
-        Cli::SetUp();
-        write("lumrask.KeyWords", "b\r\n" + kTianGbk + "\r\n");
-        first_ = write("1.txt", kBeijing + "abab" + kTian + "\n" + kBeijing + "b");
-        second_ = write("2.txt", kTian + kTian + "ab");
-        empty_ = write("3.txt", "");
-    }
-    std::string first_, second_, empty_;
-};
-
 TEST_F(CliCorpus, SumsUpTheKeywordsOfTheArticles) {
     struct Case {
         std::vector<std::string> options;
@@ -1009,7 +969,6 @@ TEST_F(CliCorpus, TheIdfTableAloneUnlessTheResultsAreAskedFor) {
     }
 }
 
-// With no article read the table would say nothing: an existing one is kept, --force or not.
 TEST_F(CliCorpus, NoArticleReadMakesNoIdfTable) {
     const std::string idf = write("idf.txt", "b 0\n");
     std::filesystem::create_directories(dir_ / "empty");

@@ -1,7 +1,7 @@
 // Our own "Excel.Application": what it refuses, where its workbooks go, and what a workbook
 // holds when read back by openpyxl.
 
-#include "export/excel_server.h"
+#include "formats/xlsx/excel_server.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "export/grid_export.h"
+#include "formats/xlsx/grid_export.h"
 #include "support/temp_dir_test.h"
 #include "text/qt_strings.h"
 

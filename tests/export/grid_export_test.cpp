@@ -1,7 +1,7 @@
 // ExportGridToExcel against a recording "Excel.Application": every call and every release, in
 // order.
 
-#include "export/grid_export.h"
+#include "formats/xlsx/grid_export.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "export/automation.h"
+#include "formats/xlsx/automation.h"
 #include "text/gbk.h"
 #include "text/qt_strings.h"
 

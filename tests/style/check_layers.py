@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 """Checks that every #include of the sources follows the layers, one way only:
 
-    core (base <- platform <- simd <- text <- index <- lexicon <- extract <- keywords) <- export <- widgets <- results <- app
+    core (src/: base <- platform <- simd <- text <- index <- lexicon <- extract <- keywords
+          <- pipeline) <- src/formats <- the programs (apps/)
 
-and the command-line tool (cli/) stands on the core and the export only. A folder that is not
-listed here is an error too, so that a new one is given its place.
+where the desktop program is apps/desktop/ (widgets <- results <- app, included as "widgets/...",
+"results/...", "app/...") and the command-line tool apps/cli/ stands on src/ alone. A folder that
+is not listed here is an error too, so that a new one is given its place.
 
     check_layers.py SOURCE_DIR
 """
@@ -23,24 +25,25 @@ ALLOWED = {
     "src/lexicon": {"base", "platform", "simd", "text", "index", "lexicon"},
     "src/extract": {"base", "platform", "simd", "text", "index", "lexicon", "extract"},
     "src/keywords": CORE,
-    "src/export": CORE | {"export"},
-    "src/widgets": CORE | {"export", "widgets"},
-    "src/results": CORE | {"export", "widgets", "results"},
-    "src/app": CORE | {"export", "widgets", "results", "app"},
-    "cli": CORE | {"export"},
+    "src/pipeline": CORE | {"pipeline"},
+    "src/formats": CORE | {"pipeline", "formats"},
+    "apps/desktop/widgets": CORE | {"pipeline", "formats", "widgets"},
+    "apps/desktop/results": CORE | {"pipeline", "formats", "widgets", "results"},
+    "apps/desktop/app": CORE | {"pipeline", "formats", "widgets", "results", "app"},
+    "apps/cli": CORE | {"pipeline", "formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
 def folder_of(rel):
     parts = rel.split("/")
-    return "/".join(parts[:2]) if parts[0] == "src" else parts[0]
+    return "/".join(parts[:3] if parts[:2] == ["apps", "desktop"] else parts[:2])
 
 
 def main():
     root = sys.argv[1]
     faults = []
-    for top in ("src", "cli"):
+    for top in ("src", "apps"):
         for dirpath, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if not name.endswith((".h", ".cpp", ".in")):
