@@ -171,6 +171,142 @@ int mergeSummaries(const CliOptions& options, const CliEnvironment& env) {
     return writeCorpusTables(options, env, summary, writesResults(options)) ? 0 : 1;
 }
 
+// The lexicons, stop words, IDF table and list of articles the options ask for, loaded before
+// any article is read.
+struct Inputs {
+    LexiconList systemList;
+    LexiconList userList;
+    StopWords stopWords;  // only the weight ranking takes out stop words
+    std::optional<IdfTable> idf;
+    std::istringstream fileList;  // the list of --files-from, read whole first
+    bool userLexiconFailed = false;
+};
+
+// False when an input without which nothing can be done could not be read, said on standard
+// error. A user lexicon that cannot be read is said too, and the work goes on without it.
+bool loadInputs(const CliOptions& options, const CliEnvironment& env, Inputs& in) {
+    try {
+        if (options.lexicon != LexiconChoice::User) env.loadSystemLexicon(in.systemList);
+    } catch (...) {
+        report(env.err, "the built-in lexicon", std::current_exception());
+        return false;
+    }
+    if (options.lexicon != LexiconChoice::System) {
+        in.userLexiconFailed = !loadUserLexicon(options, env, in.userList);
+    }
+    try {
+        if (options.rank == Ranking::Weight) in.stopWords = stopWordsOf(options, env);
+        if (options.idf) in.idf = IdfTable::loadFile(*options.idf, FileOrigin::Named);
+        // Read whole first, so that a list that cannot be read (a folder, a read error midway)
+        // fails as such rather than as a shorter list.
+        if (options.filesFrom) {
+            in.fileList.str(*options.filesFrom == "-"
+                                ? env.readStandardInput()
+                                : readWholeFile(*options.filesFrom, FileOrigin::Named));
+        }
+    } catch (const Error& e) {
+        report(env.err, e);
+        return false;
+    }
+    return true;
+}
+
+// How many articles are worked on at once: one article on all cores, in pieces when it is
+// long; else an article per core, or the jobs asked for, but no more than there are articles.
+// The first articles are taken ahead to see; a request lowered is said on standard error.
+size_t jobsFor(const CliOptions& options, bool oneArticle, CorpusInput& input,
+               std::deque<CorpusItem>& ahead, std::ostream& err) {
+    const size_t cores = coresForThisProcess();
+    const size_t most =
+        oneArticle ? 1 : std::min(options.jobs != 0 ? options.jobs : cores, kJobsPerCore * cores);
+    while (ahead.size() < most) {
+        std::optional<CorpusItem> item = input.next();
+        if (!item) break;
+        ahead.push_back(std::move(*item));
+    }
+    const size_t jobs = std::max<size_t>(1, ahead.size());
+    if (!oneArticle && options.jobs > jobs && !ahead.empty()) {
+        err << kProgram << ": --jobs " << options.jobs << " lowered to " << jobs << " (";
+        if (ahead.size() < most) {
+            err << ahead.size() << (ahead.size() == 1 ? " article)\n" : " articles)\n");
+        } else {
+            err << kJobsPerCore << " for each of the " << cores << " cores)\n";
+        }
+    }
+    return jobs;
+}
+
+// The articles of the corpus worked on `jobs` at once and delivered in their order: each one's
+// results written as soon as it and those before it are done, its keywords added to summary.
+class ArticleRun {
+  public:
+    ArticleRun(const CliEnvironment& env, const ArticleWork& work, CorpusInput& input,
+               std::deque<CorpusItem>& ahead)
+        : env_(env), work_(work), input_(input), ahead_(ahead) {}
+
+    // False when the results could not be written.
+    bool run(size_t jobs) {
+        runInOrder<ArticleTask, ArticleResult>(
+            jobs, 4 * jobs, [this] { return next(); },
+            [this](ArticleTask& task) { return workOnArticle(work_, task); },
+            [this](ArticleResult& result) { return deliver(result); });
+        return !writeFailed_;
+    }
+    bool anyWritten() const { return anyWritten_; }
+    bool anyFailed() const { return failed_; }
+    const CorpusSummary& summary() const { return summary_; }
+
+  private:
+    std::optional<ArticleTask> next() {
+        std::optional<CorpusItem> item;
+        if (ahead_.empty()) {
+            item = input_.next();
+        } else {
+            item = std::move(ahead_.front());
+            ahead_.pop_front();
+        }
+        if (!item) return std::nullopt;
+        const bool standardInput = item->name == "-" && !item->failure;
+        ArticleTask task{std::move(item->name), item->origin, std::nullopt, item->failure};
+        if (standardInput) {
+            try {
+                task.bytes = env_.readStandardInput();
+            } catch (...) {
+                task.failure = std::current_exception();
+            }
+        }
+        return task;
+    }
+
+    bool deliver(ArticleResult& result) {
+        env_.err << result.messages;
+        if (result.failure) {
+            report(env_.err, result.shown, result.failure);
+            failed_ = true;
+            return true;
+        }
+        const CliOptions& options = work_.options;
+        if (options.summary || options.makeIdf) summary_.addDocument(result.keywords);
+        if (!work_.writer) return true;
+        const bool first = !anyWritten_;
+        anyWritten_ = true;
+        if (writeOut(env_, [&] { env_.out << work_.writer->before(first) << result.output; })) {
+            return true;
+        }
+        writeFailed_ = true;
+        return false;
+    }
+
+    const CliEnvironment& env_;
+    const ArticleWork& work_;
+    CorpusInput& input_;
+    std::deque<CorpusItem>& ahead_;
+    CorpusSummary summary_;
+    bool anyWritten_ = false;
+    bool failed_ = false;
+    bool writeFailed_ = false;
+};
+
 }  // namespace
 
 int runCli(std::span<const std::string> args, const CliEnvironment& env) {
@@ -201,133 +337,33 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     if (!mayWriteOutputs(options, env)) return 1;
     if (options.mergeSummaries) return mergeSummaries(options, env);
 
-    bool failed = false;
-    LexiconList systemList;
-    LexiconList userList;
-    try {
-        if (options.lexicon != LexiconChoice::User) env.loadSystemLexicon(systemList);
-    } catch (...) {
-        report(env.err, "the built-in lexicon", std::current_exception());
-        return 1;
-    }
-    if (options.lexicon != LexiconChoice::System) {
-        failed |= !loadUserLexicon(options, env, userList);
-    }
-
-    // Only the weight ranking takes out stop words.
-    StopWords stopWords;
-    std::optional<IdfTable> idf;
-    try {
-        if (options.rank == Ranking::Weight) stopWords = stopWordsOf(options, env);
-        if (options.idf) idf = IdfTable::loadFile(*options.idf, FileOrigin::Named);
-    } catch (const Error& e) {
-        report(env.err, e);
-        return 1;
-    }
-
-    // The list of --files-from, read whole first, so that one that cannot be read (a folder, a
-    // read error midway) fails as such rather than as a shorter list.
-    std::istringstream fileList;
-    std::istream* list = nullptr;
-    try {
-        if (options.filesFrom) {
-            fileList.str(*options.filesFrom == "-"
-                             ? env.readStandardInput()
-                             : readWholeFile(*options.filesFrom, FileOrigin::Named));
-            list = &fileList;
-        }
-    } catch (const Error& e) {
-        report(env.err, e);
-        return 1;
-    }
-
+    Inputs in;
+    if (!loadInputs(options, env, in)) return 1;
     std::unique_ptr<ResultWriter> writer;
     if (writesResults(options) && !options.summary) {
         writer = formatOf(options.format).results(!oneArticle, options.rank == Ranking::Weight);
     }
-
-    // One article on all cores, in pieces when it is long; else an article per core, or the
-    // jobs asked for, but no more than there are articles: the first are taken ahead to see.
-    CorpusInput input(options.files, options.include, list, options.nulSeparated);
-    const size_t cores = coresForThisProcess();
-    const size_t most =
-        oneArticle ? 1 : std::min(options.jobs != 0 ? options.jobs : cores, kJobsPerCore * cores);
+    CorpusInput input(options.files, options.include, options.filesFrom ? &in.fileList : nullptr,
+                      options.nulSeparated);
     std::deque<CorpusItem> ahead;
-    while (ahead.size() < most) {
-        std::optional<CorpusItem> item = input.next();
-        if (!item) break;
-        ahead.push_back(std::move(*item));
-    }
-    const size_t jobs = std::max<size_t>(1, ahead.size());
-    if (!oneArticle && options.jobs > jobs && !ahead.empty()) {
-        env.err << kProgram << ": --jobs " << options.jobs << " lowered to " << jobs << " (";
-        if (ahead.size() < most) {
-            env.err << ahead.size() << (ahead.size() == 1 ? " article)\n" : " articles)\n");
-        } else {
-            env.err << kJobsPerCore << " for each of the " << cores << " cores)\n";
-        }
-    }
+    const size_t jobs = jobsFor(options, oneArticle, input, ahead, env.err);
     const ArticleWork work{
         .options = options,
-        .system = options.lexicon != LexiconChoice::User ? &systemList : nullptr,
-        .user = options.lexicon != LexiconChoice::System ? &userList : nullptr,
-        .idf = idf ? &*idf : nullptr,
-        .stopWords = stopWords,
+        .system = options.lexicon != LexiconChoice::User ? &in.systemList : nullptr,
+        .user = options.lexicon != LexiconChoice::System ? &in.userList : nullptr,
+        .idf = in.idf ? &*in.idf : nullptr,
+        .stopWords = in.stopWords,
         .writer = writer.get(),
         .standardOutput = &env.out,
         .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
     };
 
-    // Each file's results go out as soon as they and those before them are done.
     if (writer && !writeOut(env, [&] { writer->begin(env.out); })) return 1;
-
-    CorpusSummary summary;
-    bool anyWritten = false;
-    bool writeFailed = false;
-    const auto next = [&]() -> std::optional<ArticleTask> {
-        std::optional<CorpusItem> item;
-        if (ahead.empty()) {
-            item = input.next();
-        } else {
-            item = std::move(ahead.front());
-            ahead.pop_front();
-        }
-        if (!item) return std::nullopt;
-        const bool standardInput = item->name == "-" && !item->failure;
-        ArticleTask task{std::move(item->name), item->origin, std::nullopt, item->failure};
-        if (standardInput) {
-            try {
-                task.bytes = env.readStandardInput();
-            } catch (...) {
-                task.failure = std::current_exception();
-            }
-        }
-        return task;
-    };
-    const auto deliver = [&](ArticleResult& result) {
-        env.err << result.messages;
-        if (result.failure) {
-            report(env.err, result.shown, result.failure);
-            failed = true;
-            return true;
-        }
-        if (options.summary || options.makeIdf) summary.addDocument(result.keywords);
-        if (!writer) return true;
-        const bool first = !anyWritten;
-        anyWritten = true;
-        if (writeOut(env, [&] { env.out << writer->before(first) << result.output; })) {
-            return true;
-        }
-        writeFailed = true;
-        return false;
-    };
-    runInOrder<ArticleTask, ArticleResult>(
-        jobs, 4 * jobs, next, [&work](ArticleTask& task) { return workOnArticle(work, task); },
-        deliver);
-    if (writeFailed) return 1;
-    if (writer && !writeOut(env, [&] { writer->end(env.out, anyWritten); })) return 1;
-    if (!writeCorpusTables(options, env, summary, options.summary)) return 1;
-    return failed ? 1 : 0;
+    ArticleRun articles(env, work, input, ahead);
+    if (!articles.run(jobs)) return 1;
+    if (writer && !writeOut(env, [&] { writer->end(env.out, articles.anyWritten()); })) return 1;
+    if (!writeCorpusTables(options, env, articles.summary(), options.summary)) return 1;
+    return in.userLexiconFailed || articles.anyFailed() ? 1 : 0;
 }
 
 }  // namespace lumrask::cli
