@@ -206,11 +206,68 @@ size_t parseCount(const std::string& v, const char* what, size_t most = SIZE_MAX
     return n;
 }
 
+// Gives the option the value the command line gave it.
+void setValue(CliOptions& options, const ValueOption* option, const std::string& value) {
+    if (option == &kLexicon) options.lexicon = parseLexicon(value);
+    if (option == &kFormat) {
+        options.format = parseFormat(value);
+        options.formatGiven = true;
+    }
+    if (option == &kEncoding) options.encoding = parseEncoding(value);
+    if (option == &kUserLexicon) options.userLexicon = value;
+    if (option == &kXlsx) options.xlsx = value;
+    if (option == &kRank) options.rank = parseRanking(value);
+    if (option == &kStopList) options.stopList = value;
+    if (option == &kTop) options.top = parseCount(value, "keywords");
+    if (option == &kInclude) options.include.push_back(value);
+    if (option == &kFilesFrom) options.filesFrom = value;
+    if (option == &kJobs) options.jobs = parseCount(value, "jobs", kMostJobs);
+    if (option == &kMakeIdf) options.makeIdf = value;
+    if (option == &kIdf) options.idf = value;
+}
+
 }  // namespace
 
 bool writesResults(const CliOptions& options) {
     return !options.xlsx && (!options.makeIdf || options.formatGiven || options.summary);
 }
+
+namespace {
+
+// Fills in the defaults and refuses the options that do not go together.
+void completeAndCheck(CliOptions& options) {
+    if (options.mergeSummaries) checkMergeOptions(options);
+    if (options.files.empty() && !options.filesFrom && !options.mergeSummaries) {
+        options.files.push_back("-");
+    }
+    if (options.include.empty()) options.include.push_back("*.txt");
+    if (options.xlsx &&
+        (options.files.size() > 1 || options.filesFrom || options.summary || options.makeIdf)) {
+        throw UsageError("option '--xlsx' takes the results of one FILE");
+    }
+    if (options.nulSeparated && !options.filesFrom) {
+        throw UsageError("option '--null' needs '--files-from'");
+    }
+    if (options.summary && options.rank == Ranking::Weight) {
+        throw UsageError("options '--summary' and '--rank weight' exclude each other");
+    }
+    if (options.summary && options.format == OutputFormat::Jsonl) {
+        throw UsageError("option '--summary' writes tsv, csv or json, one table");
+    }
+    if (options.force && !options.xlsx && !options.makeIdf) {
+        throw UsageError("option '--force' needs '--xlsx' or '--make-idf'");
+    }
+    if (options.makeIdf == "-" && writesResults(options)) {
+        throw UsageError(std::string("options '") + (options.summary ? "--summary" : "--format") +
+                         "' and '--make-idf -' both write to standard output");
+    }
+    if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");
+    if (options.stopList && options.noStopList) {
+        throw UsageError("options '--stop-list' and '--no-stop-list' exclude each other");
+    }
+}
+
+}  // namespace
 
 CliOptions parseCliOptions(std::span<const std::string> args) {
     CliOptions options;
@@ -255,52 +312,9 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
             }
             value = args[++i];
         }
-        if (option == &kLexicon) options.lexicon = parseLexicon(*value);
-        if (option == &kFormat) {
-            options.format = parseFormat(*value);
-            options.formatGiven = true;
-        }
-        if (option == &kEncoding) options.encoding = parseEncoding(*value);
-        if (option == &kUserLexicon) options.userLexicon = *value;
-        if (option == &kXlsx) options.xlsx = *value;
-        if (option == &kRank) options.rank = parseRanking(*value);
-        if (option == &kStopList) options.stopList = *value;
-        if (option == &kTop) options.top = parseCount(*value, "keywords");
-        if (option == &kInclude) options.include.push_back(*value);
-        if (option == &kFilesFrom) options.filesFrom = *value;
-        if (option == &kJobs) options.jobs = parseCount(*value, "jobs", kMostJobs);
-        if (option == &kMakeIdf) options.makeIdf = *value;
-        if (option == &kIdf) options.idf = *value;
+        setValue(options, option, *value);
     }
-    if (options.mergeSummaries) checkMergeOptions(options);
-    if (options.files.empty() && !options.filesFrom && !options.mergeSummaries) {
-        options.files.push_back("-");
-    }
-    if (options.include.empty()) options.include.push_back("*.txt");
-    if (options.xlsx &&
-        (options.files.size() > 1 || options.filesFrom || options.summary || options.makeIdf)) {
-        throw UsageError("option '--xlsx' takes the results of one FILE");
-    }
-    if (options.nulSeparated && !options.filesFrom) {
-        throw UsageError("option '--null' needs '--files-from'");
-    }
-    if (options.summary && options.rank == Ranking::Weight) {
-        throw UsageError("options '--summary' and '--rank weight' exclude each other");
-    }
-    if (options.summary && options.format == OutputFormat::Jsonl) {
-        throw UsageError("option '--summary' writes tsv, csv or json, one table");
-    }
-    if (options.force && !options.xlsx && !options.makeIdf) {
-        throw UsageError("option '--force' needs '--xlsx' or '--make-idf'");
-    }
-    if (options.makeIdf == "-" && writesResults(options)) {
-        throw UsageError(std::string("options '") + (options.summary ? "--summary" : "--format") +
-                         "' and '--make-idf -' both write to standard output");
-    }
-    if (options.truncate && !options.xlsx) throw UsageError("option '--truncate' needs '--xlsx'");
-    if (options.stopList && options.noStopList) {
-        throw UsageError("options '--stop-list' and '--no-stop-list' exclude each other");
-    }
+    completeAndCheck(options);
     return options;
 }
 

@@ -12,6 +12,25 @@
 
 namespace lumrask::cli {
 
+// Whatever happens, the workers are stopped before the queues they take from go.
+template <typename Task>
+struct StopWorkers {
+    std::mutex& mutex;
+    bool& stopping;
+    std::deque<std::pair<size_t, Task>>& queue;
+    std::condition_variable& taskReady;
+    std::vector<std::jthread>& workers;
+    ~StopWorkers() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+            queue.clear();
+        }
+        taskReady.notify_all();
+        workers.clear();
+    }
+};
+
 // Works on the tasks that next() hands out, on `jobs` threads, and hands each result to deliver
 // on the calling thread in the order of the tasks, as soon as it and all before it are done. At
 // most `window` tasks are taken ahead of the one delivered next, so that the memory needed does
@@ -40,23 +59,7 @@ void runInOrder(size_t jobs, size_t window, Next&& next, Work&& work, Deliver&& 
     bool stopping = false;
 
     std::vector<std::jthread> workers;
-    // Whatever happens, the workers are stopped before the queues go.
-    struct Stop {
-        std::mutex& mutex;
-        bool& stopping;
-        std::deque<std::pair<size_t, Task>>& queue;
-        std::condition_variable& taskReady;
-        std::vector<std::jthread>& workers;
-        ~Stop() {
-            {
-                std::lock_guard lock(mutex);
-                stopping = true;
-                queue.clear();
-            }
-            taskReady.notify_all();
-            workers.clear();
-        }
-    } stop{mutex, stopping, queue, taskReady, workers};
+    const StopWorkers<Task> stop{mutex, stopping, queue, taskReady, workers};
     workers.reserve(jobs);
     for (size_t i = 0; i < jobs; ++i) {
         try {
