@@ -6,8 +6,10 @@ namespace lumrask {
 
 namespace {
 
-QString plainText(std::string_view bytes, const TextReading& reading) {
-    return reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes) : decodeUnicode(bytes, reading);
+std::u16string plainText(std::string_view bytes, const TextReading& reading) {
+    return (reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes)
+                                                  : decodeUnicode(bytes, reading))
+        .toStdU16String();
 }
 
 std::string plainGbk(std::string bytes, const TextReading& reading) {
@@ -39,7 +41,7 @@ std::string articleForMatching(ArticleFile&& file) {
     return file.reader->toGbk(std::move(file.bytes), file.reading);
 }
 
-QString articleText(const ArticleFile& file) {
+std::u16string articleText(const ArticleFile& file) {
     return file.reader->toText(file.bytes, file.reading);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +17,8 @@ struct ArticleReader {
     TextReading (*detect)(std::string_view bytes, EncodingChoice choice);
     // The article as the matcher takes it (GBK, CR LF), made in the buffer given.
     std::string (*toGbk)(std::string bytes, const TextReading& reading);
-    // The article as the editor shows it, every character as it is.
-    QString (*toText)(std::string_view bytes, const TextReading& reading);
+    // The article as the editor shows it, every character as it is (UTF-16).
+    std::u16string (*toText)(std::string_view bytes, const TextReading& reading);
 };
 
 // The readers, in the order they are asked; the last, plain text, reads every file.
@@ -38,7 +37,7 @@ ArticleFile takeArticle(std::string_view fileName, std::string bytes, EncodingCh
 
 // The article for the matcher; the file's bytes are its buffer.
 std::string articleForMatching(ArticleFile&& file);
-// The article for the editor.
-QString articleText(const ArticleFile& file);
+// The article for the editor, UTF-16.
+std::u16string articleText(const ArticleFile& file);
 
 }  // namespace lumrask

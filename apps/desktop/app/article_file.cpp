@@ -19,7 +19,8 @@ QString readArticleFile(const std::string& path, uint64_t maxBytes) {
     }
     std::string bytes = readWholeFile(path);
     if (bytes.size() > maxBytes) throwArticleTooLarge(path, bytes.size(), maxBytes);
-    return articleText(takeArticle(path, std::move(bytes), EncodingChoice::Auto));
+    return QString::fromStdU16String(
+        articleText(takeArticle(path, std::move(bytes), EncodingChoice::Auto)));
 }
 
 }  // namespace lumrask
