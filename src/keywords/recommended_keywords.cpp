@@ -185,12 +185,16 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   bool sideBySide, const ArticleCharacters* given) {
     Workspace& ws = tWorkspace;
     const Findings f =
-        analyse(article, system, user, model.statistics, sideBySide, given, ws.analysis);
+        analyse(article, system, user, model.statistics, sideBySide, given, ws.analysis, &model);
     const RowPieces pieces = rowPiecesOf(f, sideBySide);
-    ws.rows.resize(pieces.keyRows + f.latinFrom.back());
+    const size_t newRows = pieces.keyRows + f.latinFrom.back();
+    ws.rows.resize(newRows + f.newCount);
     makeRows(f, model, pieces, ws);
     dropLatinKeywords(pieces, ws);
-    return rankedView(pieces.count(), top, sideBySide, ws);
+    // The new terms' rows come last, in a piece of their own: a few, quickly made.
+    if (ws.ranked.size() < pieces.count() + 1) ws.ranked.resize(pieces.count() + 1);
+    figureNewTerms(f, f.characters, newRows, ws.rows, ws.ranked[pieces.count()]);
+    return rankedView(pieces.count() + 1, top, sideBySide, ws);
 }
 
 }  // namespace lumrask

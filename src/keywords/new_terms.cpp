@@ -1,0 +1,329 @@
+// New terms: the words an article makes of its own. A technical text names its subjects with
+// compounds no general lexicon holds (守护进程, 套接字, 色彩空间); segmented by the lexicon
+// alone they fall into pieces (守护 进程, 套 接字), and the pieces, not the subject, rank.
+//
+// How a string is told to be a word, as the well-known new-word discovery methods tell it:
+//
+// - It recurs: at least kLeastCount(length) times (three for two characters, which meet by
+//   chance more often, two for longer ones).
+// - Its parts hold together: for every split into a left and a right part, the string occurs
+//   far more often than the parts would meet by chance, log(c(w) n / (c(a) c(b))) at least
+//   kLeastCohesion (counts in the article, n its Chinese characters). A fragment across two
+//   words (的进) fails: one of its parts is everywhere.
+// - Its boundaries are free: the characters seen left of it, and those right of it, vary,
+//   their entropy at least kLeastFreedom (an end of a run of Chinese characters counts as a
+//   character of its own each time). A piece of a longer term (守护进) fails: it is always
+//   followed by the same character.
+// - It is no stop word and neither begins nor ends in one (使用守护进程, 的日志消息; see
+//   edgedByStopWord), and no lexicon holds it.
+//
+// Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
+// table, keyed by a 64-bit hash of their codes and length (a collision among a few million keys
+// is as likely as one in ten million). An n-gram is only counted where all its two-character
+// grams recur, as no other can be a term: that is a third pass over the sample after the
+// characters and pairs are counted. A long article is counted in a sample of kWindows windows
+// spread over it, kSample characters in all: a term of a long article recurs all over it, and
+// the work stays bounded. Then the candidates' neighbours are gathered in one more pass,
+// sorted, and their entropies read off; the terms accepted are found in the whole article in a
+// last pass, which looks only where the first two characters may start a term.
+//
+// The terms join the segmentation's graph as hits of keys of their own: where a term stands,
+// the path decides between it and its pieces, so that the pieces lose the occurrences inside
+// it. A term weighs as a user entry (kUserEntryShare), more than its pieces together.
+
+#include "keywords/new_terms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace lumrask::keywords_detail {
+
+namespace {
+
+constexpr size_t kLongest = 8;
+constexpr size_t kSample = size_t{1} << 17;
+constexpr size_t kWindows = 64;
+constexpr double kLeastCohesion = 3.0;
+constexpr double kLeastFreedom = 0.6;
+uint32_t kLeastCount(size_t length) { return length == 2 ? 3 : 2; }
+
+// GBK's Chinese characters: GBK/3 (leads 0x81-0xA0) and GB2312's and GBK/4's (0xAA-0xFE); the
+// leads between hold symbols and punctuation.
+inline bool isChinese(uint16_t code) {
+    const unsigned lead = code >> 8;
+    return ((lead >= 0x81 && lead <= 0xA0) || lead >= 0xAA) && (code & 0xFF) >= 0x40 &&
+           lead != 0xFF;
+}
+
+inline uint64_t mix(uint64_t h, uint16_t code) {
+    h = (h ^ code) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+// The key of an n-gram whose codes hashed to h: the length in the top bits, never 0.
+inline uint64_t keyOf(uint64_t h, size_t length) {
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    return (h & ((uint64_t{1} << 60) - 1)) | (uint64_t{length} << 60);
+}
+inline size_t lengthOfKey(uint64_t key) { return static_cast<size_t>(key >> 60); }
+
+class Grams {
+  public:
+    explicit Grams(NewTermsWorkspace& ws) : ws_(ws) {
+        ws_.grams.assign(size_t{1} << 12, {});
+        ws_.used = 0;
+    }
+    NewTermsWorkspace::Slot& at(uint64_t key) {
+        const size_t mask = ws_.grams.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            NewTermsWorkspace::Slot& s = ws_.grams[i];
+            if (s.key == key || s.key == 0) return s;
+        }
+    }
+    void add(uint64_t key, uint32_t position) {
+        NewTermsWorkspace::Slot* s = &at(key);
+        if (s->key == 0) {
+            if (2 * (ws_.used + 1) > ws_.grams.size()) {
+                grow();
+                s = &at(key);
+            }
+            *s = {key, 0, position, -1};
+            ++ws_.used;
+        }
+        ++s->count;
+    }
+    uint32_t count(uint64_t key) {
+        const NewTermsWorkspace::Slot& s = at(key);
+        return s.key == key ? s.count : 0;
+    }
+
+  private:
+    void grow() {
+        std::vector<NewTermsWorkspace::Slot> old(ws_.grams.size() * 2);
+        old.swap(ws_.grams);
+        for (const NewTermsWorkspace::Slot& s : old) {
+            if (s.key != 0) at(s.key) = s;
+        }
+    }
+    NewTermsWorkspace& ws_;
+};
+
+// The key of codes[at, at + length).
+uint64_t keyAt(std::span<const uint16_t> codes, size_t at, size_t length) {
+    uint64_t h = 0;
+    for (size_t i = at; i < at + length; ++i) h = mix(h, codes[i]);
+    return keyOf(h, length);
+}
+
+// The windows of the article counted: all of it, or kWindows spread over it.
+std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
+    if (n <= kSample) return {{0, n}};
+    std::vector<std::pair<size_t, size_t>> windows;
+    const size_t width = kSample / kWindows;
+    for (size_t w = 0; w < kWindows; ++w) {
+        const size_t begin = (n - width) * w / (kWindows - 1);
+        windows.emplace_back(begin, begin + width);
+    }
+    return windows;
+}
+
+// Calls f(at, length, key) for every n-gram from `at` within [at, end) of 2 to kLongest Chinese
+// characters whose pairs all recur.
+template <typename F>
+void forEachGram(std::span<const uint16_t> codes, size_t at, size_t end, Grams& grams, F f) {
+    uint64_t h = mix(0, codes[at]);
+    for (size_t length = 2; length <= kLongest && at + length <= end; ++length) {
+        const size_t last = at + length - 1;
+        if (!isChinese(codes[last])) return;
+        if (length > 2 && grams.count(keyAt(codes, last - 1, 2)) < 2) return;
+        h = mix(h, codes[last]);
+        f(length, keyOf(h, length));
+    }
+}
+
+// Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
+// told apart from each other by their place.
+double entropyOf(std::span<const uint64_t> sides) {
+    const double n = static_cast<double>(sides.size());
+    double e = 0;
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i]) ++j;
+        const double p = static_cast<double>(j - i) / n;
+        e -= p * std::log(p);
+        i = j;
+    }
+    return e;
+}
+
+std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
+    std::string s;
+    for (size_t i = at; i < at + length; ++i) {
+        s.push_back(static_cast<char>(codes[i] >> 8));
+        s.push_back(static_cast<char>(codes[i] & 0xFF));
+    }
+    return s;
+}
+
+// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word or begins or
+// ends in one: of two or three characters (使用守护进程), or of one that is seen more than
+// kEdgeShare times as often elsewhere. The stop words hold particles (的, 为), which fall
+// beside any word (的日志消息, 默认值为), and measure words (套, 本, 条) which begin terms too
+// (套接字): a character of a term is seen in the term more often than not.
+constexpr uint32_t kEdgeShare = 2;
+template <typename CountOf>
+bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& stopWords,
+                     CountOf characterCount) {
+    const size_t characters = text.size() / 2;
+    if (stopWords.contains(text)) return true;
+    for (size_t n = 1; n <= std::min<size_t>(3, characters - 1); ++n) {
+        for (const bool last : {false, true}) {
+            if (!stopWords.contains(text.substr(last ? text.size() - 2 * n : 0, 2 * n))) continue;
+            if (n > 1 || characterCount(last ? characters - 1 : 0) > kEdgeShare * count)
+                return true;
+        }
+    }
+    return false;
+}
+
+struct Candidate {
+    uint32_t first;
+    uint32_t length;
+};
+
+}  // namespace
+
+void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
+                  std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
+                  NewTerms& out, NewTermsWorkspace& ws) {
+    out.terms.clear();
+    out.hits.clear();
+    const auto windows = windowsOf(codes.size());
+    Grams grams(ws);
+    // The characters, then the pairs, then the longer grams whose pairs recur.
+    ws.characters.assign(size_t{1} << 16, 0);
+    double chinese = 0;
+    for (const auto& [begin, end] : windows) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!isChinese(codes[i])) continue;
+            ++ws.characters[codes[i]];
+            ++chinese;
+            if (i + 1 < end && isChinese(codes[i + 1]))
+                grams.add(keyAt(codes, i, 2), static_cast<uint32_t>(i));
+        }
+    }
+    for (const auto& [begin, end] : windows) {
+        for (size_t i = begin; i + 2 < end; ++i) {
+            if (!isChinese(codes[i]) || grams.count(keyAt(codes, i, 2)) < 2) continue;
+            forEachGram(codes, i, end, grams, [&](size_t length, uint64_t key) {
+                if (length > 2) grams.add(key, static_cast<uint32_t>(i));
+            });
+        }
+    }
+    auto countOf = [&](size_t at, size_t length) -> double {
+        return length == 1 ? ws.characters[codes[at]] : grams.count(keyAt(codes, at, length));
+    };
+    // The candidates: recurring, cohesive, not a lexicon's word, not edged by a stop word.
+    std::vector<Candidate> candidates;
+    const auto byStart = [](const EntryTrie::Hit& h, uint32_t start) { return h.start < start; };
+    for (NewTermsWorkspace::Slot& s : ws.grams) {
+        if (s.key == 0) continue;
+        const size_t length = lengthOfKey(s.key);
+        if (s.count < kLeastCount(length)) continue;
+        double cohesion = INFINITY;
+        for (size_t k = 1; k < length; ++k) {
+            cohesion = std::min(cohesion,
+                                std::log(s.count * chinese /
+                                         (countOf(s.first, k) * countOf(s.first + k, length - k))));
+        }
+        if (cohesion < kLeastCohesion) continue;
+        auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+        bool known = false;
+        for (; h != hits.end() && h->start == s.first && !known; ++h) known = h->length == length;
+        if (known || edgedByStopWord(textOf(codes, s.first, length), s.count, stopWords,
+                                     [&](size_t i) { return ws.characters[codes[s.first + i]]; }))
+            continue;
+        s.accepted = static_cast<int32_t>(candidates.size());
+        candidates.push_back({s.first, static_cast<uint32_t>(length)});
+    }
+    if (candidates.empty()) return;
+    // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
+    ws.neighbours.clear();
+    for (const auto& [begin, end] : windows) {
+        for (size_t i = begin; i + 1 < end; ++i) {
+            if (!isChinese(codes[i]) || grams.count(keyAt(codes, i, 2)) < 2) continue;
+            forEachGram(codes, i, end, grams, [&](size_t length, uint64_t key) {
+                const NewTermsWorkspace::Slot& s = grams.at(key);
+                if (s.accepted < 0) return;
+                const uint64_t c = uint64_t(s.accepted) << 34;
+                const size_t after = i + length;
+                const uint64_t left =
+                    i > begin && isChinese(codes[i - 1]) ? codes[i - 1] : 0x10000 + 2 * i;
+                const uint64_t right =
+                    after < end && isChinese(codes[after]) ? codes[after] : 0x10000 + 2 * after + 1;
+                ws.neighbours.push_back(c | left);
+                ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
+            });
+        }
+    }
+    std::sort(ws.neighbours.begin(), ws.neighbours.end());
+    std::vector<int32_t> termOf(candidates.size(), -1);
+    const std::span<const uint64_t> all(ws.neighbours);
+    for (size_t i = 0; i < all.size();) {
+        const uint64_t c = all[i] >> 34;
+        size_t mid = i, j = i;
+        while (mid < all.size() && all[mid] >> 33 == c << 1) ++mid;
+        j = mid;
+        while (j < all.size() && all[j] >> 34 == c) ++j;
+        const double freedom =
+            std::min(entropyOf(all.subspan(i, mid - i)), entropyOf(all.subspan(mid, j - mid)));
+        if (freedom >= kLeastFreedom) {
+            const Candidate& cand = candidates[c];
+            termOf[c] = static_cast<int32_t>(out.terms.size());
+            // At least the IDF of any lexicon word inside it: it is as rare as its rarest part.
+            double idf = leastIdf;
+            for (auto h = std::lower_bound(hits.begin(), hits.end(), cand.first, byStart);
+                 h != hits.end() && h->start < cand.first + cand.length; ++h) {
+                if (h->start + h->length <= cand.first + cand.length)
+                    idf = std::max(idf, double{keys[h->found].idf});
+            }
+            out.terms.push_back(
+                {textOf(codes, cand.first, cand.length), 0, static_cast<float>(idf)});
+        }
+        i = j;
+    }
+    if (out.terms.empty()) return;
+    // The terms' hits in the whole article, where a term's first pair may start one.
+    std::vector<uint64_t> pairs(size_t{1} << 10, 0);
+    const uint64_t pairMask = pairs.size() * 64 - 1;
+    unsigned lengths = 0;
+    for (NewTermsWorkspace::Slot& s : ws.grams) {
+        if (s.key == 0 || s.accepted < 0) continue;
+        s.accepted = termOf[static_cast<size_t>(s.accepted)];
+        if (s.accepted < 0) continue;
+        const uint64_t p = keyAt(codes, s.first, 2) & pairMask;
+        pairs[p >> 6] |= uint64_t{1} << (p & 63);
+        lengths |= 1u << lengthOfKey(s.key);
+    }
+    for (size_t i = 0; i + 1 < codes.size(); ++i) {
+        if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;
+        const uint64_t p = keyAt(codes, i, 2) & pairMask;
+        if (!(pairs[p >> 6] >> (p & 63) & 1)) continue;
+        uint64_t h = mix(0, codes[i]);
+        for (size_t length = 2; length <= kLongest && i + length <= codes.size(); ++length) {
+            if (!isChinese(codes[i + length - 1])) break;
+            h = mix(h, codes[i + length - 1]);
+            if (!(lengths >> length & 1)) continue;
+            const uint64_t key = keyOf(h, length);
+            const NewTermsWorkspace::Slot& s = grams.at(key);
+            if (s.key != key || s.accepted < 0) continue;
+            out.hits.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
+                                static_cast<uint32_t>(s.accepted)});
+            ++out.terms[static_cast<size_t>(s.accepted)].count;
+        }
+    }
+}
+
+}  // namespace lumrask::keywords_detail
