@@ -19,9 +19,10 @@
 //
 // Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
 // table, keyed by a 64-bit hash of their codes and length (a collision among a few million keys
-// is as likely as one in ten million). An n-gram is only counted where all its two-character
-// grams recur, as no other can be a term: that is a third pass over the sample after the
-// characters and pairs are counted. A long article is counted in a sample of kWindows windows
+// is as likely as one in ten million). They are counted a length at a time, and an n-gram only
+// where both its parts one character shorter recur (as no other can recur): the places of the
+// recurring grams of a length, in order, are those the next length looks at, and they are few
+// after the first lengths. A long article is counted in a sample of kWindows windows
 // spread over it, kSample characters in all: a term of a long article recurs all over it, and
 // the work stays bounded. Then the candidates' neighbours are gathered in one more pass,
 // sorted, and their entropies read off; the terms accepted are found in the whole article in a
@@ -129,20 +130,6 @@ std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
     return windows;
 }
 
-// Calls f(at, length, key) for every n-gram from `at` within [at, end) of 2 to kLongest Chinese
-// characters whose pairs all recur.
-template <typename F>
-void forEachGram(std::span<const uint16_t> codes, size_t at, size_t end, Grams& grams, F f) {
-    uint64_t h = mix(0, codes[at]);
-    for (size_t length = 2; length <= kLongest && at + length <= end; ++length) {
-        const size_t last = at + length - 1;
-        if (!isChinese(codes[last])) return;
-        if (length > 2 && grams.count(keyAt(codes, last - 1, 2)) < 2) return;
-        h = mix(h, codes[last]);
-        f(length, keyOf(h, length));
-    }
-}
-
 // Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
 // told apart from each other by their place.
 double entropyOf(std::span<const uint64_t> sides) {
@@ -202,25 +189,40 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
     out.hits.clear();
     const auto windows = windowsOf(codes.size());
     Grams grams(ws);
-    // The characters, then the pairs, then the longer grams whose pairs recur.
+    // The characters and the pairs, then level by level the longer grams whose two parts one
+    // shorter recur.
     ws.characters.assign(size_t{1} << 16, 0);
     double chinese = 0;
+    std::vector<NewTermsWorkspace::Gram>* level = ws.levels;
+    level[2].clear();
     for (const auto& [begin, end] : windows) {
         for (size_t i = begin; i < end; ++i) {
             if (!isChinese(codes[i])) continue;
             ++ws.characters[codes[i]];
             ++chinese;
-            if (i + 1 < end && isChinese(codes[i + 1]))
-                grams.add(keyAt(codes, i, 2), static_cast<uint32_t>(i));
+            if (i + 1 < end && isChinese(codes[i + 1])) {
+                const uint64_t h = mix(mix(0, codes[i]), codes[i + 1]);
+                grams.add(keyOf(h, 2), static_cast<uint32_t>(i));
+                level[2].push_back({static_cast<uint32_t>(i), h});
+            }
         }
     }
-    for (const auto& [begin, end] : windows) {
-        for (size_t i = begin; i + 2 < end; ++i) {
-            if (!isChinese(codes[i]) || grams.count(keyAt(codes, i, 2)) < 2) continue;
-            forEachGram(codes, i, end, grams, [&](size_t length, uint64_t key) {
-                if (length > 2) grams.add(key, static_cast<uint32_t>(i));
-            });
+    auto keepRecurring = [&](size_t length) {
+        std::erase_if(level[length], [&](const NewTermsWorkspace::Gram& g) {
+            return grams.count(keyOf(g.h, length)) < 2;
+        });
+    };
+    keepRecurring(2);
+    for (size_t length = 3; length <= kLongest; ++length) {
+        const std::vector<NewTermsWorkspace::Gram>& shorter = level[length - 1];
+        level[length].clear();
+        for (size_t j = 0; j + 1 < shorter.size(); ++j) {
+            if (shorter[j + 1].at != shorter[j].at + 1) continue;
+            const uint64_t h = mix(shorter[j].h, codes[shorter[j].at + length - 1]);
+            grams.add(keyOf(h, length), shorter[j].at);
+            level[length].push_back({shorter[j].at, h});
         }
+        keepRecurring(length);
     }
     auto countOf = [&](size_t at, size_t length) -> double {
         return length == 1 ? ws.characters[codes[at]] : grams.count(keyAt(codes, at, length));
@@ -251,21 +253,22 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
     if (candidates.empty()) return;
     // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
     ws.neighbours.clear();
-    for (const auto& [begin, end] : windows) {
-        for (size_t i = begin; i + 1 < end; ++i) {
-            if (!isChinese(codes[i]) || grams.count(keyAt(codes, i, 2)) < 2) continue;
-            forEachGram(codes, i, end, grams, [&](size_t length, uint64_t key) {
-                const NewTermsWorkspace::Slot& s = grams.at(key);
-                if (s.accepted < 0) return;
-                const uint64_t c = uint64_t(s.accepted) << 34;
-                const size_t after = i + length;
-                const uint64_t left =
-                    i > begin && isChinese(codes[i - 1]) ? codes[i - 1] : 0x10000 + 2 * i;
-                const uint64_t right =
-                    after < end && isChinese(codes[after]) ? codes[after] : 0x10000 + 2 * after + 1;
-                ws.neighbours.push_back(c | left);
-                ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
-            });
+    for (size_t length = 2; length <= kLongest; ++length) {
+        for (const NewTermsWorkspace::Gram& g : level[length]) {
+            const NewTermsWorkspace::Slot& s = grams.at(keyOf(g.h, length));
+            if (s.accepted < 0) continue;
+            const auto [begin, end] =
+                *(std::upper_bound(windows.begin(), windows.end(), g.at,
+                                   [](size_t at, const auto& w) { return at < w.first; }) -
+                  1);
+            const uint64_t c = uint64_t(s.accepted) << 34;
+            const size_t i = g.at, after = i + length;
+            const uint64_t left =
+                i > begin && isChinese(codes[i - 1]) ? codes[i - 1] : 0x10000 + 2 * i;
+            const uint64_t right =
+                after < end && isChinese(codes[after]) ? codes[after] : 0x10000 + 2 * after + 1;
+            ws.neighbours.push_back(c | left);
+            ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
         }
     }
     std::sort(ws.neighbours.begin(), ws.neighbours.end());

@@ -37,6 +37,11 @@ struct NewTermsWorkspace {
     };
     std::vector<Slot> grams;  // n-grams of 2 to kLongest characters, open addressing
     size_t used = 0;
+    struct Gram {
+        uint32_t at;
+        uint64_t h;  // its codes hashed
+    };
+    std::vector<Gram> levels[9];       // per length, the places of the grams that recur
     std::vector<uint32_t> characters;  // per code, in the sample
     std::vector<uint64_t> neighbours;  // candidate << 34 | side << 33 | neighbour
 };
