@@ -234,13 +234,12 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
         if (s.key == 0) continue;
         const size_t length = lengthOfKey(s.key);
         if (s.count < kLeastCount(length)) continue;
-        double cohesion = INFINITY;
-        for (size_t k = 1; k < length; ++k) {
-            cohesion = std::min(cohesion,
-                                std::log(s.count * chinese /
-                                         (countOf(s.first, k) * countOf(s.first + k, length - k))));
-        }
-        if (cohesion < kLeastCohesion) continue;
+        // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
+        const double together = s.count * chinese / std::exp(kLeastCohesion);
+        bool cohesive = true;
+        for (size_t k = 1; k < length && cohesive; ++k)
+            cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
+        if (!cohesive) continue;
         auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
         bool known = false;
         for (; h != hits.end() && h->start == s.first && !known; ++h) known = h->length == length;
