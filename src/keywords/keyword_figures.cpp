@@ -99,7 +99,6 @@ void figureNewTerms(const Findings& f, double characters, size_t place, std::spa
             rowOf(f.newTerms[t].text, key.count, key.standalone, key.idf, characters, true);
         out.ranked.push_back(rankKey(row.weight, row.count, place + t));
     }
-    sortRanks(out.ranked);
 }
 
 std::vector<RecommendedKeyword> figuresOfKeys(const Findings& f, const KeywordModel& model) {

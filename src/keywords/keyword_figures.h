@@ -66,7 +66,7 @@ void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t
                      std::span<KeywordRow> rows, std::vector<RankKey>& ranked);
 
 // The rows of the article's new terms that are a word at least once, from `place` on, and their
-// ranks.
+// ranks, unsorted: the piece's caller adds its own rows.
 void figureNewTerms(const Findings& f, double characters, size_t place, std::span<KeywordRow> rows,
                     RankedPiece& out);
 

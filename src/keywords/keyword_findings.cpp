@@ -395,6 +395,10 @@ Findings analyse(std::string_view article, const LexiconHits* system, const Lexi
     ws.newTerms.terms.clear();
     if (recommending && recommending->newTerms)
         hits = withNewTerms(f, a.codes, hits, *recommending, ws);
+    if (recommending) {
+        findLatinSpans(a.codes, ws.spans);
+        f.spans = &ws.spans;
+    }
     segmentInParts(a.codes, statistics, hits, f.keys, a.runs, sideBySide, a.besideParts, a.beside);
     addTwinsStandalone(f);
     return f;

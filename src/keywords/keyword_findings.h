@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/side_by_side.h"
+#include "keywords/latin_spans.h"
 #include "keywords/latin_terms.h"
 #include "keywords/new_terms.h"
 #include "keywords/recommended_keywords.h"
@@ -38,6 +39,7 @@ struct AnalysisWorkspace {
     std::vector<std::vector<uint32_t>> buckets;  // per part of orderKeys
     std::vector<CharacterPiece> pieces;          // but the first
     NewTerms newTerms;
+    LatinSpans spans;
     NewTermsWorkspace newTermsWork;
     std::vector<EntryTrie::Hit> withNewTerms;  // the lexicons' hits and the new terms'
 };
@@ -75,6 +77,9 @@ struct Findings {
     const std::vector<NewTerm>& newTerms;
     size_t newFrom = 0;
     size_t newCount = 0;
+    // For the recommended view, what of the Latin terms is in addresses, paths, options and key
+    // combinations; none for the count view's figures.
+    const LatinSpans* spans = nullptr;
 
     // A Latin term's place in the order seen (gaps where a term seen in an earlier piece was new
     // to a later one too).

@@ -14,8 +14,8 @@
 //   their entropy at least kLeastFreedom (an end of a run of Chinese characters counts as a
 //   character of its own each time). A piece of a longer term (守护进) fails: it is always
 //   followed by the same character.
-// - It is no stop word and neither begins nor ends in one (使用守护进程, 的日志消息; see
-//   edgedByStopWord), and no lexicon holds it.
+// - It is no stop word, neither begins nor ends in one, nor holds a particle (使用守护进程,
+//   的日志消息, 备份和恢复; see edgedByStopWord), and no lexicon holds it.
 //
 // Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
 // table, keyed by a 64-bit hash of their codes and length (a collision among a few million keys
@@ -154,23 +154,27 @@ std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
     return s;
 }
 
-// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word or begins or
-// ends in one: of two or three characters (使用守护进程), or of one that is seen more than
-// kEdgeShare times as often elsewhere. The stop words hold particles (的, 为), which fall
-// beside any word (的日志消息, 默认值为), and measure words (套, 本, 条) which begin terms too
-// (套接字): a character of a term is seen in the term more often than not.
-constexpr uint32_t kEdgeShare = 2;
+// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word, begins or
+// ends in one of two or three characters (使用守护进程), or holds a one-character stop word
+// outside the lexicon words inside it (`covered`: per character, whether one covers it), whose
+// character is seen elsewhere as often as in the term or more. The stop words hold particles and
+// conjunctions (的, 为, 和), which fall beside any word (的日志消息, 默认值为, 备份和恢复), and
+// measure words (套, 件, 名), which stand in terms too (套接字, and 单元文件 and 主机名解析
+// inside the words 文件 and 主机名): a character of a term is seen in it more often than not.
 template <typename CountOf>
 bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& stopWords,
-                     CountOf characterCount) {
+                     CountOf characterCount, unsigned covered) {
     const size_t characters = text.size() / 2;
     if (stopWords.contains(text)) return true;
-    for (size_t n = 1; n <= std::min<size_t>(3, characters - 1); ++n) {
-        for (const bool last : {false, true}) {
-            if (!stopWords.contains(text.substr(last ? text.size() - 2 * n : 0, 2 * n))) continue;
-            if (n > 1 || characterCount(last ? characters - 1 : 0) > kEdgeShare * count)
-                return true;
-        }
+    for (size_t n = 2; n <= std::min<size_t>(3, characters - 1); ++n) {
+        if (stopWords.contains(text.substr(0, 2 * n)) ||
+            stopWords.contains(text.substr(text.size() - 2 * n)))
+            return true;
+    }
+    for (size_t i = 0; i < characters; ++i) {
+        if (!(covered >> i & 1) && characterCount(i) >= 2 * count &&
+            stopWords.contains(text.substr(2 * i, 2)))
+            return true;
     }
     return false;
 }
@@ -243,8 +247,16 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
         auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
         bool known = false;
         for (; h != hits.end() && h->start == s.first && !known; ++h) known = h->length == length;
-        if (known || edgedByStopWord(textOf(codes, s.first, length), s.count, stopWords,
-                                     [&](size_t i) { return ws.characters[codes[s.first + i]]; }))
+        if (known) continue;
+        unsigned covered = 0;
+        for (h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+             h != hits.end() && h->start < s.first + length; ++h) {
+            if (h->length >= 2 && h->start + h->length <= s.first + length)
+                covered |= ((1u << h->length) - 1) << (h->start - s.first);
+        }
+        if (edgedByStopWord(
+                textOf(codes, s.first, length), s.count, stopWords,
+                [&](size_t i) { return ws.characters[codes[s.first + i]]; }, covered))
             continue;
         s.accepted = static_cast<int32_t>(candidates.size());
         candidates.push_back({s.first, static_cast<uint32_t>(length)});

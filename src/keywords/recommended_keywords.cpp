@@ -102,6 +102,7 @@ void makeRows(const Findings& f, const KeywordModel& model, const RowPieces& pie
         }
         auto term = [&](std::string_view spelling, std::string_view folded, int32_t count,
                         size_t place) {
+            if (f.spans && !f.spans->inside.empty()) count -= f.spans->insideOf(folded);
             figureLatinTerm(spelling, folded, count, place, model, f.characters, rows, out.ranked);
         };
         if (pieces.latinParts != 0) {
@@ -188,12 +189,20 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
         analyse(article, system, user, model.statistics, sideBySide, given, ws.analysis, &model);
     const RowPieces pieces = rowPiecesOf(f, sideBySide);
     const size_t newRows = pieces.keyRows + f.latinFrom.back();
-    ws.rows.resize(newRows + f.newCount);
+    ws.rows.resize(newRows + f.newCount + f.spans->families.size());
     makeRows(f, model, pieces, ws);
     dropLatinKeywords(pieces, ws);
-    // The new terms' rows come last, in a piece of their own: a few, quickly made.
+    // The new terms' rows and the key combinations' come last, in a piece of their own: a few,
+    // quickly made.
     if (ws.ranked.size() < pieces.count() + 1) ws.ranked.resize(pieces.count() + 1);
-    figureNewTerms(f, f.characters, newRows, ws.rows, ws.ranked[pieces.count()]);
+    RankedPiece& last = ws.ranked[pieces.count()];
+    figureNewTerms(f, f.characters, newRows, ws.rows, last);
+    for (size_t i = 0; i < f.spans->families.size(); ++i) {
+        const auto& [modifier, count] = f.spans->families[i];
+        figureLatinTerm(modifier, foldLatin(modifier), count, newRows + f.newCount + i, model,
+                        f.characters, ws.rows, last.ranked);
+    }
+    sortRanks(last.ranked);
     return rankedView(pieces.count() + 1, top, sideBySide, ws);
 }
 

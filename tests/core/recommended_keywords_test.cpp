@@ -454,6 +454,42 @@ TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
               (std::vector<std::pair<std::string, int>>{{"Debian", 2}, {"APT", 2}, {"软件", 1}}));
 }
 
+struct LatinSpanCase {
+    const char* name;
+    const char* article;
+    std::vector<std::pair<std::string, int>> rows;  // keyword, count
+};
+
+class LatinSpans : public testing::TestWithParam<LatinSpanCase> {};
+
+TEST_P(LatinSpans, AreNoWordsOfTheArticle) {
+    Fixture f({"软件"});
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& r : f.recommend(GetParam().article))
+        found.emplace_back(gbkToUtf8(r.keyword), r.count);
+    EXPECT_EQ(found, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LatinSpans,
+    testing::Values(
+        // Links and addresses: none of their parts is a word; the same words outside them are.
+        LatinSpanCase{
+            "Addresses",
+            "见http://www.debian.org/doc/和https://www.debian.org/。"
+            "写信给debian-user@lists.debian.org或debian-user@lists.debian.org，debian doc",
+            {}},
+        // A path's folders are no words, the file's name is.
+        LatinSpanCase{"Paths",
+                      "编辑/etc/fstab，或~/.config/fstab，见/usr/share/doc/。usr share",
+                      {{"fstab", 2}}},
+        LatinSpanCase{"Options", "用--verbose或-rf，--verbose。verbose", {}},
+        // Key combinations count under their first modifier, with the modifier alone.
+        LatinSpanCase{"KeyCombinations",
+                      "按Ctrl+C、ctrl+shift+v或Ctrl+Alt+F2，或Ctrl。Alt+F4",
+                      {{"Ctrl", 4}}}),
+    [](const auto& info) { return info.param.name; });
+
 // Terms that start with digits, and words of accented or fullwidth letters, are whole words of
 // the view beside the Chinese ones; a word with a letter GBK lacks makes no fragments of it.
 TEST(Recommended, LatinTermsOfDigitsAndAccentedLettersAreWholeWords) {
