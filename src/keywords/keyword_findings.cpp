@@ -318,8 +318,9 @@ void Analysis::readInPieces() {
 // weighing as user entries, and the hits of both together.
 std::span<const EntryTrie::Hit> withNewTerms(Findings& f, std::span<const uint16_t> codes,
                                              std::span<const EntryTrie::Hit> hits,
-                                             const KeywordModel& model, AnalysisWorkspace& ws) {
-    findNewTerms(codes, hits, f.keys, model.stopWords, model.idf.median(), ws.newTerms,
+                                             const KeywordModel& model, bool inParts,
+                                             AnalysisWorkspace& ws) {
+    findNewTerms(codes, hits, f.keys, model.stopWords, model.idf.median(), inParts, ws.newTerms,
                  ws.newTermsWork);
     if (ws.newTerms.terms.empty()) return hits;
     f.newFrom = f.keys.size();
@@ -394,7 +395,7 @@ Findings analyse(std::string_view article, const LexiconHits* system, const Lexi
     std::span<const EntryTrie::Hit> hits = mergeHits(f, ws.merged);
     ws.newTerms.terms.clear();
     if (recommending && recommending->newTerms)
-        hits = withNewTerms(f, a.codes, hits, *recommending, ws);
+        hits = withNewTerms(f, a.codes, hits, *recommending, sideBySide, ws);
     if (recommending) {
         findLatinSpans(a.codes, ws.spans);
         f.spans = &ws.spans;

@@ -37,6 +37,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+
+#include "base/side_by_side.h"
 
 namespace lumrask::keywords_detail {
 
@@ -45,6 +48,8 @@ namespace {
 constexpr size_t kLongest = 8;
 constexpr size_t kSample = size_t{1} << 17;
 constexpr size_t kWindows = 64;
+// Counting fewer characters than this in a part of its own costs more than it saves.
+constexpr size_t kFewestPerPart = size_t{1} << 13;
 constexpr double kLeastCohesion = 3.0;
 constexpr double kLeastFreedom = 0.6;
 uint32_t kLeastCount(size_t length) { return length == 2 ? 3 : 2; }
@@ -70,28 +75,32 @@ inline uint64_t keyOf(uint64_t h, size_t length) {
 }
 inline size_t lengthOfKey(uint64_t key) { return static_cast<size_t>(key >> 60); }
 
+// The grams' counts, in a table per part: part p counts the grams of its share of the keys, so
+// that the parts count at once, each in a table a part of the size. A table is read by the
+// others once its part is done.
 class Grams {
   public:
-    explicit Grams(NewTermsWorkspace& ws) : ws_(ws) {
-        ws_.grams.assign(size_t{1} << 12, {});
-        ws_.used = 0;
-    }
-    NewTermsWorkspace::Slot& at(uint64_t key) {
-        const size_t mask = ws_.grams.size() - 1;
-        for (size_t i = key & mask;; i = (i + 1) & mask) {
-            NewTermsWorkspace::Slot& s = ws_.grams[i];
-            if (s.key == key || s.key == 0) return s;
+    Grams(NewTermsWorkspace& ws, size_t parts) : ws_(ws), parts_(parts) {
+        ws_.tables.resize(parts);
+        for (NewTermsWorkspace::Table& t : ws_.tables) {
+            t.slots.assign(size_t{1} << 10, {});
+            t.used = 0;
         }
     }
+    size_t parts() const { return parts_; }
+    size_t partOf(uint64_t key) const { return (key >> 32) % parts_; }
+    NewTermsWorkspace::Slot& at(uint64_t key) { return at(ws_.tables[partOf(key)], key); }
+    // Counts the gram, in its part.
     void add(uint64_t key, uint32_t position) {
-        NewTermsWorkspace::Slot* s = &at(key);
+        NewTermsWorkspace::Table& t = ws_.tables[partOf(key)];
+        NewTermsWorkspace::Slot* s = &at(t, key);
         if (s->key == 0) {
-            if (2 * (ws_.used + 1) > ws_.grams.size()) {
-                grow();
-                s = &at(key);
+            if (2 * (t.used + 1) > t.slots.size()) {
+                grow(t);
+                s = &at(t, key);
             }
             *s = {key, 0, position, -1};
-            ++ws_.used;
+            ++t.used;
         }
         ++s->count;
     }
@@ -101,14 +110,22 @@ class Grams {
     }
 
   private:
-    void grow() {
-        std::vector<NewTermsWorkspace::Slot> old(ws_.grams.size() * 2);
-        old.swap(ws_.grams);
+    static NewTermsWorkspace::Slot& at(NewTermsWorkspace::Table& t, uint64_t key) {
+        const size_t mask = t.slots.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            NewTermsWorkspace::Slot& s = t.slots[i];
+            if (s.key == key || s.key == 0) return s;
+        }
+    }
+    static void grow(NewTermsWorkspace::Table& t) {
+        std::vector<NewTermsWorkspace::Slot> old(t.slots.size() * 2);
+        old.swap(t.slots);
         for (const NewTermsWorkspace::Slot& s : old) {
-            if (s.key != 0) at(s.key) = s;
+            if (s.key != 0) at(t, s.key) = s;
         }
     }
     NewTermsWorkspace& ws_;
+    size_t parts_;
 };
 
 // The key of codes[at, at + length).
@@ -188,11 +205,16 @@ struct Candidate {
 
 void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
                   std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
-                  NewTerms& out, NewTermsWorkspace& ws) {
+                  bool inParts, NewTerms& out, NewTermsWorkspace& ws) {
     out.terms.clear();
     out.hits.clear();
     const auto windows = windowsOf(codes.size());
-    Grams grams(ws);
+    size_t sampled = 0;
+    for (const auto& [begin, end] : windows) sampled += end - begin;
+    Grams grams(ws, inParts ? std::clamp<size_t>(sampled / kFewestPerPart, 1, partsAtOnce()) : 1);
+    auto inEachPart = [&](const std::function<void(size_t)>& f) {
+        grams.parts() == 1 ? f(0) : runInParts(grams.parts(), f);
+    };
     // The characters and the pairs, then level by level the longer grams whose two parts one
     // shorter recur.
     ws.characters.assign(size_t{1} << 16, 0);
@@ -204,62 +226,89 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             if (!isChinese(codes[i])) continue;
             ++ws.characters[codes[i]];
             ++chinese;
-            if (i + 1 < end && isChinese(codes[i + 1])) {
-                const uint64_t h = mix(mix(0, codes[i]), codes[i + 1]);
-                grams.add(keyOf(h, 2), static_cast<uint32_t>(i));
-                level[2].push_back({static_cast<uint32_t>(i), h});
-            }
+            if (i + 1 < end && isChinese(codes[i + 1]))
+                level[2].push_back({static_cast<uint32_t>(i), mix(mix(0, codes[i]), codes[i + 1])});
         }
     }
-    auto keepRecurring = [&](size_t length) {
-        std::erase_if(level[length], [&](const NewTermsWorkspace::Gram& g) {
-            return grams.count(keyOf(g.h, length)) < 2;
+    // The grams of a length counted, a part's keys by each part; those that recur kept.
+    auto count = [&](size_t length) {
+        std::vector<NewTermsWorkspace::Gram>& grams_ = level[length];
+        inEachPart([&](size_t p) {
+            for (const NewTermsWorkspace::Gram& g : grams_) {
+                const uint64_t key = keyOf(g.h, length);
+                if (grams.partOf(key) == p) grams.add(key, g.at);
+            }
         });
+        ws.recurs.resize(grams_.size());
+        inEachPart([&](size_t p) {
+            const size_t n = grams_.size(), parts = grams.parts();
+            for (size_t j = n * p / parts; j < n * (p + 1) / parts; ++j)
+                ws.recurs[j] = grams.count(keyOf(grams_[j].h, length)) >= 2;
+        });
+        size_t kept = 0;
+        for (size_t j = 0; j < grams_.size(); ++j) {
+            if (ws.recurs[j]) grams_[kept++] = grams_[j];
+        }
+        grams_.resize(kept);
     };
-    keepRecurring(2);
+    count(2);
     for (size_t length = 3; length <= kLongest; ++length) {
         const std::vector<NewTermsWorkspace::Gram>& shorter = level[length - 1];
         level[length].clear();
         for (size_t j = 0; j + 1 < shorter.size(); ++j) {
             if (shorter[j + 1].at != shorter[j].at + 1) continue;
-            const uint64_t h = mix(shorter[j].h, codes[shorter[j].at + length - 1]);
-            grams.add(keyOf(h, length), shorter[j].at);
-            level[length].push_back({shorter[j].at, h});
+            level[length].push_back(
+                {shorter[j].at, mix(shorter[j].h, codes[shorter[j].at + length - 1])});
         }
-        keepRecurring(length);
+        count(length);
     }
     auto countOf = [&](size_t at, size_t length) -> double {
         return length == 1 ? ws.characters[codes[at]] : grams.count(keyAt(codes, at, length));
     };
     // The candidates: recurring, cohesive, not a lexicon's word, not edged by a stop word.
-    std::vector<Candidate> candidates;
     const auto byStart = [](const EntryTrie::Hit& h, uint32_t start) { return h.start < start; };
-    for (NewTermsWorkspace::Slot& s : ws.grams) {
-        if (s.key == 0) continue;
-        const size_t length = lengthOfKey(s.key);
-        if (s.count < kLeastCount(length)) continue;
-        // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
-        const double together = s.count * chinese / std::exp(kLeastCohesion);
-        bool cohesive = true;
-        for (size_t k = 1; k < length && cohesive; ++k)
-            cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
-        if (!cohesive) continue;
-        auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
-        bool known = false;
-        for (; h != hits.end() && h->start == s.first && !known; ++h) known = h->length == length;
-        if (known) continue;
-        unsigned covered = 0;
-        for (h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
-             h != hits.end() && h->start < s.first + length; ++h) {
-            if (h->length >= 2 && h->start + h->length <= s.first + length)
-                covered |= ((1u << h->length) - 1) << (h->start - s.first);
+    ws.candidates.resize(grams.parts());
+    inEachPart([&](size_t p) {
+        ws.candidates[p].clear();
+        for (NewTermsWorkspace::Slot& s : ws.tables[p].slots) {
+            if (s.key == 0) continue;
+            const size_t length = lengthOfKey(s.key);
+            if (s.count < kLeastCount(length)) continue;
+            // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
+            const double together = s.count * chinese / std::exp(kLeastCohesion);
+            bool cohesive = true;
+            for (size_t k = 1; k < length && cohesive; ++k)
+                cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
+            if (!cohesive) continue;
+            auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+            bool known = false;
+            for (; h != hits.end() && h->start == s.first && !known; ++h)
+                known = h->length == length;
+            if (known) continue;
+            unsigned covered = 0;
+            for (h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+                 h != hits.end() && h->start < s.first + length; ++h) {
+                if (h->length >= 2 && h->start + h->length <= s.first + length)
+                    covered |= ((1u << h->length) - 1) << (h->start - s.first);
+            }
+            if (edgedByStopWord(
+                    textOf(codes, s.first, length), s.count, stopWords,
+                    [&](size_t i) { return ws.characters[codes[s.first + i]]; }, covered))
+                continue;
+            ws.candidates[p].push_back(&s);
         }
-        if (edgedByStopWord(
-                textOf(codes, s.first, length), s.count, stopWords,
-                [&](size_t i) { return ws.characters[codes[s.first + i]]; }, covered))
-            continue;
-        s.accepted = static_cast<int32_t>(candidates.size());
-        candidates.push_back({s.first, static_cast<uint32_t>(length)});
+    });
+    // In the order of their first places, whatever the parts: the terms' order is the rows'.
+    std::vector<NewTermsWorkspace::Slot*>& inOrder = ws.candidates[0];
+    for (size_t p = 1; p < grams.parts(); ++p)
+        inOrder.insert(inOrder.end(), ws.candidates[p].begin(), ws.candidates[p].end());
+    std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) {
+        return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
+    });
+    std::vector<Candidate> candidates;
+    for (NewTermsWorkspace::Slot* s : inOrder) {
+        s->accepted = static_cast<int32_t>(candidates.size());
+        candidates.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
     }
     if (candidates.empty()) return;
     // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
@@ -313,13 +362,12 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
     std::vector<uint64_t> pairs(size_t{1} << 10, 0);
     const uint64_t pairMask = pairs.size() * 64 - 1;
     unsigned lengths = 0;
-    for (NewTermsWorkspace::Slot& s : ws.grams) {
-        if (s.key == 0 || s.accepted < 0) continue;
-        s.accepted = termOf[static_cast<size_t>(s.accepted)];
-        if (s.accepted < 0) continue;
-        const uint64_t p = keyAt(codes, s.first, 2) & pairMask;
+    for (NewTermsWorkspace::Slot* s : inOrder) {
+        s->accepted = termOf[static_cast<size_t>(s->accepted)];
+        if (s->accepted < 0) continue;
+        const uint64_t p = keyAt(codes, s->first, 2) & pairMask;
         pairs[p >> 6] |= uint64_t{1} << (p & 63);
-        lengths |= 1u << lengthOfKey(s.key);
+        lengths |= 1u << lengthOfKey(s->key);
     }
     for (size_t i = 0; i + 1 < codes.size(); ++i) {
         if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;

@@ -35,8 +35,14 @@ struct NewTermsWorkspace {
         uint32_t first = 0;     // where it is first seen
         int32_t accepted = -1;  // its place among the candidates, or -1
     };
-    std::vector<Slot> grams;  // n-grams of 2 to kLongest characters, open addressing
-    size_t used = 0;
+    // The n-grams of 2 to kLongest characters, open addressing, in tables a part each.
+    struct Table {
+        std::vector<Slot> slots;
+        size_t used = 0;
+    };
+    std::vector<Table> tables;
+    std::vector<std::vector<Slot*>> candidates;  // per table
+    std::vector<uint8_t> recurs;                 // per gram of a length
     struct Gram {
         uint32_t at;
         uint64_t h;  // its codes hashed
@@ -51,9 +57,9 @@ struct NewTermsWorkspace {
 // (`hits`: the lexicons' hits, by start, with their keys' states in `keys`) or begin or end in
 // a stop word. Each term's IDF is at least `leastIdf`, and at least that of any lexicon word
 // inside it. Deterministic; the work is linear in the article, its counting bounded by a sample
-// of the article when the article is long.
+// of the article when the article is long, and done in parts at once when inParts.
 void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
                   std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
-                  NewTerms& out, NewTermsWorkspace& ws);
+                  bool inParts, NewTerms& out, NewTermsWorkspace& ws);
 
 }  // namespace lumrask::keywords_detail
