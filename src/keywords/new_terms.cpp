@@ -8,13 +8,14 @@
 //   chance more often, two for longer ones).
 // - Its parts hold together: for every split into a left and a right part, the string occurs
 //   far more often than the parts would meet by chance, log(c(w) n / (c(a) c(b))) at least
-//   kLeastCohesion (counts in the article, n its Chinese characters). A fragment across two
-//   words (的进) fails: one of its parts is everywhere.
+//   kLeastCohesion (counts in the article, n its Chinese characters; e², as a domain compound's
+//   parts are words the article is about, and frequent in it: 日志文件 holds together by 2.7). A
+//   fragment across two words (的进) fails: one of its parts is everywhere.
 // - Its boundaries are free: the characters seen left of it, and those right of it, vary,
 //   their entropy at least kLeastFreedom (an end of a run of Chinese characters counts as a
 //   character of its own each time). A piece of a longer term (守护进) fails: it is always
 //   followed by the same character.
-// - It is no stop word, neither begins nor ends in one, nor holds a particle (使用守护进程,
+// - It is no stop word, holds none that is seen elsewhere as often as in it (可以用来,
 //   的日志消息, 备份和恢复; see edgedByStopWord), and no lexicon holds it.
 //
 // Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
@@ -50,7 +51,7 @@ constexpr size_t kSample = size_t{1} << 17;
 constexpr size_t kWindows = 64;
 // Counting fewer characters than this in a part of its own costs more than it saves.
 constexpr size_t kFewestPerPart = size_t{1} << 13;
-constexpr double kLeastCohesion = 3.0;
+constexpr double kLeastCohesion = 2.0;
 constexpr double kLeastFreedom = 0.6;
 uint32_t kLeastCount(size_t length) { return length == 2 ? 3 : 2; }
 
@@ -171,25 +172,25 @@ std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
     return s;
 }
 
-// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word, begins or
-// ends in one of two or three characters (使用守护进程), or holds a one-character stop word
-// outside the lexicon words inside it (`covered`: per character, whether one covers it), whose
-// character is seen elsewhere as often as in the term or more. The stop words hold particles and
-// conjunctions (的, 为, 和), which fall beside any word (的日志消息, 默认值为, 备份和恢复), and
-// measure words (套, 件, 名), which stand in terms too (套接字, and 单元文件 and 主机名解析
-// inside the words 文件 and 主机名): a character of a term is seen in it more often than not.
-template <typename CountOf>
-bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& stopWords,
-                     CountOf characterCount, unsigned covered) {
+// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word, or holds one
+// that is seen elsewhere as often as in the term or more (seen(i, n): how often the n characters
+// from character i are seen): a stop word of two or three characters that begins it (可以用来,
+// 使用守护进程: a verb before its object), or one of one character outside the lexicon words
+// inside the term (`covered`: per character, whether one covers it). The stop words hold
+// particles and conjunctions (的, 为, 和), which fall beside any word (的日志消息, 默认值为,
+// 备份和恢复), measure words (套, 件, 名), which stand in terms too (套接字, and 单元文件 and
+// 主机名解析 inside the words 文件 and 主机名), and generic nouns that begin terms (时间戳): a
+// part of a term is seen in it more often than not.
+template <typename Seen>
+bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& stopWords, Seen seen,
+                     unsigned covered) {
     const size_t characters = text.size() / 2;
     if (stopWords.contains(text)) return true;
     for (size_t n = 2; n <= std::min<size_t>(3, characters - 1); ++n) {
-        if (stopWords.contains(text.substr(0, 2 * n)) ||
-            stopWords.contains(text.substr(text.size() - 2 * n)))
-            return true;
+        if (seen(0, n) >= 2 * count && stopWords.contains(text.substr(0, 2 * n))) return true;
     }
     for (size_t i = 0; i < characters; ++i) {
-        if (!(covered >> i & 1) && characterCount(i) >= 2 * count &&
+        if (!(covered >> i & 1) && seen(i, 1) >= 2 * count &&
             stopWords.contains(text.substr(2 * i, 2)))
             return true;
     }
@@ -293,7 +294,7 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             }
             if (edgedByStopWord(
                     textOf(codes, s.first, length), s.count, stopWords,
-                    [&](size_t i) { return ws.characters[codes[s.first + i]]; }, covered))
+                    [&](size_t i, size_t n) { return countOf(s.first + i, n); }, covered))
                 continue;
             ws.candidates[p].push_back(&s);
         }

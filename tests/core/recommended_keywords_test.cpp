@@ -234,6 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"守护进程乙", 3}},
                     {{"守护进程乙", 3}}},
         // A particle beside a word is everywhere else too; a stop word is no term.
+        // A term may end in a generic noun; one that begins in a verb seen all over is no term.
+        NewTermCase{"EndsInAGenericNoun",
+                    {"日志", "文件"},
+                    {"文件"},
+                    "甲日志文件乙。丙日志文件丁。戊日志文件",
+                    {{"日志文件", 3}},
+                    {{"日志文件", 3}}},
+        NewTermCase{"BeginsInAVerb",
+                    {"使用", "守护", "进程"},
+                    {"使用"},
+                    "使用守护进程甲。使用守护进程乙。丙使用守护进程。丁守护进程。戊守护进程。使用，"
+                    "使用，使用，"
+                    "使用",
+                    {{"守护进程", 5}},
+                    {{"守护进程", 5}}},
         NewTermCase{"EdgedByAParticle",
                     {"守护", "进程"},
                     {"的", "甲乙"},
