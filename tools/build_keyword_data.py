@@ -45,6 +45,9 @@ stop-words.txt is the union of
       optionally ending in a one-character measure word: 三个, 第一, 一千万;
       the tags also mark words such as 首页, 层次, 零部件, which stay out,
     - OWN_STOP_WORDS below,
+    - DOCUMENT_STOP_WORDS below: the verbs and nouns every manual and user
+      interface uses (显示, 选择, 点击, 文件, 选项, 参见; file, option),
+      chosen by hand,
 keeping the words made only of Chinese characters or only of ASCII letters
 (lower-cased) that GBK holds; sorted by code point.
 """
@@ -91,6 +94,18 @@ OWN_STOP_WORDS = """
 对于 根据 按照 通过 经过 来自 来说 而言 作为 成为 变成 认为 觉得 知道 希望
 想要 看到 看看 告诉 表示 说明 得以 给予 让 使得 导致 造成 引起 做 做到 作
 加上 再 又 还 很 更 最 太 都 也 就 才 只 却 并 但 而 及 与 和 或 的 了 着 过
+""".split()
+
+# The words of documents and interfaces: what a manual says of any program, and the English
+# ones of its options and placeholders.
+DOCUMENT_STOP_WORDS = """
+显示 选择 选中 点击 单击 双击 添加 设置 创建 关闭 打开 功能 参见 参阅 手册 例如
+启动 使用 文件 选项 机制 给出 给定 名字 名称 默认 默认值 字段 读取 写入 列出 指明
+注意 示例 例子 详见 详细 下列 本节 本章 章节 页面 窗口 按钮 对话框 输入 键入 修改
+编辑 删除 保存 查看 位于 含义 用法 用途 可选 有效 无效 相应 对应 任意 某个 同上
+file files command commands option options string strings number value values default
+example examples argument arguments user users change name type list line lines text
+word words mode data directory path
 """.split()
 
 
@@ -313,6 +328,8 @@ def main():
                      if t in NUMERAL_TAGS and numeral(w)]))
     sources.append(("our own list (tools/build_keyword_data.py)",
                     OWN_STOP_WORDS))
+    sources.append(("document and interface words, chosen by hand (DOCUMENT_STOP_WORDS)",
+                    DOCUMENT_STOP_WORDS))
     words = set()
     print("stop words per source (kept / new, first source wins):")
     for name, items in sources:

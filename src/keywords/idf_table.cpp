@@ -14,10 +14,10 @@ namespace lumrask {
 
 namespace {
 
-// The value a quarter of the way up the positive values (0 when there are none). Positive
-// floats sort as their bit patterns do, so a histogram of the patterns' high halves finds the
-// bucket that holds it in one pass, and only that bucket is searched.
-float lowerQuartile(std::span<const float> values) {
+// The value `share` of the way up the positive values (0 when there are none). Positive floats
+// sort as their bit patterns do, so a histogram of the patterns' high halves finds the bucket
+// that holds it in one pass, and only that bucket is searched.
+float quantile(std::span<const float> values, double share) {
     std::vector<uint32_t> count(size_t{1} << 16, 0);
     size_t n = 0;
     // Without a branch: nearly half the built-in statistics' values are 0, in no order.
@@ -27,7 +27,7 @@ float lowerQuartile(std::span<const float> values) {
         n += positive;
     }
     if (n == 0) return 0;
-    size_t rank = n / 4;
+    size_t rank = std::min(n - 1, static_cast<size_t>(static_cast<double>(n) * share));
     uint32_t bucket = 0;
     for (; rank >= count[bucket]; ++bucket) rank -= count[bucket];
     std::vector<float> inBucket;
@@ -45,7 +45,9 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 IdfTable::IdfTable(const WordStatistics& statistics)
-    : statistics_(&statistics), fallback_(lowerQuartile(statistics.entryIdfs())) {}
+    : statistics_(&statistics),
+      fallback_(quantile(statistics.entryIdfs(), 0.25)),
+      median_(quantile(statistics.entryIdfs(), 0.5)) {}
 
 IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
     LexiconList lines = LexiconList::unindexed();
@@ -74,7 +76,8 @@ IdfTable IdfTable::parse(std::string bytes, const std::string& name) {
     }
     // Every word would weigh 0, the fallback too: a wrong file rather than a table.
     if (values.empty()) throwNoIdfWords(name);
-    table.fallback_ = lowerQuartile(values);
+    table.fallback_ = quantile(values, 0.25);
+    table.median_ = quantile(values, 0.5);
     return table;
 }
 

@@ -31,6 +31,9 @@ class IdfTable {
     // The IDF of a word (GBK), which is entry systemEntry of the system lexicon or, with -1, none.
     double idf(std::string_view word, int64_t systemEntry) const;
     double fallback() const { return fallback_; }
+    // The middle of the table's positive values: what jieba gives a word it lacks, and the
+    // least a term the article makes of its own weighs (see NewTerms).
+    double median() const { return median_; }
     // Whether the table is that of the statistics' entries, which then give the IDF of an
     // entry (idf() with the entry gives the fallback for none).
     bool isOf(const WordStatistics& statistics) const { return statistics_ == &statistics; }
@@ -45,6 +48,7 @@ class IdfTable {
     const WordStatistics* statistics_ = nullptr;
     std::unordered_map<std::string, double, Hash, std::equal_to<>> byWord_;
     double fallback_ = 0;
+    double median_ = 0;
 };
 
 }  // namespace lumrask

@@ -21,13 +21,13 @@ struct Candidate {
 };
 
 // The IDF of a key's row. The built-in IDF of a system entry came with its log probability;
-// another table is asked.
+// another table is asked. A word common everywhere weighs half.
 double idfOf(const Candidate& c, uint32_t lexicon, const KeywordModel& model, bool entryIdf) {
-    if (entryIdf) {
-        return c.entry < model.statistics.entryCount() && c.idf > 0 ? double{c.idf}
-                                                                    : model.idf.fallback();
-    }
-    return model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+    const double idf = entryIdf ? c.entry < model.statistics.entryCount() && c.idf > 0
+                                      ? double{c.idf}
+                                      : model.idf.fallback()
+                                : model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+    return idf < kCommonIdfShare * model.idf.fallback() ? idf / 2 : idf;
 }
 
 // The keys of byEntry[begin, end) of lexicon i that are a word at least once, and the Latin
@@ -86,6 +86,19 @@ void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t
     const KeywordRow& row = rows[place] =
         rowOf(spelling, times, times, model.idf.idf(folded, -1), characters);
     ranked.push_back(rankKey(row.weight, count, place));
+}
+
+void figureNewTerms(const Findings& f, double characters, size_t place, std::span<KeywordRow> rows,
+                    RankedPiece& out) {
+    out.ranked.clear();
+    out.latin.clear();
+    for (size_t t = 0; t < f.newCount; ++t) {
+        const KeyState& key = f.keys[f.newFrom + t];
+        if (key.standalone == 0) continue;
+        const KeywordRow& row = rows[place + t] =
+            rowOf(f.newTerms[t].text, key.count, key.standalone, key.idf, characters, true);
+        out.ranked.push_back(rankKey(row.weight, row.count, place + t));
+    }
 }
 
 std::vector<RecommendedKeyword> figuresOfKeys(const Findings& f, const KeywordModel& model) {

@@ -27,21 +27,25 @@ struct KeywordRow {
     int32_t standalone;
     double density;  // count x its characters / the article's characters, in percent
     double weight;   // standalone x IDF
+    bool isNew;      // a new term of the article
 };
 
 // The row of a keyword of the article's `characters` (not blank, at least one), its counts cut
 // to what a row holds.
 inline KeywordRow rowOf(std::string_view keyword, uint32_t count, uint32_t standalone, double idf,
-                        double characters) {
+                        double characters, bool isNew = false) {
     const auto rowCount = static_cast<int32_t>(std::min<uint32_t>(count, INT32_MAX));
     const auto rowStandalone = static_cast<int32_t>(std::min<uint32_t>(standalone, INT32_MAX));
-    return {keyword, rowCount, rowStandalone,
+    return {keyword,
+            rowCount,
+            rowStandalone,
             100.0 * rowCount * static_cast<double>(characterCount(keyword)) / characters,
-            idf * rowStandalone};
+            idf * rowStandalone,
+            isNew};
 }
 
 inline RecommendedKeyword keywordOf(const KeywordRow& r) {
-    return {std::string(r.keyword), r.count, r.standalone, r.density, r.weight};
+    return {std::string(r.keyword), r.count, r.standalone, r.density, r.weight, r.isNew};
 }
 
 // What a piece of the keys or of the Latin terms makes: the ranks of its rows, sorted, and the
@@ -60,6 +64,11 @@ void figureKeys(const Findings& f, const KeywordModel& model, uint32_t lexicon, 
 void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t count,
                      size_t place, const KeywordModel& model, double characters,
                      std::span<KeywordRow> rows, std::vector<RankKey>& ranked);
+
+// The rows of the article's new terms that are a word at least once, from `place` on, and their
+// ranks, unsorted: the piece's caller adds its own rows.
+void figureNewTerms(const Findings& f, double characters, size_t place, std::span<KeywordRow> rows,
+                    RankedPiece& out);
 
 // The figures of every key found, merged by text, in the extraction's order (see
 // keywordFigures).

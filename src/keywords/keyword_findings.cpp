@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -101,11 +102,34 @@ void orderKeys(Findings& f, AnalysisWorkspace& ws, size_t parts = 1) {
     }
 }
 
-// The states of the keys [begin, end) of the table, in the order found: their counts, and the
-// log probabilities the segmentation weighs them by.
-void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size_t end) {
-    const auto userLogProbability = static_cast<float>(statistics.logProbabilityOf(
+float userLogProbability(const WordStatistics& statistics) {
+    return static_cast<float>(statistics.logProbabilityOf(
         static_cast<uint64_t>(std::max(1.0, statistics.total() * kUserEntryShare))));
+}
+
+// The least log probability of a system entry of the recommended view: its characters' one by
+// one, doubled, so that a word of the lexicon standing alone is kept (挂起 and 位图 have
+// frequency 3 in jieba's dictionary, and would always be their characters). Worked out only for
+// entries too rare to be sure of it, reading the entry's text.
+float flooredLogProbability(const WordStatistics& statistics, std::string_view text,
+                            float logProbability) {
+    // Two characters of the commonest kind meet about this often by chance.
+    constexpr double kSureAbove = -9;
+    if (logProbability > kSureAbove) return logProbability;
+    double characters = std::log(2.0);
+    allCharacters(text, [&](uint32_t code) {
+        characters += statistics.characterLogProbability(
+            static_cast<uint16_t>(code < 0x100 ? code << 8 : code));
+        return true;
+    });
+    return std::max(logProbability, static_cast<float>(characters));
+}
+
+// The states of the keys [begin, end) of the table, in the order found: their counts, and the
+// log probabilities the segmentation weighs them by (with their floor when `floor`).
+void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size_t end,
+               bool floor) {
+    const float userLogProbability = keywords_detail::userLogProbability(statistics);
     const auto unknownLogProbability = static_cast<float>(statistics.logProbabilityOf(0));
     for (size_t n = begin; n < end; ++n) {
         const bool user = n >= f.offset;
@@ -118,7 +142,10 @@ void stateKeys(Findings& f, const WordStatistics& statistics, size_t begin, size
         } else if (const uint32_t e = hits.list->trie().entriesOfKey(hits.keys[k])[0];
                    e < statistics.entryCount()) {
             const WordStatistics::EntryFigures& figures = statistics.entryFigures(e);
-            key.logProbability = figures.logProbability;
+            key.logProbability =
+                floor ? flooredLogProbability(statistics, hits.list->entry(static_cast<int32_t>(e)),
+                                              figures.logProbability)
+                      : figures.logProbability;
             key.idf = figures.idf;
         } else {
             key.logProbability = unknownLogProbability;
@@ -184,6 +211,7 @@ struct Analysis {
     AnalysisWorkspace& ws;
     const WordStatistics& statistics;
     bool sideBySide;
+    bool floor;
     size_t found;       // keys, of both lexicons
     size_t orderParts;  // of orderKeys
     std::span<const uint16_t> codes;
@@ -194,7 +222,7 @@ struct Analysis {
 
     // Part i of `parts` of the keys' states.
     void statePart(size_t i, size_t parts) {
-        stateKeys(f, statistics, found * i / parts, found * (i + 1) / parts);
+        stateKeys(f, statistics, found * i / parts, found * (i + 1) / parts, floor);
     }
 
     void takeGiven(const ArticleCharacters::Read& read) {
@@ -286,11 +314,49 @@ void Analysis::readInPieces() {
     f.characters = static_cast<double>(std::max<uint64_t>(characters, 1));
 }
 
+// The new terms of the article (see findNewTerms) as keys of their own after the lexicons',
+// weighing as user entries, and the hits of both together.
+std::span<const EntryTrie::Hit> withNewTerms(Findings& f, std::span<const uint16_t> codes,
+                                             std::span<const EntryTrie::Hit> hits,
+                                             const KeywordModel& model, bool inParts,
+                                             AnalysisWorkspace& ws) {
+    findNewTerms(codes, hits, f.keys, model.stopWords, model.idf.median(), inParts, ws.newTerms,
+                 ws.newTermsWork);
+    if (ws.newTerms.terms.empty()) return hits;
+    f.newFrom = f.keys.size();
+    f.newCount = ws.newTerms.terms.size();
+    const float logProbability = userLogProbability(model.statistics);
+    for (const NewTerm& t : ws.newTerms.terms) {
+        KeyState key;
+        key.logProbability = logProbability;
+        key.idf = t.idf;
+        key.count = t.count;
+        f.keys.push_back(key);
+    }
+    std::vector<EntryTrie::Hit>& all = ws.withNewTerms;
+    all.clear();
+    all.reserve(hits.size() + ws.newTerms.hits.size());
+    const auto before = [](const EntryTrie::Hit& a, const EntryTrie::Hit& b) {
+        return a.start != b.start ? a.start < b.start : a.length < b.length;
+    };
+    const auto& terms = ws.newTerms.hits;
+    const auto offset = static_cast<uint32_t>(f.newFrom);
+    for (size_t i = 0, j = 0; i < hits.size() || j < terms.size();) {
+        if (j == terms.size() || (i < hits.size() && !before(terms[j], hits[i]))) {
+            all.push_back(hits[i++]);
+        } else {
+            all.push_back({terms[j].start, terms[j].length, offset + terms[j].found});
+            ++j;
+        }
+    }
+    return all;
+}
+
 }  // namespace
 
 Findings analyse(std::string_view article, const LexiconHits* system, const LexiconHits* user,
                  const WordStatistics& statistics, bool sideBySide, const ArticleCharacters* given,
-                 AnalysisWorkspace& ws) {
+                 AnalysisWorkspace& ws, const KeywordModel* recommending) {
     // The first split comes after the keys are ordered: the kept threads wake meanwhile.
     if (sideBySide) wakeSideBySide();
     Findings f(system, user, ws);
@@ -312,6 +378,7 @@ Findings analyse(std::string_view article, const LexiconHits* system, const Lexi
                ws,
                statistics,
                sideBySide,
+               recommending != nullptr,
                found,
                sideBySide && found >= 2 * kFewestKeysPerPart ? partsAtOnce() : 1,
                std::span<const uint16_t>(*codes),
@@ -325,7 +392,14 @@ Findings analyse(std::string_view article, const LexiconHits* system, const Lexi
     } else {
         a.readInPieces();
     }
-    const std::span<const EntryTrie::Hit> hits = mergeHits(f, ws.merged);
+    std::span<const EntryTrie::Hit> hits = mergeHits(f, ws.merged);
+    ws.newTerms.terms.clear();
+    if (recommending && recommending->newTerms)
+        hits = withNewTerms(f, a.codes, hits, *recommending, sideBySide, ws);
+    if (recommending) {
+        findLatinSpans(a.codes, ws.spans);
+        f.spans = &ws.spans;
+    }
     segmentInParts(a.codes, statistics, hits, f.keys, a.runs, sideBySide, a.besideParts, a.beside);
     addTwinsStandalone(f);
     return f;

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "base/side_by_side.h"
+#include "keywords/latin_spans.h"
 #include "keywords/latin_terms.h"
+#include "keywords/new_terms.h"
 #include "keywords/recommended_keywords.h"
 #include "keywords/segmentation.h"
 
@@ -36,6 +38,10 @@ struct AnalysisWorkspace {
     std::vector<EntryTrie::Hit> merged;
     std::vector<std::vector<uint32_t>> buckets;  // per part of orderKeys
     std::vector<CharacterPiece> pieces;          // but the first
+    NewTerms newTerms;
+    LatinSpans spans;
+    NewTermsWorkspace newTermsWork;
+    std::vector<EntryTrie::Hit> withNewTerms;  // the lexicons' hits and the new terms'
 };
 
 // What the segmentation finds of an extraction, for its rows. It refers to the workspace it was
@@ -46,7 +52,8 @@ struct Findings {
           keys(workspace.keys),
           byEntry(workspace.byEntry),
           twin(workspace.twin),
-          ownLatin(workspace.latin) {}
+          ownLatin(workspace.latin),
+          newTerms(workspace.newTerms.terms) {}
 
     const LexiconHits* hits[2];  // system, user; either may be null
     // Both lexicons' keys found, in one table: the system's, then the user's from `offset`;
@@ -65,6 +72,14 @@ struct Findings {
     // Per piece the Latin terms were read in, where the places of its new terms start, in the
     // order seen; then the places of all.
     std::vector<uint32_t> latinFrom;
+    // The article's new terms, none unless the recommended view looks for them; their keys are
+    // in the table from newFrom, in their order.
+    const std::vector<NewTerm>& newTerms;
+    size_t newFrom = 0;
+    size_t newCount = 0;
+    // For the recommended view, what of the Latin terms is in addresses, paths, options and key
+    // combinations; none for the count view's figures.
+    const LatinSpans* spans = nullptr;
 
     // A Latin term's place in the order seen (gaps where a term seen in an earlier piece was new
     // to a later one too).
@@ -84,9 +99,12 @@ struct Findings {
 };
 
 // What the segmentation finds of the extraction's hits (see recommendKeywords), in parts at
-// once when sideBySide; the article's characters are read unless given.
+// once when sideBySide; the article's characters are read unless given. For the recommended
+// view (`recommending` not null), the system entries' frequencies have their floor and the new
+// terms are found if the model asks for them; the figures of the count view are the
+// segmentation of the lexicons alone.
 Findings analyse(std::string_view article, const LexiconHits* system, const LexiconHits* user,
                  const WordStatistics& statistics, bool sideBySide, const ArticleCharacters* given,
-                 AnalysisWorkspace& workspace);
+                 AnalysisWorkspace& workspace, const KeywordModel* recommending = nullptr);
 
 }  // namespace lumrask::keywords_detail

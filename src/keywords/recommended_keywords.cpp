@@ -102,6 +102,7 @@ void makeRows(const Findings& f, const KeywordModel& model, const RowPieces& pie
         }
         auto term = [&](std::string_view spelling, std::string_view folded, int32_t count,
                         size_t place) {
+            if (f.spans && !f.spans->inside.empty()) count -= f.spans->insideOf(folded);
             figureLatinTerm(spelling, folded, count, place, model, f.characters, rows, out.ranked);
         };
         if (pieces.latinParts != 0) {
@@ -185,12 +186,24 @@ std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   bool sideBySide, const ArticleCharacters* given) {
     Workspace& ws = tWorkspace;
     const Findings f =
-        analyse(article, system, user, model.statistics, sideBySide, given, ws.analysis);
+        analyse(article, system, user, model.statistics, sideBySide, given, ws.analysis, &model);
     const RowPieces pieces = rowPiecesOf(f, sideBySide);
-    ws.rows.resize(pieces.keyRows + f.latinFrom.back());
+    const size_t newRows = pieces.keyRows + f.latinFrom.back();
+    ws.rows.resize(newRows + f.newCount + f.spans->families.size());
     makeRows(f, model, pieces, ws);
     dropLatinKeywords(pieces, ws);
-    return rankedView(pieces.count(), top, sideBySide, ws);
+    // The new terms' rows and the key combinations' come last, in a piece of their own: a few,
+    // quickly made.
+    if (ws.ranked.size() < pieces.count() + 1) ws.ranked.resize(pieces.count() + 1);
+    RankedPiece& last = ws.ranked[pieces.count()];
+    figureNewTerms(f, f.characters, newRows, ws.rows, last);
+    for (size_t i = 0; i < f.spans->families.size(); ++i) {
+        const auto& [modifier, count] = f.spans->families[i];
+        figureLatinTerm(modifier, foldLatin(modifier), count, newRows + f.newCount + i, model,
+                        f.characters, ws.rows, last.ranked);
+    }
+    sortRanks(last.ranked);
+    return rankedView(pieces.count() + 1, top, sideBySide, ws);
 }
 
 }  // namespace lumrask

@@ -20,6 +20,7 @@ struct RecommendedKeyword {
     int32_t standalone = 0;  // times it is a word of the article's segmentation
     double density = 0;      // count x its characters / the article's characters, in percent
     double weight = 0;       // standalone x IDF
+    bool isNew = false;      // a term of the article's own, that no lexicon holds
 };
 
 // What the recommended view weighs keywords by. Each must outlive the call.
@@ -27,6 +28,8 @@ struct KeywordModel {
     const WordStatistics& statistics;  // of the system lexicon's entries
     const IdfTable& idf;
     const StopWords& stopWords;
+    // Whether the view finds the article's new terms (see recommendKeywords).
+    bool newTerms = true;
 
     // The built-in statistics, IDF and stop words.
     static KeywordModel builtIn();
@@ -35,6 +38,11 @@ struct KeywordModel {
 // A user lexicon entry weighs as a word of this share of the corpus (about frequency 1,834 of
 // jieba's 60 million, a common word), so that it wins over the system's fragments around it.
 inline constexpr double kUserEntryShare = 1.0 / 32768;
+
+// A word whose IDF is below this share of the table's lower quartile is common in every kind of
+// text: in jieba's table, IDF 5, a word found in one document of 150 or more (使用, 显示, 系统,
+// 数据). Such a word says little of what an article is about.
+inline constexpr double kCommonIdfShare = 0.47;
 
 // What the recommended view reads of an article's characters besides the hits: its Latin terms,
 // its runs of ASCII letters and digits, and how many of its characters are not blank. The view
@@ -67,7 +75,15 @@ class ArticleCharacters {
 // most probable together: the sum of log(frequency / total), frequencies from the statistics
 // (a system entry it lacks occurs once; a user entry as kUserEntryShare, or as the system entry
 // of the same text when that is more). Keys too long to be walked are not in the graph and count
-// as standalone wherever they occur.
+// as standalone wherever they occur. A system entry weighs at least as its characters one by one
+// do, doubled: standing alone, a word of the lexicon is kept even when its frequency is tiny.
+//
+// New terms (unless the model turns them off): strings of Chinese characters that recur and hold
+// together as words do but no lexicon holds (see findNewTerms in new_terms.h) join the graph as
+// words that weigh as user entries, and are rows of their own, marked isNew. Their IDF is the
+// table's median (jieba's choice for a word it lacks), or that of the rarest lexicon word inside
+// the term when that is more: a compound is at least as rare as its parts. A word whose
+// IDF is below kCommonIdfShare of the lower quartile, common in every kind of text, weighs half.
 std::vector<RecommendedKeyword> recommendKeywords(std::string_view article,
                                                   const LexiconHits* system,
                                                   const LexiconHits* user,

@@ -39,10 +39,11 @@ uint16_t codeOf(const std::string& character) {
 const std::map<std::string, uint32_t> kFrequency = {
     {"软件", 4601},  {"软件包", 41},  {"包管", 40},    {"管理", 27191}, {"管理器", 26},
     {"二进制", 99},  {"进制", 89},    {"服务", 13036}, {"服务器", 644}, {"务器", 2},
-    {"可以", 70958}, {"使用", 24035}, {"文档", 181}};
+    {"可以", 70958}, {"使用", 24035}, {"文档", 181},   {"挂起", 3},     {"位图", 3}};
 const std::map<std::string, uint32_t> kCharacterFrequency = {
-    {"软", 1000},  {"件", 3000},  {"包", 5289}, {"管", 3000}, {"理", 6890}, {"器", 4219},
-    {"二", 20000}, {"进", 15000}, {"制", 8000}, {"服", 5000}, {"务", 3000}};
+    {"软", 1000}, {"件", 3000},  {"包", 5289},  {"管", 3000},  {"理", 6890},
+    {"器", 4219}, {"二", 20000}, {"进", 15000}, {"制", 8000},  {"服", 5000},
+    {"务", 3000}, {"挂", 10000}, {"起", 50000}, {"位", 30000}, {"图", 20000}};
 constexpr uint64_t kTotal = 60101964;
 
 // A system lexicon with its statistics, and the user lexicon, of the given words.
@@ -77,7 +78,7 @@ struct Fixture {
         MatchKeyWords(system, article, table, systemHits);
         MatchKeyWords(user, article, table, userHits);
         return recommendKeywords(article, &systemHits, &userHits,
-                                 {*statistics, idf ? *idf : *idfTable, stopWords}, top);
+                                 {*statistics, idf ? *idf : *idfTable, stopWords, newTerms}, top);
     }
 
     LexiconList system, user;
@@ -85,7 +86,17 @@ struct Fixture {
     std::optional<IdfTable> idfTable;
     const IdfTable* idf = nullptr;
     StopWords stopWords;
+    bool newTerms = true;
 };
+
+// keyword (UTF-8) -> standalone count, of the rows that are new terms.
+std::map<std::string, int> newTermsOf(const std::vector<RecommendedKeyword>& rows) {
+    std::map<std::string, int> s;
+    for (const RecommendedKeyword& r : rows) {
+        if (r.isNew) s[gbkToUtf8(r.keyword)] = r.standalone;
+    }
+    return s;
+}
 
 // keyword (UTF-8) -> standalone count, of every row.
 std::map<std::string, int> standaloneOf(const std::vector<RecommendedKeyword>& rows) {
@@ -148,6 +159,125 @@ INSTANTIATE_TEST_SUITE_P(
                          {{"B超", 1}, {"超人", 1}}},
         SegmentationCase{"EmptyArticle", {"软件"}, {}, "", {}}),
     [](const auto& info) { return info.param.name; });
+
+// A word of the lexicon standing alone is kept, however small its frequency: 挂起 and 位图 are
+// less probable than their characters by jieba's figures. The count view's figures keep the
+// lexicon's own frequencies.
+TEST(Segmentation, ALexiconWordStandingAloneIsKept) {
+    Fixture f({"挂起", "位图"});
+    f.newTerms = false;
+    EXPECT_EQ(standaloneOf(f.recommend("挂起，位图，挂起")),
+              (std::map<std::string, int>{{"挂起", 2}, {"位图", 1}}));
+    const std::string article = gbk("挂起，位图，挂起");
+    ResultTable table;
+    LexiconHits hits;
+    MatchKeyWords(f.system, article, table, hits);
+    EXPECT_EQ(standaloneOf(keywordFigures(article, &hits, nullptr,
+                                          {*f.statistics, *f.idfTable, f.stopWords})),
+              (std::map<std::string, int>{{"挂起", 0}, {"位图", 0}}));
+}
+
+struct NewTermCase {
+    const char* name;
+    std::vector<const char*> system;
+    std::vector<const char*> stopWords;
+    const char* article;
+    std::map<std::string, int> newTerms;    // standalone counts
+    std::map<std::string, int> standalone;  // of every row
+};
+
+class NewTerms : public testing::TestWithParam<NewTermCase> {};
+
+// The rest of an article: characters seen once each, against which a string that recurs holds
+// together.
+const std::string kRest =
+    "。天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水"
+    "玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔";
+
+TEST_P(NewTerms, AreStringsThatRecurAndHoldTogether) {
+    Fixture f(GetParam().system);
+    for (const char* w : GetParam().stopWords) f.stopWords.add(gbk(w));
+    const auto rows = f.recommend((GetParam().article + kRest).c_str());
+    EXPECT_EQ(newTermsOf(rows), GetParam().newTerms);
+    EXPECT_EQ(standaloneOf(rows), GetParam().standalone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewTerms,
+    testing::Values(
+        // A compound of lexicon words takes their occurrences inside it; where they stand alone
+        // they stay words. Its pieces (守护进, 护进程) are always beside the same character.
+        NewTermCase{"ACompoundOfLexiconWords",
+                    {"守护", "进程"},
+                    {},
+                    "守护进程甲。乙守护进程丙。丁守护进程。进程",
+                    {{"守护进程", 3}},
+                    {{"守护进程", 3}, {"进程", 1}}},
+        // Characters no lexicon joins, with a lexicon word inside (接字).
+        NewTermCase{"CharactersAndAWord",
+                    {"接字"},
+                    {"套"},
+                    "套接字甲。乙套接字丙。丁套接字",
+                    {{"套接字", 3}},
+                    {{"套接字", 3}}},
+        NewTermCase{"AOneOffIsNone",
+                    {"守护", "进程"},
+                    {},
+                    "守护进程甲。乙丙。丁戊",
+                    {},
+                    {{"守护", 1}, {"进程", 1}}},
+        // Always followed by the same character: the boundary is not free.
+        NewTermCase{"ABoundNeighbour",
+                    {"守护", "进程"},
+                    {},
+                    "甲守护进程乙。丙守护进程乙。丁守护进程乙",
+                    {{"守护进程乙", 3}},
+                    {{"守护进程乙", 3}}},
+        // A particle beside a word is everywhere else too; a stop word is no term.
+        // A term may end in a generic noun; one that begins in a verb seen all over is no term.
+        NewTermCase{"EndsInAGenericNoun",
+                    {"日志", "文件"},
+                    {"文件"},
+                    "甲日志文件乙。丙日志文件丁。戊日志文件",
+                    {{"日志文件", 3}},
+                    {{"日志文件", 3}}},
+        NewTermCase{"BeginsInAVerb",
+                    {"使用", "守护", "进程"},
+                    {"使用"},
+                    "使用守护进程甲。使用守护进程乙。丙使用守护进程。丁守护进程。戊守护进程。使用，"
+                    "使用，使用，"
+                    "使用",
+                    {{"守护进程", 5}},
+                    {{"守护进程", 5}}},
+        NewTermCase{"EdgedByAParticle",
+                    {"守护", "进程"},
+                    {"的", "甲乙"},
+                    "丙守护进程的。丁守护进程的。戊守护进程甲。守护进程乙。的的，的的，的的。甲乙，"
+                    "甲乙，甲乙",
+                    {{"守护进程", 4}},
+                    {{"守护进程", 4}}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(NewTerms, AreLeftOutWhenTheModelSaysSo) {
+    Fixture f({"守护", "进程"});
+    f.newTerms = false;
+    EXPECT_EQ(standaloneOf(f.recommend(("守护进程甲。乙守护进程丙。丁守护进程" + kRest).c_str())),
+              (std::map<std::string, int>{{"守护", 3}, {"进程", 3}}));
+}
+
+// A new term weighs as the rarest lexicon word inside it, at least the table's median.
+TEST(NewTerms, WeighAsTheirRarestPartAtLeastTheMedian) {
+    Fixture f({"守护", "进程", "甲", "乙", "丙"}, {},
+              {{"守护", 9.0f}, {"进程", 2.0f}, {"甲", 1.0f}, {"乙", 2.0f}, {"丙", 3.0f}});
+    auto weightOf = [&](const char* article, const char* term) {
+        for (const RecommendedKeyword& r : f.recommend((article + kRest).c_str())) {
+            if (gbkToUtf8(r.keyword) == term) return r.weight;
+        }
+        return 0.0;
+    };
+    EXPECT_DOUBLE_EQ(weightOf("守护进程甲。乙守护进程丙。丁守护进程", "守护进程"), 3 * 9.0);
+    EXPECT_DOUBLE_EQ(weightOf("丁戊甲。乙丁戊丙。丁戊", "丁戊"), 3 * f.idfTable->median());
+}
 
 TEST(Segmentation, KeysTooLongToWalkAreWordsWhereverTheyOccur) {
     const std::string word(EntryTrie::kLongestWalk + 1, 'x');
@@ -339,6 +469,42 @@ TEST(Recommended, LatinTermsFoundTwiceAreKeywords) {
               (std::vector<std::pair<std::string, int>>{{"Debian", 2}, {"APT", 2}, {"软件", 1}}));
 }
 
+struct LatinSpanCase {
+    const char* name;
+    const char* article;
+    std::vector<std::pair<std::string, int>> rows;  // keyword, count
+};
+
+class LatinSpans : public testing::TestWithParam<LatinSpanCase> {};
+
+TEST_P(LatinSpans, AreNoWordsOfTheArticle) {
+    Fixture f({"软件"});
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto& r : f.recommend(GetParam().article))
+        found.emplace_back(gbkToUtf8(r.keyword), r.count);
+    EXPECT_EQ(found, GetParam().rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LatinSpans,
+    testing::Values(
+        // Links and addresses: none of their parts is a word; the same words outside them are.
+        LatinSpanCase{
+            "Addresses",
+            "见http://www.debian.org/doc/和https://www.debian.org/。"
+            "写信给debian-user@lists.debian.org或debian-user@lists.debian.org，debian doc",
+            {}},
+        // A path's folders are no words, the file's name is.
+        LatinSpanCase{"Paths",
+                      "编辑/etc/fstab，或~/.config/fstab，见/usr/share/doc/。usr share",
+                      {{"fstab", 2}}},
+        LatinSpanCase{"Options", "用--verbose或-rf，--verbose。verbose", {}},
+        // Key combinations count under their first modifier, with the modifier alone.
+        LatinSpanCase{"KeyCombinations",
+                      "按Ctrl+C、ctrl+shift+v或Ctrl+Alt+F2，或Ctrl。Alt+F4",
+                      {{"Ctrl", 4}}}),
+    [](const auto& info) { return info.param.name; });
+
 // Terms that start with digits, and words of accented or fullwidth letters, are whole words of
 // the view beside the Chinese ones; a word with a letter GBK lacks makes no fragments of it.
 TEST(Recommended, LatinTermsOfDigitsAndAccentedLettersAreWholeWords) {
@@ -418,6 +584,28 @@ TEST(Recommended, RanksByWeightThenCountThenExtractionOrder) {
     EXPECT_EQ(gbkToUtf8(top[1].keyword), "乙乙");
 }
 
+// A word whose IDF says it is common everywhere weighs half.
+TEST(Recommended, CommonWordsWeighHalf) {
+    Fixture f({"甲甲", "乙乙"});
+    const IdfTable idf = IdfTable::parse("甲甲 10\n乙乙 10\n丙丙 10\n丁丁 10\n戊戊 4\n", "test");
+    f.idf = &idf;
+    const auto rows = f.recommend("甲甲，乙乙");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_DOUBLE_EQ(rows[0].weight, 10.0);
+    Fixture common({"戊戊"});
+    common.idf = &idf;
+    const auto commonRows = common.recommend("戊戊");
+    ASSERT_EQ(commonRows.size(), 1u);
+    EXPECT_DOUBLE_EQ(commonRows[0].weight, 2.0);
+}
+
+// The built-in stop words hold the words of documents and interfaces.
+TEST(Recommended, BuiltInStopWordsHoldDocumentWords) {
+    for (const char* w : {"显示", "选择", "点击", "参见", "文件", "选项", "file", "Option"})
+        EXPECT_TRUE(StopWords::builtIn().contains(gbk(w))) << w;
+    EXPECT_FALSE(StopWords::builtIn().contains(gbk("守护进程")));
+}
+
 TEST(Recommended, UnknownWordsWeighAsTheLowerQuartileOfKnownOnes) {
     Fixture f({"甲甲", "乙乙", "丙丙", "丁丁", "戊戊"}, {},
               {{"甲甲", 1}, {"乙乙", 2}, {"丙丙", 3}, {"丁丁", 4}});
@@ -462,10 +650,10 @@ TEST(Recommended, AWordOfBothLexiconsIsOneRowBehindAShorterUserWord) {
 // The tables a call keeps for the next one on its thread hold nothing of a lexicon the next
 // call has not: a view without the user lexicon after one with it is the view on its own.
 TEST(Recommended, WithoutTheUserLexiconAfterAViewWithIt) {
-    // 二进 is no word of the system's, its characters are more probable: as a user word it
-    // would be one.
-    Fixture f({"二进"}, {"软件"});
-    const std::string article = gbk("二进");
+    // 二进 is no word of the system's, 二 and 进制 are more probable: as a user word it would
+    // be one.
+    Fixture f({"二进", "进制"}, {"软件"});
+    const std::string article = gbk("二进制");
     auto systemOnly = [&] {
         ResultTable table;
         LexiconHits hits;
@@ -473,9 +661,9 @@ TEST(Recommended, WithoutTheUserLexiconAfterAViewWithIt) {
         return standaloneOf(
             recommendKeywords(article, &hits, nullptr, {*f.statistics, *f.idfTable, f.stopWords}));
     };
-    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{}));
+    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{{"进制", 1}}));
     f.recommend("软件");
-    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{}));
+    EXPECT_EQ(systemOnly(), (std::map<std::string, int>{{"进制", 1}}));
 }
 
 TEST(Recommended, UserLexiconAlone) {

@@ -1,0 +1,392 @@
+// New terms: the words an article makes of its own. A technical text names its subjects with
+// compounds no general lexicon holds (守护进程, 套接字, 色彩空间); segmented by the lexicon
+// alone they fall into pieces (守护 进程, 套 接字), and the pieces, not the subject, rank.
+//
+// How a string is told to be a word, as the well-known new-word discovery methods tell it:
+//
+// - It recurs: at least kLeastCount(length) times (three for two characters, which meet by
+//   chance more often, two for longer ones).
+// - Its parts hold together: for every split into a left and a right part, the string occurs
+//   far more often than the parts would meet by chance, log(c(w) n / (c(a) c(b))) at least
+//   kLeastCohesion (counts in the article, n its Chinese characters; e², as a domain compound's
+//   parts are words the article is about, and frequent in it: 日志文件 holds together by 2.7). A
+//   fragment across two words (的进) fails: one of its parts is everywhere.
+// - Its boundaries are free: the characters seen left of it, and those right of it, vary,
+//   their entropy at least kLeastFreedom (an end of a run of Chinese characters counts as a
+//   character of its own each time). A piece of a longer term (守护进) fails: it is always
+//   followed by the same character.
+// - It is no stop word, holds none that is seen elsewhere as often as in it (可以用来,
+//   的日志消息, 备份和恢复; see edgedByStopWord), and no lexicon holds it.
+//
+// Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
+// table, keyed by a 64-bit hash of their codes and length (a collision among a few million keys
+// is as likely as one in ten million). They are counted a length at a time, and an n-gram only
+// where both its parts one character shorter recur (as no other can recur): the places of the
+// recurring grams of a length, in order, are those the next length looks at, and they are few
+// after the first lengths. A long article is counted in a sample of kWindows windows
+// spread over it, kSample characters in all: a term of a long article recurs all over it, and
+// the work stays bounded. Then the candidates' neighbours are gathered in one more pass,
+// sorted, and their entropies read off; the terms accepted are found in the whole article in a
+// last pass, which looks only where the first two characters may start a term.
+//
+// The terms join the segmentation's graph as hits of keys of their own: where a term stands,
+// the path decides between it and its pieces, so that the pieces lose the occurrences inside
+// it. A term weighs as a user entry (kUserEntryShare), more than its pieces together.
+
+#include "keywords/new_terms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include "base/side_by_side.h"
+
+namespace lumrask::keywords_detail {
+
+namespace {
+
+constexpr size_t kLongest = 8;
+constexpr size_t kSample = size_t{1} << 17;
+constexpr size_t kWindows = 64;
+// Counting fewer characters than this in a part of its own costs more than it saves.
+constexpr size_t kFewestPerPart = size_t{1} << 13;
+constexpr double kLeastCohesion = 2.0;
+constexpr double kLeastFreedom = 0.6;
+uint32_t kLeastCount(size_t length) { return length == 2 ? 3 : 2; }
+
+// GBK's Chinese characters: GBK/3 (leads 0x81-0xA0) and GB2312's and GBK/4's (0xAA-0xFE); the
+// leads between hold symbols and punctuation.
+inline bool isChinese(uint16_t code) {
+    const unsigned lead = code >> 8;
+    return ((lead >= 0x81 && lead <= 0xA0) || lead >= 0xAA) && (code & 0xFF) >= 0x40 &&
+           lead != 0xFF;
+}
+
+inline uint64_t mix(uint64_t h, uint16_t code) {
+    h = (h ^ code) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+// The key of an n-gram whose codes hashed to h: the length in the top bits, never 0.
+inline uint64_t keyOf(uint64_t h, size_t length) {
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    return (h & ((uint64_t{1} << 60) - 1)) | (uint64_t{length} << 60);
+}
+inline size_t lengthOfKey(uint64_t key) { return static_cast<size_t>(key >> 60); }
+
+// The grams' counts, in a table per part: part p counts the grams of its share of the keys, so
+// that the parts count at once, each in a table a part of the size. A table is read by the
+// others once its part is done.
+class Grams {
+  public:
+    Grams(NewTermsWorkspace& ws, size_t parts) : ws_(ws), parts_(parts) {
+        ws_.tables.resize(parts);
+        for (NewTermsWorkspace::Table& t : ws_.tables) {
+            t.slots.assign(size_t{1} << 10, {});
+            t.used = 0;
+        }
+    }
+    size_t parts() const { return parts_; }
+    size_t partOf(uint64_t key) const { return (key >> 32) % parts_; }
+    NewTermsWorkspace::Slot& at(uint64_t key) { return at(ws_.tables[partOf(key)], key); }
+    // Counts the gram, in its part.
+    void add(uint64_t key, uint32_t position) {
+        NewTermsWorkspace::Table& t = ws_.tables[partOf(key)];
+        NewTermsWorkspace::Slot* s = &at(t, key);
+        if (s->key == 0) {
+            if (2 * (t.used + 1) > t.slots.size()) {
+                grow(t);
+                s = &at(t, key);
+            }
+            *s = {key, 0, position, -1};
+            ++t.used;
+        }
+        ++s->count;
+    }
+    uint32_t count(uint64_t key) {
+        const NewTermsWorkspace::Slot& s = at(key);
+        return s.key == key ? s.count : 0;
+    }
+
+  private:
+    static NewTermsWorkspace::Slot& at(NewTermsWorkspace::Table& t, uint64_t key) {
+        const size_t mask = t.slots.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            NewTermsWorkspace::Slot& s = t.slots[i];
+            if (s.key == key || s.key == 0) return s;
+        }
+    }
+    static void grow(NewTermsWorkspace::Table& t) {
+        std::vector<NewTermsWorkspace::Slot> old(t.slots.size() * 2);
+        old.swap(t.slots);
+        for (const NewTermsWorkspace::Slot& s : old) {
+            if (s.key != 0) at(t, s.key) = s;
+        }
+    }
+    NewTermsWorkspace& ws_;
+    size_t parts_;
+};
+
+// The key of codes[at, at + length).
+uint64_t keyAt(std::span<const uint16_t> codes, size_t at, size_t length) {
+    uint64_t h = 0;
+    for (size_t i = at; i < at + length; ++i) h = mix(h, codes[i]);
+    return keyOf(h, length);
+}
+
+// The windows of the article counted: all of it, or kWindows spread over it.
+std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
+    if (n <= kSample) return {{0, n}};
+    std::vector<std::pair<size_t, size_t>> windows;
+    const size_t width = kSample / kWindows;
+    for (size_t w = 0; w < kWindows; ++w) {
+        const size_t begin = (n - width) * w / (kWindows - 1);
+        windows.emplace_back(begin, begin + width);
+    }
+    return windows;
+}
+
+// Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
+// told apart from each other by their place.
+double entropyOf(std::span<const uint64_t> sides) {
+    const double n = static_cast<double>(sides.size());
+    double e = 0;
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j] == sides[i]) ++j;
+        const double p = static_cast<double>(j - i) / n;
+        e -= p * std::log(p);
+        i = j;
+    }
+    return e;
+}
+
+std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
+    std::string s;
+    for (size_t i = at; i < at + length; ++i) {
+        s.push_back(static_cast<char>(codes[i] >> 8));
+        s.push_back(static_cast<char>(codes[i] & 0xFF));
+    }
+    return s;
+}
+
+// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word, or holds one
+// that is seen elsewhere as often as in the term or more (seen(i, n): how often the n characters
+// from character i are seen): a stop word of two or three characters that begins it (可以用来,
+// 使用守护进程: a verb before its object), or one of one character outside the lexicon words
+// inside the term (`covered`: per character, whether one covers it). The stop words hold
+// particles and conjunctions (的, 为, 和), which fall beside any word (的日志消息, 默认值为,
+// 备份和恢复), measure words (套, 件, 名), which stand in terms too (套接字, and 单元文件 and
+// 主机名解析 inside the words 文件 and 主机名), and generic nouns that begin terms (时间戳): a
+// part of a term is seen in it more often than not.
+template <typename Seen>
+bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& stopWords, Seen seen,
+                     unsigned covered) {
+    const size_t characters = text.size() / 2;
+    if (stopWords.contains(text)) return true;
+    for (size_t n = 2; n <= std::min<size_t>(3, characters - 1); ++n) {
+        if (seen(0, n) >= 2 * count && stopWords.contains(text.substr(0, 2 * n))) return true;
+    }
+    for (size_t i = 0; i < characters; ++i) {
+        if (!(covered >> i & 1) && seen(i, 1) >= 2 * count &&
+            stopWords.contains(text.substr(2 * i, 2)))
+            return true;
+    }
+    return false;
+}
+
+struct Candidate {
+    uint32_t first;
+    uint32_t length;
+};
+
+}  // namespace
+
+void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
+                  std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
+                  bool inParts, NewTerms& out, NewTermsWorkspace& ws) {
+    out.terms.clear();
+    out.hits.clear();
+    const auto windows = windowsOf(codes.size());
+    size_t sampled = 0;
+    for (const auto& [begin, end] : windows) sampled += end - begin;
+    Grams grams(ws, inParts ? std::clamp<size_t>(sampled / kFewestPerPart, 1, partsAtOnce()) : 1);
+    auto inEachPart = [&](const std::function<void(size_t)>& f) {
+        grams.parts() == 1 ? f(0) : runInParts(grams.parts(), f);
+    };
+    // The characters and the pairs, then level by level the longer grams whose two parts one
+    // shorter recur.
+    ws.characters.assign(size_t{1} << 16, 0);
+    double chinese = 0;
+    std::vector<NewTermsWorkspace::Gram>* level = ws.levels;
+    level[2].clear();
+    for (const auto& [begin, end] : windows) {
+        for (size_t i = begin; i < end; ++i) {
+            if (!isChinese(codes[i])) continue;
+            ++ws.characters[codes[i]];
+            ++chinese;
+            if (i + 1 < end && isChinese(codes[i + 1]))
+                level[2].push_back({static_cast<uint32_t>(i), mix(mix(0, codes[i]), codes[i + 1])});
+        }
+    }
+    // The grams of a length counted, a part's keys by each part; those that recur kept.
+    auto count = [&](size_t length) {
+        std::vector<NewTermsWorkspace::Gram>& grams_ = level[length];
+        inEachPart([&](size_t p) {
+            for (const NewTermsWorkspace::Gram& g : grams_) {
+                const uint64_t key = keyOf(g.h, length);
+                if (grams.partOf(key) == p) grams.add(key, g.at);
+            }
+        });
+        ws.recurs.resize(grams_.size());
+        inEachPart([&](size_t p) {
+            const size_t n = grams_.size(), parts = grams.parts();
+            for (size_t j = n * p / parts; j < n * (p + 1) / parts; ++j)
+                ws.recurs[j] = grams.count(keyOf(grams_[j].h, length)) >= 2;
+        });
+        size_t kept = 0;
+        for (size_t j = 0; j < grams_.size(); ++j) {
+            if (ws.recurs[j]) grams_[kept++] = grams_[j];
+        }
+        grams_.resize(kept);
+    };
+    count(2);
+    for (size_t length = 3; length <= kLongest; ++length) {
+        const std::vector<NewTermsWorkspace::Gram>& shorter = level[length - 1];
+        level[length].clear();
+        for (size_t j = 0; j + 1 < shorter.size(); ++j) {
+            if (shorter[j + 1].at != shorter[j].at + 1) continue;
+            level[length].push_back(
+                {shorter[j].at, mix(shorter[j].h, codes[shorter[j].at + length - 1])});
+        }
+        count(length);
+    }
+    auto countOf = [&](size_t at, size_t length) -> double {
+        return length == 1 ? ws.characters[codes[at]] : grams.count(keyAt(codes, at, length));
+    };
+    // The candidates: recurring, cohesive, not a lexicon's word, not edged by a stop word.
+    const auto byStart = [](const EntryTrie::Hit& h, uint32_t start) { return h.start < start; };
+    ws.candidates.resize(grams.parts());
+    inEachPart([&](size_t p) {
+        ws.candidates[p].clear();
+        for (NewTermsWorkspace::Slot& s : ws.tables[p].slots) {
+            if (s.key == 0) continue;
+            const size_t length = lengthOfKey(s.key);
+            if (s.count < kLeastCount(length)) continue;
+            // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
+            const double together = s.count * chinese / std::exp(kLeastCohesion);
+            bool cohesive = true;
+            for (size_t k = 1; k < length && cohesive; ++k)
+                cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
+            if (!cohesive) continue;
+            auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+            bool known = false;
+            for (; h != hits.end() && h->start == s.first && !known; ++h)
+                known = h->length == length;
+            if (known) continue;
+            unsigned covered = 0;
+            for (h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+                 h != hits.end() && h->start < s.first + length; ++h) {
+                if (h->length >= 2 && h->start + h->length <= s.first + length)
+                    covered |= ((1u << h->length) - 1) << (h->start - s.first);
+            }
+            if (edgedByStopWord(
+                    textOf(codes, s.first, length), s.count, stopWords,
+                    [&](size_t i, size_t n) { return countOf(s.first + i, n); }, covered))
+                continue;
+            ws.candidates[p].push_back(&s);
+        }
+    });
+    // In the order of their first places, whatever the parts: the terms' order is the rows'.
+    std::vector<NewTermsWorkspace::Slot*>& inOrder = ws.candidates[0];
+    for (size_t p = 1; p < grams.parts(); ++p)
+        inOrder.insert(inOrder.end(), ws.candidates[p].begin(), ws.candidates[p].end());
+    std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) {
+        return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
+    });
+    std::vector<Candidate> candidates;
+    for (NewTermsWorkspace::Slot* s : inOrder) {
+        s->accepted = static_cast<int32_t>(candidates.size());
+        candidates.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
+    }
+    if (candidates.empty()) return;
+    // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
+    ws.neighbours.clear();
+    for (size_t length = 2; length <= kLongest; ++length) {
+        for (const NewTermsWorkspace::Gram& g : level[length]) {
+            const NewTermsWorkspace::Slot& s = grams.at(keyOf(g.h, length));
+            if (s.accepted < 0) continue;
+            const auto [begin, end] =
+                *(std::upper_bound(windows.begin(), windows.end(), g.at,
+                                   [](size_t at, const auto& w) { return at < w.first; }) -
+                  1);
+            const uint64_t c = uint64_t(s.accepted) << 34;
+            const size_t i = g.at, after = i + length;
+            const uint64_t left =
+                i > begin && isChinese(codes[i - 1]) ? codes[i - 1] : 0x10000 + 2 * i;
+            const uint64_t right =
+                after < end && isChinese(codes[after]) ? codes[after] : 0x10000 + 2 * after + 1;
+            ws.neighbours.push_back(c | left);
+            ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
+        }
+    }
+    std::sort(ws.neighbours.begin(), ws.neighbours.end());
+    std::vector<int32_t> termOf(candidates.size(), -1);
+    const std::span<const uint64_t> all(ws.neighbours);
+    for (size_t i = 0; i < all.size();) {
+        const uint64_t c = all[i] >> 34;
+        size_t mid = i, j = i;
+        while (mid < all.size() && all[mid] >> 33 == c << 1) ++mid;
+        j = mid;
+        while (j < all.size() && all[j] >> 34 == c) ++j;
+        const double freedom =
+            std::min(entropyOf(all.subspan(i, mid - i)), entropyOf(all.subspan(mid, j - mid)));
+        if (freedom >= kLeastFreedom) {
+            const Candidate& cand = candidates[c];
+            termOf[c] = static_cast<int32_t>(out.terms.size());
+            // At least the IDF of any lexicon word inside it: it is as rare as its rarest part.
+            double idf = leastIdf;
+            for (auto h = std::lower_bound(hits.begin(), hits.end(), cand.first, byStart);
+                 h != hits.end() && h->start < cand.first + cand.length; ++h) {
+                if (h->start + h->length <= cand.first + cand.length)
+                    idf = std::max(idf, double{keys[h->found].idf});
+            }
+            out.terms.push_back(
+                {textOf(codes, cand.first, cand.length), 0, static_cast<float>(idf)});
+        }
+        i = j;
+    }
+    if (out.terms.empty()) return;
+    // The terms' hits in the whole article, where a term's first pair may start one.
+    std::vector<uint64_t> pairs(size_t{1} << 10, 0);
+    const uint64_t pairMask = pairs.size() * 64 - 1;
+    unsigned lengths = 0;
+    for (NewTermsWorkspace::Slot* s : inOrder) {
+        s->accepted = termOf[static_cast<size_t>(s->accepted)];
+        if (s->accepted < 0) continue;
+        const uint64_t p = keyAt(codes, s->first, 2) & pairMask;
+        pairs[p >> 6] |= uint64_t{1} << (p & 63);
+        lengths |= 1u << lengthOfKey(s->key);
+    }
+    for (size_t i = 0; i + 1 < codes.size(); ++i) {
+        if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;
+        const uint64_t p = keyAt(codes, i, 2) & pairMask;
+        if (!(pairs[p >> 6] >> (p & 63) & 1)) continue;
+        uint64_t h = mix(0, codes[i]);
+        for (size_t length = 2; length <= kLongest && i + length <= codes.size(); ++length) {
+            if (!isChinese(codes[i + length - 1])) break;
+            h = mix(h, codes[i + length - 1]);
+            if (!(lengths >> length & 1)) continue;
+            const uint64_t key = keyOf(h, length);
+            const NewTermsWorkspace::Slot& s = grams.at(key);
+            if (s.key != key || s.accepted < 0) continue;
+            out.hits.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
+                                static_cast<uint32_t>(s.accepted)});
+            ++out.terms[static_cast<size_t>(s.accepted)].count;
+        }
+    }
+}
+
+}  // namespace lumrask::keywords_detail
