@@ -131,7 +131,8 @@ void writeRanked(const ArticleWork& work, const std::string& name, ResultTable& 
 }  // namespace
 
 KeywordModel ArticleWork::model() const {
-    return {WordStatistics::builtIn(), idf ? *idf : IdfTable::builtIn(), stopWords};
+    return {WordStatistics::builtIn(), idf ? *idf : IdfTable::builtIn(), stopWords,
+            !options.noNewTerms};
 }
 
 ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {

@@ -51,6 +51,8 @@ const char* const kUsage =
     "                           beside the program, else in ~/.local/share/Lumrask, when\n"
     "                           it exists)\n"
     "      --no-stop-list       keep the stop words in the ranking, the built-in ones too\n"
+    "      --no-new-terms       leave out of the weight ranking the terms the article makes\n"
+    "                           of its own, which no lexicon holds (json marks them \"new\")\n"
     "      --top=N              only the first N keywords of the ranking\n"
     "      --include=GLOB       the files to read in a folder FILE (default: *.txt); may be\n"
     "                           given more than once; a folder where none matches is an\n"
@@ -117,8 +119,8 @@ void checkMergeOptions(const CliOptions& options) {
     const CliOptions plain;
     if (options.lexicon != plain.lexicon || options.userLexicon ||
         options.encoding != plain.encoding || options.xlsx || options.rank != plain.rank ||
-        options.stopList || options.noStopList || !options.include.empty() || options.filesFrom ||
-        options.nulSeparated || options.jobs != plain.jobs || options.idf) {
+        options.stopList || options.noStopList || options.noNewTerms || !options.include.empty() ||
+        options.filesFrom || options.nulSeparated || options.jobs != plain.jobs || options.idf) {
         throw UsageError(
             "option '--merge-summaries' takes only --format, --top, --make-idf and --force");
     }
@@ -141,12 +143,13 @@ struct Flag {
     char shortName;
     bool CliOptions::*set;
 };
-constexpr std::array<Flag, 8> kFlags{{
+constexpr std::array<Flag, 9> kFlags{{
     {"help", 'h', &CliOptions::help},
     {"version", 'V', &CliOptions::version},
     {"force", '\0', &CliOptions::force},
     {"truncate", '\0', &CliOptions::truncate},
     {"no-stop-list", '\0', &CliOptions::noStopList},
+    {"no-new-terms", '\0', &CliOptions::noNewTerms},
     {"null", '0', &CliOptions::nulSeparated},
     {"summary", '\0', &CliOptions::summary},
     {"merge-summaries", '\0', &CliOptions::mergeSummaries},

@@ -37,6 +37,7 @@ struct CliOptions {
     Ranking rank = Ranking::Count;
     std::optional<std::string> stopList;  // none: the default user stop list, when it exists
     bool noStopList = false;              // no stop words at all, not even the built-in ones
+    bool noNewTerms = false;              // the weight ranking without the article's new terms
     size_t top = 0;                       // the first this many keywords of a ranking; 0: all
 };
 

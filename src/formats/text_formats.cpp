@@ -172,6 +172,7 @@ void writeJsonFile(std::ostream& out, const std::string& name, const ResultTable
             out << ", \"standalone\": " << f.standalone
                 << ", \"density\": " << formatDensity(f.density)
                 << ", \"weight\": " << formatWeight(f.weight);
+            if (f.isNew) out << ", \"new\": true";
         }
         out << '}';
     }

@@ -242,6 +242,38 @@ TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
     }
 }
 
+// Terms the article makes of its own, which the lexicon lacks, rank in the weight ranking
+// (marked "new" in json, tsv keeping its five fields); --no-new-terms leaves them out, and their
+// pieces stand again.
+TEST_F(CliRecommended, NewTermsRankUnlessLeftOut) {
+    const std::string lexicon = write("daemon.txt", "守护\n进程\n后台\n");
+    const std::string article =
+        write("daemon.txt.article", "守护进程在后台运行。每个守护进程都有配置，守护进程的日志。\n");
+    struct Case {
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--top", "1"}, "守护进程\t3\t3\t"},
+             {{"-f", "json", "--top", "1"},
+              "    {\"keyword\": \"守护进程\", \"count\": 3, \"standalone\": 3, "},
+             {{"--no-new-terms", "--top", "1"}, "守护\t3\t3\t"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> all{"-l", "user", "-u", lexicon, "--rank", "weight"};
+        all.insert(all.end(), c.options.begin(), c.options.end());
+        all.push_back(article);
+        EXPECT_EQ(run(all), 0) << err();
+        const std::string got = out();
+        EXPECT_NE(got.find(c.out), std::string::npos) << got;
+        const bool json = c.options[0] == "-f";
+        EXPECT_EQ(got.find("\"new\": true") != std::string::npos, json) << got;
+        if (!json) {
+            EXPECT_EQ(std::count(got.begin(), got.end(), '\t'), 4) << got;
+        }
+    }
+}
+
 // The count ranking is every keyword found, stop words and fragments included; json adds the
 // figures, merged by text, and --top cuts it.
 TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
