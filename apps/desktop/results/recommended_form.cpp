@@ -96,8 +96,6 @@ void TForm2::setRecommendedStatus() {
     StatusBar1->setPanelText(0, QStringLiteral("推荐%1关键词").arg(keywords));
 }
 
-// The words go into the stop list first: the view loses them only once they are there. The
-// rows below move up, as the user left them, edits included.
 TForm2::SelectedRows TForm2::selectedRecommended() const {
     const widgets::TGridRect block = StringGrid2->Selection();
     SelectedRows selected{
@@ -109,6 +107,8 @@ TForm2::SelectedRows TForm2::selectedRecommended() const {
     return selected;
 }
 
+// The words go into the stop list first: the view loses them only once they are there. The
+// rows below move up, as the user left them, edits included.
 void TForm2::ToolButton4Click() {
     if (!StringGrid2->isVisibleTo(this)) return;
     const auto [top, bottom, words] = selectedRecommended();

@@ -66,8 +66,9 @@ class TForm2 : public widgets::TForm {
     // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重", "新词"; hidden until
     // shown.
     widgets::TStringGrid* StringGrid2;
-    KeywordContextPane* ListBox2;     // the current keyword in context, under StringGrid2
-    widgets::TStatusBar* StatusBar1;  // "总计找到N关键词", or "推荐N关键词"
+    KeywordContextPane* ListBox2;  // the current keyword in context, under StringGrid2
+    // "总计找到N关键词", or "推荐N关键词"; and "加入词库N关键词", the words "加入词库" added
+    widgets::TStatusBar* StatusBar1;
 
     // Adds the words (GBK) to the user lexicon the program has loaded, and loads it again;
     // returns how many it did not hold yet. "加入词库" does nothing without it.
@@ -90,7 +91,7 @@ class TForm2 : public widgets::TForm {
     // recommended_view.cpp: the keywords of the rows selected go into the user stop list and
     // out of the view; the Delete key in the recommended grid does the same.
     void ToolButton4Click();
-    // recommended_view.cpp: the keywords of the rows selected go into the user lexicon
+    // recommended_form.cpp: the keywords of the rows selected go into the user lexicon
     // (OnAddToLexicon), and lose their "新词" mark.
     void ToolButton5Click();
 
