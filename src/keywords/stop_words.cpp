@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <QStringEncoder>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include "text/gbk_rules.h"
 #include "text/qt_strings.h"
 #include "text/text_decoding.h"
+#include "text/text_lines.h"
 
 namespace lumrask {
 
@@ -51,48 +51,6 @@ std::string joinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!path.empty() && path.back() != '/') path += '/';
     return path + std::string(name);
-}
-
-// The words as lines of a file in the given encoding, after a line break when `breakFirst`.
-std::string encodeLines(std::span<const std::string> words, bool breakFirst,
-                        TextEncoding encoding) {
-    std::string gbk = breakFirst ? "\r\n" : "";
-    for (const std::string& w : words) {
-        if (w.empty()) continue;
-        gbk += w;
-        gbk += "\r\n";
-    }
-    QStringEncoder::Encoding unicode = QStringEncoder::Utf8;
-    switch (encoding) {
-        case TextEncoding::Gbk:
-            return gbk;
-        case TextEncoding::Utf8:
-            return gbkToUtf8(gbk);
-        case TextEncoding::Utf16LE:
-            unicode = QStringEncoder::Utf16LE;
-            break;
-        case TextEncoding::Utf16BE:
-            unicode = QStringEncoder::Utf16BE;
-            break;
-        case TextEncoding::Utf32LE:
-            unicode = QStringEncoder::Utf32LE;
-            break;
-        case TextEncoding::Utf32BE:
-            unicode = QStringEncoder::Utf32BE;
-            break;
-    }
-    QStringEncoder encoder(unicode);  // no byte order mark: the file has one already
-    const QByteArray bytes = encoder.encode(decodeGbk(gbk));
-    return bytes.toStdString();
-}
-
-bool endsInLineBreak(const std::string& bytes, const TextReading& reading) {
-    if (bytes.empty()) return true;
-    if (reading.encoding != TextEncoding::Gbk && reading.encoding != TextEncoding::Utf8) {
-        const QString text = decodeUnicode(bytes, reading);
-        return text.isEmpty() || text.back() == u'\n' || text.back() == u'\r';
-    }
-    return bytes.back() == '\n' || bytes.back() == '\r';
 }
 
 }  // namespace

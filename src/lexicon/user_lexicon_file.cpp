@@ -1,9 +1,14 @@
 #include "lexicon/user_lexicon_file.h"
 
+#include <filesystem>
+#include <set>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "text/qt_strings.h"
+#include "text/text_lines.h"
 
 namespace lumrask {
 
@@ -48,6 +53,39 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     }
     list.assign(entries);
     return load;
+}
+
+int32_t addToUserLexiconFile(const std::string& path, std::span<const std::string> words) {
+    // Anything of that name is read, so that a FIFO or a folder is refused rather than written
+    // through or replaced; only a name that stands for nothing is a new file.
+    std::error_code none;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, none));
+    std::string content = exists ? readWholeFile(path) : std::string();
+    LexiconList held = LexiconList::unindexed();
+    const UserLexiconLoad load = loadUserLexiconText(held, content);
+    std::set<std::string, std::less<>> known;
+    for (int32_t i = 0; i < held.count(); ++i) known.emplace(held.entry(i));
+    std::vector<std::string> added;
+    for (const std::string& word : words) {
+        if (!word.empty() && known.insert(word).second) added.push_back(word);
+    }
+    if (added.empty()) return 0;
+
+    const TextReading reading = content.empty() ? TextReading{} : load.reading;
+    content += encodeLines(added, !endsInLineBreak(content, reading), reading.encoding,
+                           lineEndOf(content, reading));
+    if (!exists) {
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        // A folder that cannot be made fails the write below, which names the file.
+        if (!folder.empty()) std::filesystem::create_directories(folder, none);
+    }
+    writeOutputFile(
+        path, true,
+        [&content](const std::string& temporary, const std::string& name) {
+            writeTextFile(temporary, content, name, fileErrors());
+        },
+        fileErrors());
+    return static_cast<int32_t>(added.size());
 }
 
 }  // namespace lumrask

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "lexicon/lexicon_list.h"
@@ -25,5 +26,14 @@ UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path,
 
 // The same from a file's bytes.
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes);
+
+// Adds the words (GBK) that the user lexicon file does not hold yet to its end, one a line, in
+// the file's own encoding and line end (a file that does not exist yet is created, its folder
+// too, as UTF-8 with CR LF), after a line break if the file does not end in one. The whole new
+// content goes into a temporary file beside it, which then replaces it: the file is never left
+// cut short. Returns how many words were added; with none, the file is not touched. Fails as
+// readWholeFile when the file cannot be read, and with "Cannot write file PATH: REASON" as
+// writeOutputFile.
+int32_t addToUserLexiconFile(const std::string& path, std::span<const std::string> words);
 
 }  // namespace lumrask

@@ -1,6 +1,6 @@
 // The results window's recommended view through the real window: the switch to it and back,
-// the view remembered for the next window, "不再推荐" and the user stop list, the keyword
-// lists and the export of the view shown.
+// the view remembered for the next window, "不再推荐" and the user stop list, the new terms'
+// mark and "加入词库", the keyword lists and the export of the view shown.
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -33,12 +33,14 @@ TStringGrid* recommendedGridOf(QWidget* form) {
     return form->findChild<TStringGrid*>(QStringLiteral("StringGrid2"));
 }
 
-// Each data row of the recommended grid as "number|keyword|count|standalone|density|weight".
+// Each data row of the recommended grid as "number|keyword|count|standalone|density|weight",
+// the columns the export shares; the new terms' mark is looked at on its own.
 QStringList recommendedRows(const TStringGrid& grid) {
     QStringList rows;
     for (int row = 1; row < grid.RowCount(); ++row) {
         QStringList cells;
-        for (int col = 0; col < grid.ColCount(); ++col) cells.append(grid.CellText(col, row));
+        for (int col = 0; col < TForm2::kNewTermColumn; ++col)
+            cells.append(grid.CellText(col, row));
         rows.append(cells.join('|'));
     }
     return rows;
@@ -77,6 +79,26 @@ const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|32.17", "2.|天气|2|2
 
 std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
 
+// An article that makes a term of its own of two lexicon words: 守护进程, which the lexicon
+// lacks, beside 后台, which it holds.
+const char* const kDaemonLexicon = "守护\r\n进程\r\n后台\r\n";
+const char* const kDaemonArticle = "守护进程在后台运行。每个守护进程都有配置，守护进程的日志。";
+
+// The recommended grid's keywords and their new terms' marks, "keyword|mark".
+QStringList newTermMarks(const TStringGrid& grid) {
+    QStringList marks;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        marks.append(grid.CellText(1, row) + '|' + grid.CellText(TForm2::kNewTermColumn, row));
+    return marks;
+}
+
+// Selects the row of the keyword in the recommended view shown.
+void selectKeyword(TStringGrid& grid, const QString& keyword) {
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        if (grid.CellText(1, row) == keyword) grid.setSelection({1, row, 1, row});
+    }
+}
+
 }  // namespace
 
 class RecommendedViewTest : public QObject {
@@ -99,6 +121,9 @@ class RecommendedViewTest : public QObject {
     static QString dataFolderList() {
         return QString::fromStdString(userDataFolder()) + "/lumrask.StopWords";
     }
+    static QString dataFolderLexicon() {
+        return QString::fromStdString(userDataFolder()) + "/lumrask.KeyWords";
+    }
 
   public slots:
     void openFile(const QUrl&) {}
@@ -107,6 +132,7 @@ class RecommendedViewTest : public QObject {
     void init() {
         rememberRecommendedView(false);
         QFile::remove(dataFolderList());
+        QFile::remove(dataFolderLexicon());
         dir_ = std::make_unique<ProgramDir>();
         form_ = startShownProgram(dir_->programPath());
         QVERIFY(form_);
@@ -124,14 +150,17 @@ class RecommendedViewTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&results));
         QStringList captions;
         int left = 0;
-        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4"}) {
+        for (const char* name :
+             {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5"}) {
             const auto* button = results.findChild<widgets::TToolButton*>(name);
             QCOMPARE(button->size(), QSize(73, 20));
             QCOMPARE(button->mapTo(&results, QPoint()).x(), left);
             left += 73;
             captions.append(button->text());
         }
-        QCOMPARE(captions, (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐"}));
+        QCOMPARE(captions,
+                 (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐", "加入词库"}));
+        QCOMPARE(results.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
         QCOMPARE(results.findChild<widgets::TToolButton*>("ToolButton3")->Style(),
                  widgets::TToolButtonStyle::tbsCheck);
 
@@ -148,8 +177,8 @@ class RecommendedViewTest : public QObject {
             headings.append(grid->CellText(col, 0));
             widths.append(grid->ColWidths(col));
         }
-        QCOMPARE(headings, (QStringList{"编号", "关键词", "数量", "独立", "密度", "权重"}));
-        QCOMPARE(widths, (QList<int>{35, 76, 35, 35, 50, 45}));
+        QCOMPARE(headings, (QStringList{"编号", "关键词", "数量", "独立", "密度", "权重", "新词"}));
+        QCOMPARE(widths, (QList<int>{35, 76, 35, 35, 50, 45, 35}));
     }
 
     // The count view opens as ever; "推荐" switches to the recommended view and back, each
@@ -380,6 +409,134 @@ class RecommendedViewTest : public QObject {
         QVERIFY(box.shown);
         QCOMPARE(box.text, text.replace('@', dataFolderList()));
         QCOMPARE(seen.rows, kRecommendedRows);
+    }
+
+    // A term the article makes of its own is marked; a lexicon word is not.
+    void theNewTermsAreMarked() {
+        QStringList marks;
+        bool addEnabledInCountView = true, addEnabled = false;
+        extract(
+            [&](TForm2* results) {
+                addEnabledInCountView = results->ToolButton5->isEnabled();
+                clickButton(results, "ToolButton3");
+                addEnabled = results->ToolButton5->isEnabled();
+                marks = newTermMarks(*recommendedGridOf(results));
+            },
+            kDaemonLexicon, kDaemonArticle);
+        QVERIFY(!addEnabledInCountView && addEnabled);
+        QVERIFY2(marks.contains(QStringLiteral("守护进程|新词")), qPrintable(marks.join(',')));
+        QVERIFY2(marks.contains(QStringLiteral("后台|")), qPrintable(marks.join(',')));
+        QCOMPARE(marks.filter(QStringLiteral("|新词")).size(), 1);
+    }
+
+    // Into the user lexicon loaded (here the default one beside the program, which start-up
+    // loads), else a new one in the per-user data folder; appended after what is there, in its
+    // encoding and line end. The lexicon is loaded again: the count view finds the term, and a
+    // second time it is not added.
+    void addingToTheLexiconAppendsToItsFile_data() {
+        QTest::addColumn<QByteArray>("before");  // the file beside the program; null: none
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("entries");  // the user lexicon's, after
+        QTest::newRow("no file: new in the data folder, UTF-8")
+            << QByteArray() << QByteArray("守护进程\r\n") << 1;
+        QTest::newRow("GBK, CR LF")
+            << QByteArray("\xCA\xD8\xBB\xA4\r\n\xBD\xF8\xB3\xCC\r\n\xBA\xF3\xCC\xA8\r\n")
+            << QByteArray(
+                   "\xCA\xD8\xBB\xA4\r\n\xBD\xF8\xB3\xCC\r\n\xBA\xF3\xCC\xA8\r\n"
+                   "\xCA\xD8\xBB\xA4\xBD\xF8\xB3\xCC\r\n")
+            << 4;
+        QTest::newRow("UTF-8 with a byte order mark, LF, no last line break")
+            << QByteArray("\xEF\xBB\xBF守护\n进程\n后台")
+            << QByteArray("\xEF\xBB\xBF守护\n进程\n后台\n守护进程\n") << 4;
+        const auto utf16 = [](const QString& text) {  // little-endian, as the host is
+            return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        };
+        QTest::newRow("UTF-16 LE with a byte order mark, CR LF")
+            << QByteArray("\xFF\xFE") + utf16(QStringLiteral("守护\r\n进程\r\n后台\r\n"))
+            << QByteArray("\xFF\xFE") +
+                   utf16(QStringLiteral("守护\r\n进程\r\n后台\r\n守护进程\r\n"))
+            << 4;
+    }
+    void addingToTheLexiconAppendsToItsFile() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(int, entries);
+        QString lexicon = dataFolderLexicon();
+        if (!before.isNull()) {
+            lexicon = QString::fromStdString(dir_->write("lumrask.KeyWords", before.toStdString()));
+            form_.reset();
+            form_ = startShownProgram(dir_->programPath());
+            QVERIFY(form_);
+        } else {
+            iUseKeyWordsList->loadFromText(gbk(kDaemonLexicon));
+        }
+        form_->Memo1->setPlainText(QString::fromUtf8(kDaemonArticle));
+        QString added, again;
+        QStringList marks;
+        ResultsSeen first, second;
+        answerResults(&first, [&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            selectKeyword(*recommendedGridOf(results), QStringLiteral("守护进程"));
+            clickButton(results, "ToolButton5");
+            added = results->StatusBar1->PanelText(1);
+            marks = newTermMarks(*recommendedGridOf(results));
+        });
+        clickButton(form_.get(), "ToolButton3");
+        QVERIFY(first.shown);
+        QCOMPARE(added, QStringLiteral("加入词库1关键词"));
+        QVERIFY2(marks.contains(QStringLiteral("守护进程|")), qPrintable(marks.join(',')));
+        QFile file(lexicon);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        file.close();
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户%1词条").arg(entries));
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("lumrask.KeyWords"));
+
+        answerResults(&second, [&](TForm2* results) {  // in the view the first was left in
+            selectKeyword(*recommendedGridOf(results), QStringLiteral("守护进程"));
+            clickButton(results, "ToolButton5");
+            again = results->StatusBar1->PanelText(1);
+        });
+        clickButton(form_.get(), "ToolButton3");
+        QVERIFY(second.shown);
+        QVERIFY2(second.rows.filter(QStringLiteral("|守护进程|")).size() == 1,
+                 qPrintable(second.rows.join(',')));
+        QCOMPARE(again, QStringLiteral("加入词库0关键词"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+    }
+
+    // The error goes to the report, naming the file, with the reason; the lexicon stays.
+    void aLexiconThatCannotBeWrittenShowsTheError() {
+        const QString folder = QString::fromStdString(userDataFolder());
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        iUseKeyWordsList->loadFromText(gbk(kDaemonLexicon));
+        const QString entries = panelText(*form_, 1);
+        form_->Memo1->setPlainText(QString::fromUtf8(kDaemonArticle));
+        BoxSeen box;
+        QStringList marks;
+        ResultsSeen seen;
+        answerResults(&seen, [&](TForm2* results) {
+            clickButton(results, "ToolButton3");
+            selectKeyword(*recommendedGridOf(results), QStringLiteral("守护进程"));
+            closeNextMessageBox(&box);
+            clickButton(results, "ToolButton5");
+            marks = newTermMarks(*recommendedGridOf(results));
+        });
+        clickButton(form_.get(), "ToolButton3");
+        QFile::remove(folder);
+        QVERIFY(seen.shown);
+        QVERIFY(box.shown);
+        QCOMPARE(
+            box.text,
+            QStringLiteral("Cannot write file %1/lumrask.KeyWords: Not a directory.").arg(folder));
+        QVERIFY2(marks.contains(QStringLiteral("守护进程|新词")), qPrintable(marks.join(',')));
+        QCOMPARE(panelText(*form_, 1), entries);
+        QCOMPARE(iUseKeyWordsList->count(), 3);
     }
 
     void notRecommendingTheLastRowLeavesAnEmptyOne() {

@@ -1,6 +1,8 @@
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "app/main_form.h"
 #include "extract/matcher.h"
@@ -40,7 +42,15 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
                     system ? &extraction->system.emplace() : nullptr,
                     user ? &extraction->user.emplace() : nullptr, view);
 
+    // The lexicons the hits point into, when "加入词库" has loaded the user lexicon again.
+    std::vector<std::unique_ptr<LexiconList>> replaced;
     const auto results = std::make_unique<TForm2>(&form);
+    results->OnAddToLexicon = [&form, &replaced](std::span<const std::string> words) {
+        std::unique_ptr<LexiconList> old;
+        const int32_t added = form.addToUserLexicon(words, old);
+        replaced.push_back(std::move(old));
+        return added;
+    };
     widgets::TStringGrid& grid = *results->StringGrid1;
     // Filled before RowCount is set: the grid keeps cells beyond its rows.
     writeResultsBody(grid, table);

@@ -3,11 +3,14 @@
 #include <QStringList>
 #include <filesystem>
 #include <memory>
+#include <span>
+#include <utility>
 
 #include "app/dialog_folders.h"
 #include "app/main_form.h"
 #include "app/status_texts.h"
 #include "app/user_settings.h"
+#include "base/error.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
@@ -54,6 +57,7 @@ void TForm1::loadUserLexicon(const std::string& path) {
 void TForm1::useUserLexicon(LexiconList&& list, const UserLexiconLoad& load,
                             const std::string& path) {
     *iUseKeyWordsList = std::move(list);
+    userLexiconPath_ = path;
     iUseKeyCount = iUseKeyWordsList->count();
     StatusBar1->setPanelText(1, useKeyCountText(iUseKeyCount));
     const QString file = QString::fromStdString(path);
@@ -66,6 +70,29 @@ void TForm1::useUserLexicon(LexiconList&& list, const UserLexiconLoad& load,
     if (load.leftOut > 0) notices << leftOutLinesText(load);
     if (notices.isEmpty()) return;
     widgets::MessageBox(notices.join(QLatin1Char('\n')), widgets::TMessageIcon::Information);
+}
+
+int32_t TForm1::addToUserLexicon(std::span<const std::string> words,
+                                 std::unique_ptr<LexiconList>& replaced) {
+    const std::string path =
+        !userLexiconPath_.empty()
+            ? userLexiconPath_
+            : (std::filesystem::path(userDataFolder()) /
+               std::filesystem::path(defaultUserLexiconPath(programPath_)).filename())
+                  .string();
+    int32_t added = 0;
+    LexiconList list;
+    UserLexiconLoad load;
+    try {
+        // The user's own file: the reason ("Permission denied") tells what to put right.
+        added = addToUserLexiconFile(path, words);
+        load = loadUserLexiconFile(list, path);
+    } catch (const Error& error) {
+        throw withReasonInMessage(error);
+    }
+    replaced = std::exchange(iUseKeyWordsList, std::make_unique<LexiconList>());
+    useUserLexicon(std::move(list), load, path);
+    return added;
 }
 
 // The file is loaded into a list of its own, off the window's thread: a load that fails or is

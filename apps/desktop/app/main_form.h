@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 
 #include "widgets/form.h"
@@ -56,6 +59,13 @@ class TForm1 : public widgets::TForm {
     widgets::TOpenDialog* OpenDialog2;          // the article file to open
     widgets::TBackgroundWork* BackgroundWork1;  // loads user lexicons off the window's thread
 
+    // lexicon_load.cpp: adds the words (GBK) the user lexicon does not hold yet to its file, the
+    // one loaded, else the default one in the per-user data folder, which start-up loads; then
+    // loads that file in place of the lexicon. Returns how many were added. Lexicon hits of an
+    // extraction point into the list loaded before: it goes to `replaced`, to outlive them.
+    int32_t addToUserLexicon(std::span<const std::string> words,
+                             std::unique_ptr<LexiconList>& replaced);
+
   public slots:
     void ToolButton1Click();  // extraction_commands.cpp: both lexicons
     void ToolButton2Click();  // extraction_commands.cpp: the system lexicon
@@ -80,6 +90,7 @@ class TForm1 : public widgets::TForm {
     void restoreRemembered();
 
     const std::string programPath_;
+    std::string userLexiconPath_;  // the user lexicon file loaded, if any
 };
 
 // The one main window, set when it is made.

@@ -52,9 +52,10 @@ void TForm2::ToolButton1Click() {
         notOpened = !widgets::OpenFile(QString::fromStdString(path));
     };
 
-    const StringGridExportView grid(ShownGrid());
-    const std::string title =
-        &ShownGrid() == StringGrid2 ? recommendedSheetTitle() : resultsSheetTitle();
+    // The recommended sheet has the view's shared layout, without the "新词" marks.
+    const bool recommended = &ShownGrid() == StringGrid2;
+    const StringGridExportView grid(ShownGrid(), recommended ? kRecommendedColumns : -1);
+    const std::string title = recommended ? recommendedSheetTitle() : resultsSheetTitle();
     ExportExtent written;
     const int32_t result =
         formatOf(OutputFormat::Xlsx).workbook(grid, title, &written, std::move(server));

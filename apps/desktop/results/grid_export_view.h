@@ -7,17 +7,20 @@
 
 namespace lumrask {
 
-// A string grid as the spreadsheet export reads it: its cells as they stand, edits included.
+// A string grid as the spreadsheet export reads it: its cells as they stand, edits included; its
+// first `columns` columns when given, those the sheet's layout has.
 class StringGridExportView : public ExportGrid {
   public:
-    explicit StringGridExportView(const widgets::TStringGrid& grid) : grid_(grid) {}
+    explicit StringGridExportView(const widgets::TStringGrid& grid, int columns = -1)
+        : grid_(grid), columns_(columns < 0 ? grid.ColCount() : columns) {}
 
-    int ColCount() const override { return grid_.ColCount(); }
+    int ColCount() const override { return columns_; }
     int RowCount() const override { return grid_.RowCount(); }
     std::string Cells(int col, int row) const override { return grid_.Cells(col, row); }
 
   private:
     const widgets::TStringGrid& grid_;
+    int columns_;
 };
 
 // Where the desktop program's workbooks go: LUMRASK_WORKBOOK_DIR when set, else a "Lumrask"

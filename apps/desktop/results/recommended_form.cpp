@@ -1,4 +1,4 @@
-// The results window's recommended view: switching to it and back, and "不再推荐".
+// The results window's recommended view: switching to it and back, "不再推荐" and "加入词库".
 #include <QKeyEvent>
 #include <string>
 #include <utility>
@@ -7,6 +7,7 @@
 #include "keywords/recommended_layout.h"
 #include "results/keyword_context_pane.h"
 #include "results/results_form.h"
+#include "text/qt_strings.h"
 #include "widgets/memo.h"
 #include "widgets/status_bar.h"
 #include "widgets/string_grid.h"
@@ -56,6 +57,7 @@ void TForm2::switchView(bool recommended) {
     ListBox2->setVisible(recommended && hasContext_);
     ToolButton3->setChecked(recommended);
     ToolButton4->setEnabled(recommended);
+    ToolButton5->setEnabled(recommended);
 }
 
 void TForm2::fillRecommended() {
@@ -73,6 +75,10 @@ void TForm2::fillRecommended() {
         rows = recommendedView(*extraction_, *stopWords_, idf_ ? *idf_ : IdfTable::builtIn());
     }
     writeRecommendedBody(*StringGrid2, rows);
+    const std::string newTerm = encodeGbk(u"新词");
+    for (size_t i = 0; i < rows.size(); ++i)
+        StringGrid2->setCells(kNewTermColumn, static_cast<int>(i) + 1,
+                              rows[i].isNew ? newTerm : std::string());
     StringGrid2->setRowCount(recommendedRowCount(rows.size()));
     NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
     fitNumberColumn(*StringGrid2);
@@ -90,18 +96,22 @@ void TForm2::setRecommendedStatus() {
     StatusBar1->setPanelText(0, QStringLiteral("推荐%1关键词").arg(keywords));
 }
 
+TForm2::SelectedRows TForm2::selectedRecommended() const {
+    const widgets::TGridRect block = StringGrid2->Selection();
+    SelectedRows selected{
+        std::max(block.Top, 1), std::min(block.Bottom, StringGrid2->RowCount() - 1), {}};
+    for (int row = selected.top; row <= selected.bottom; ++row) {
+        std::string word = StringGrid2->Cells(1, row);
+        if (!word.empty()) selected.keywords.push_back(std::move(word));
+    }
+    return selected;
+}
+
 // The words go into the stop list first: the view loses them only once they are there. The
 // rows below move up, as the user left them, edits included.
 void TForm2::ToolButton4Click() {
     if (!StringGrid2->isVisibleTo(this)) return;
-    const widgets::TGridRect block = StringGrid2->Selection();
-    const int top = std::max(block.Top, 1);
-    const int bottom = std::min(block.Bottom, StringGrid2->RowCount() - 1);
-    std::vector<std::string> words;
-    for (int row = top; row <= bottom; ++row) {
-        std::string word = StringGrid2->Cells(1, row);
-        if (!word.empty()) words.push_back(std::move(word));
-    }
+    const auto [top, bottom, words] = selectedRecommended();
     if (words.empty() || !extraction_) return;
     addToUserStopList(extraction_->programFolder, words);
     for (const std::string& word : words) stopWords_->add(word);
@@ -109,17 +119,27 @@ void TForm2::ToolButton4Click() {
     const int rowCount = StringGrid2->RowCount();
     const int removed = bottom - top + 1;
     for (int row = bottom + 1; row < rowCount; ++row) {
-        for (int col = 1; col < kRecommendedColumns; ++col)
+        for (int col = 1; col < StringGrid2->ColCount(); ++col)
             StringGrid2->setCells(col, row - removed, StringGrid2->Cells(col, row));
     }
     for (int row = std::max(rowCount - removed, 1); row < rowCount; ++row) {
-        for (int col = 0; col < kRecommendedColumns; ++col) StringGrid2->setCells(col, row, {});
+        for (int col = 0; col < StringGrid2->ColCount(); ++col) StringGrid2->setCells(col, row, {});
     }
     StringGrid2->setRowCount(std::max(rowCount - removed, 2));
     NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
     StringGrid2->setSelection({1, std::min(top, StringGrid2->RowCount() - 1), 1,
                                std::min(top, StringGrid2->RowCount() - 1)});
     setRecommendedStatus();
+}
+
+// The lexicon holds them now, whether they were added or there already.
+void TForm2::ToolButton5Click() {
+    if (!StringGrid2->isVisibleTo(this) || !OnAddToLexicon) return;
+    const auto [top, bottom, words] = selectedRecommended();
+    if (words.empty()) return;
+    const int32_t added = OnAddToLexicon(words);
+    for (int row = top; row <= bottom; ++row) StringGrid2->setCells(kNewTermColumn, row, {});
+    StatusBar1->setPanelText(1, QStringLiteral("加入词库%1关键词").arg(added));
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {

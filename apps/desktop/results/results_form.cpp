@@ -55,8 +55,11 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
                                       widgets::TToolButtonStyle::tbsCheck, "推荐");
     ToolButton4 = ToolBar1->addButton(QStringLiteral("ToolButton4"),
                                       widgets::TToolButtonStyle::tbsButton, "不再推荐");
+    ToolButton5 = ToolBar1->addButton(QStringLiteral("ToolButton5"),
+                                      widgets::TToolButtonStyle::tbsButton, "加入词库");
     ToolButton3->setHint(QStringLiteral("在全部关键词和值得选用的推荐关键词之间切换"));
     ToolButton4->setHint(QStringLiteral("把选中的关键词写进停用词表，从此不再推荐它们"));
+    ToolButton5->setHint(QStringLiteral("把选中的关键词加进载入的用户词库，并重新载入它"));
 
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -64,7 +67,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     StringGrid1->setRowCount(kDesignedRows);
     StringGrid2 = new widgets::TStringGrid(this);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
-    StringGrid2->setColCount(kRecommendedColumns);
+    StringGrid2->setColCount(kNewTermColumn + 1);
     StringGrid2->setRowCount(recommendedRowCount(0));
     StringGrid2->hide();
     StringGrid2->installEventFilter(this);
@@ -93,7 +96,10 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(ToolBar1);
+    // The toolbar's last button runs past the window's designed width: the toolbar keeps its
+    // own width above the layout, cut by a narrower window, which it does not widen.
+    layout->addSpacing(ToolBar1->minimumHeight());
+    ToolBar1->setGeometry(0, 0, ToolBar1->sizeHint().width(), ToolBar1->minimumHeight());
     layout->addWidget(StringGrid1, kGridStretch);
     layout->addWidget(ListBox1, kContextStretch);
     layout->addWidget(StringGrid2, kGridStretch);
@@ -106,6 +112,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     connect(ToolButton2, &QToolButton::clicked, this, &TForm2::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TForm2::ToolButton3Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm2::ToolButton4Click);
+    connect(ToolButton5, &QToolButton::clicked, this, &TForm2::ToolButton5Click);
 
     DoCreate();
 }
@@ -118,9 +125,12 @@ void TForm2::FormCreate() {
     StringGrid1->setColWidths(1, 200);
     StringGrid1->setColWidths(2, 35);
     writeRecommendedHeadings(*StringGrid2);
-    for (const auto& [col, width] : {std::pair{0, 35}, {1, 76}, {2, 35}, {3, 35}, {4, 50}, {5, 45}})
+    StringGrid2->setCellText(kNewTermColumn, 0, QStringLiteral("新词"));
+    for (const auto& [col, width] :
+         {std::pair{0, 35}, {1, 76}, {2, 35}, {3, 35}, {4, 50}, {5, 45}, {kNewTermColumn, 35}})
         StringGrid2->setColWidths(col, width);
     ToolButton4->setEnabled(false);
+    ToolButton5->setEnabled(false);
     // Chosen before the first show, so that the other view's context pane never marks the editor.
     if (recommendedViewRemembered()) switchView(true);
 

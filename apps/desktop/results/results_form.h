@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QPointer>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "keywords/recommended_keywords.h"
+#include "keywords/recommended_layout.h"
 #include "keywords/stop_words.h"
 #include "results/recommended_view.h"
 #include "widgets/form.h"
@@ -39,6 +43,9 @@ class TForm2 : public widgets::TForm {
     static constexpr int kClientWidth = 297;
     static constexpr int kClientHeight = 446;
     static constexpr int kDesignedRows = 50;
+    // The recommended grid's column after those the export shares: "新词" on a term of the
+    // article's own, that no lexicon holds.
+    static constexpr int kNewTermColumn = kRecommendedColumns;
 
     explicit TForm2(QWidget* owner);
     ~TForm2() override;
@@ -53,12 +60,19 @@ class TForm2 : public widgets::TForm {
     widgets::TToolButton* ToolButton2;  // "整理文本"
     widgets::TToolButton* ToolButton3;  // "推荐", a check button: the recommended view
     widgets::TToolButton* ToolButton4;  // "不再推荐", in the recommended view only
+    widgets::TToolButton* ToolButton5;  // "加入词库", in the recommended view only
     widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
     KeywordContextPane* ListBox1;       // the current keyword in context, under the grid
-    // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重"; hidden until shown.
+    // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重", "新词"; hidden until
+    // shown.
     widgets::TStringGrid* StringGrid2;
-    KeywordContextPane* ListBox2;     // the current keyword in context, under StringGrid2
-    widgets::TStatusBar* StatusBar1;  // "总计找到N关键词", or "推荐N关键词"
+    KeywordContextPane* ListBox2;  // the current keyword in context, under StringGrid2
+    // "总计找到N关键词", or "推荐N关键词"; and "加入词库N关键词", the words "加入词库" added
+    widgets::TStatusBar* StatusBar1;
+
+    // Adds the words (GBK) to the user lexicon the program has loaded, and loads it again;
+    // returns how many it did not hold yet. "加入词库" does nothing without it.
+    std::function<int32_t(std::span<const std::string> words)> OnAddToLexicon;
 
     // The grid the window shows.
     widgets::TStringGrid& ShownGrid() const;
@@ -77,6 +91,9 @@ class TForm2 : public widgets::TForm {
     // recommended_view.cpp: the keywords of the rows selected go into the user stop list and
     // out of the view; the Delete key in the recommended grid does the same.
     void ToolButton4Click();
+    // recommended_form.cpp: the keywords of the rows selected go into the user lexicon
+    // (OnAddToLexicon), and lose their "新词" mark.
+    void ToolButton5Click();
 
   protected:
     void FormCreate() override;    // results_form.cpp: headings, widths, centring
@@ -93,6 +110,13 @@ class TForm2 : public widgets::TForm {
     void switchView(bool recommended);
     void fillRecommended();
     void setRecommendedStatus();
+    // The recommended grid's rows selected, its headings left out, and their keywords.
+    struct SelectedRows {
+        int top = 0;
+        int bottom = 0;
+        std::vector<std::string> keywords;
+    };
+    SelectedRows selectedRecommended() const;
 
     std::unique_ptr<const ExtractionHits> extraction_;
     std::optional<StopWords> stopWords_;    // loaded with the view's first rows
