@@ -167,8 +167,11 @@ class RecommendedViewTest : public QObject {
         const TStringGrid* grid = recommendedGridOf(&results);
         QVERIFY(!grid->isVisible());
         const QRect countGrid = gridOf(&results)->geometry();
+        // The window widens to show the last button whole, the grid with it.
         results.ToolButton3->click();
-        QTRY_COMPARE(grid->geometry(), countGrid);
+        QTRY_COMPARE(results.width(), 5 * 73);
+        QCOMPARE(grid->geometry(), QRect(countGrid.topLeft(), QSize(5 * 73, countGrid.height())));
+        QVERIFY(results.ToolButton5->geometry().right() < results.width());
         results.ToolButton3->click();
         QCOMPARE(grid->DefaultRowHeight(), 19);
         QStringList headings;

@@ -58,6 +58,10 @@ void TForm2::switchView(bool recommended) {
     ToolButton3->setChecked(recommended);
     ToolButton4->setEnabled(recommended);
     ToolButton5->setEnabled(recommended);
+    // The recommended view's buttons and columns run past the count view's designed width:
+    // the window widens to show them whole, and never narrows what the user widened.
+    const int toolBarWidth = ToolBar1->sizeHint().width();
+    if (recommended && width() < toolBarWidth) resize(toolBarWidth, height());
 }
 
 void TForm2::fillRecommended() {
