@@ -332,16 +332,28 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
         return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
     });
     std::vector<Candidate> candidates;
+    // The candidates' keys in a bitmap a cache holds: most grams are no candidate, and are told
+    // so here rather than in the tables.
+    std::vector<uint64_t> chosen(size_t{1} << 12, 0);
+    const uint64_t chosenMask = chosen.size() * 64 - 1;
+    auto mayBeChosen = [&](uint64_t key) {
+        const uint64_t b = key & chosenMask;
+        return (chosen[b >> 6] >> (b & 63) & 1) != 0;
+    };
     for (NewTermsWorkspace::Slot* s : inOrder) {
         s->accepted = static_cast<int32_t>(candidates.size());
         candidates.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
+        const uint64_t b = s->key & chosenMask;
+        chosen[b >> 6] |= uint64_t{1} << (b & 63);
     }
     if (candidates.empty()) return;
     // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
     ws.neighbours.clear();
     for (size_t length = 2; length <= kLongest; ++length) {
         for (const NewTermsWorkspace::Gram& g : level[length]) {
-            const NewTermsWorkspace::Slot& s = grams.at(keyOf(g.h, length));
+            const uint64_t key = keyOf(g.h, length);
+            if (!mayBeChosen(key)) continue;
+            const NewTermsWorkspace::Slot& s = grams.at(key);
             if (s.accepted < 0) continue;
             const auto [begin, end] =
                 *(std::upper_bound(windows.begin(), windows.end(), g.at,
@@ -412,6 +424,7 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
                 h = mix(h, codes[i + length - 1]);
                 if (!(lengths >> length & 1)) continue;
                 const uint64_t key = keyOf(h, length);
+                if (!mayBeChosen(key)) continue;
                 const NewTermsWorkspace::Slot& s = grams.at(key);
                 if (s.key != key || s.accepted < 0) continue;
                 found[part].push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
