@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "base/side_by_side.h"
 
@@ -154,6 +155,23 @@ std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
         windows.emplace_back(begin, begin + width);
     }
     return windows;
+}
+
+// Sorts the keys as std::sort does, a byte at a time from the lowest, passing over the bytes all
+// keys share: the neighbours are many and their keys short, and sorting them by comparisons
+// cost more than the rest of their pass.
+void sortByBytes(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+    if (keys.size() < 2) return;
+    scratch.resize(keys.size());
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 256> at{};
+        for (const uint64_t k : keys) ++at[k >> shift & 0xFF];
+        if (at[keys[0] >> shift & 0xFF] == keys.size()) continue;
+        size_t sum = 0;
+        for (size_t& a : at) sum += std::exchange(a, sum);
+        for (const uint64_t k : keys) scratch[at[k >> shift & 0xFF]++] = k;
+        keys.swap(scratch);
+    }
 }
 
 // Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
@@ -369,7 +387,7 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
         }
     }
-    std::sort(ws.neighbours.begin(), ws.neighbours.end());
+    sortByBytes(ws.neighbours, ws.sorting);
     std::vector<int32_t> termOf(candidates.size(), -1);
     const std::span<const uint64_t> all(ws.neighbours);
     for (size_t i = 0; i < all.size();) {
