@@ -39,6 +39,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 #include "base/side_by_side.h"
 
@@ -91,13 +92,21 @@ class Grams {
     size_t parts() const { return parts_; }
     size_t partOf(uint64_t key) const { return (key >> 32) % parts_; }
     NewTermsWorkspace::Slot& at(uint64_t key) { return at(ws_.tables[partOf(key)], key); }
+    // Makes room in part p's table for `more` keys beyond those it holds, at once rather than
+    // doubling and moving the slots again and again as they come.
+    void reserve(size_t p, size_t more) {
+        NewTermsWorkspace::Table& t = ws_.tables[p];
+        size_t size = t.slots.size();
+        while (2 * (t.used + more) > size) size *= 2;
+        if (size != t.slots.size()) grow(t, size);
+    }
     // Counts the gram, in its part.
     void add(uint64_t key, uint32_t position) {
         NewTermsWorkspace::Table& t = ws_.tables[partOf(key)];
         NewTermsWorkspace::Slot* s = &at(t, key);
         if (s->key == 0) {
             if (2 * (t.used + 1) > t.slots.size()) {
-                grow(t);
+                grow(t, t.slots.size() * 2);
                 s = &at(t, key);
             }
             *s = {key, 0, position, -1};
@@ -118,8 +127,8 @@ class Grams {
             if (s.key == key || s.key == 0) return s;
         }
     }
-    static void grow(NewTermsWorkspace::Table& t) {
-        std::vector<NewTermsWorkspace::Slot> old(t.slots.size() * 2);
+    static void grow(NewTermsWorkspace::Table& t, size_t size) {
+        std::vector<NewTermsWorkspace::Slot> old(size);
         old.swap(t.slots);
         for (const NewTermsWorkspace::Slot& s : old) {
             if (s.key != 0) at(t, s.key) = s;
@@ -146,6 +155,23 @@ std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
         windows.emplace_back(begin, begin + width);
     }
     return windows;
+}
+
+// Sorts the keys as std::sort does, a byte at a time from the lowest, passing over the bytes all
+// keys share: the neighbours are many and their keys short, and sorting them by comparisons
+// cost more than the rest of their pass.
+void sortByBytes(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
+    if (keys.size() < 2) return;
+    scratch.resize(keys.size());
+    for (unsigned shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 256> at{};
+        for (const uint64_t k : keys) ++at[k >> shift & 0xFF];
+        if (at[keys[0] >> shift & 0xFF] == keys.size()) continue;
+        size_t sum = 0;
+        for (size_t& a : at) sum += std::exchange(a, sum);
+        for (const uint64_t k : keys) scratch[at[k >> shift & 0xFF]++] = k;
+        keys.swap(scratch);
+    }
 }
 
 // Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
@@ -235,6 +261,8 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
     auto count = [&](size_t length) {
         std::vector<NewTermsWorkspace::Gram>& grams_ = level[length];
         inEachPart([&](size_t p) {
+            // A part's share of the keys, and some more: the keys fall to the parts unevenly.
+            grams.reserve(p, grams_.size() / grams.parts() + grams_.size() / 16);
             for (const NewTermsWorkspace::Gram& g : grams_) {
                 const uint64_t key = keyOf(g.h, length);
                 if (grams.partOf(key) == p) grams.add(key, g.at);
@@ -268,6 +296,22 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
     };
     // The candidates: recurring, cohesive, not a lexicon's word, not edged by a stop word.
     const auto byStart = [](const EntryTrie::Hit& h, uint32_t start) { return h.start < start; };
+    // The hits from `at` on, found in the few of its 64 places rather than in all the hits.
+    ws.hitsFrom.resize((codes.size() >> 6) + 2);
+    for (const auto& [begin, end] : windows) {
+        size_t j = static_cast<size_t>(
+            std::lower_bound(hits.begin(), hits.end(), begin & ~size_t{63}, byStart) -
+            hits.begin());
+        for (size_t b = begin >> 6; b <= (end >> 6) + 1 && b < ws.hitsFrom.size(); ++b) {
+            while (j < hits.size() && hits[j].start < b << 6) ++j;
+            ws.hitsFrom[b] = static_cast<uint32_t>(j);
+        }
+    }
+    auto hitsFrom = [&](uint32_t at) {
+        const size_t b = at >> 6;
+        return std::lower_bound(hits.begin() + ws.hitsFrom[b], hits.begin() + ws.hitsFrom[b + 1],
+                                at, byStart);
+    };
     ws.candidates.resize(grams.parts());
     inEachPart([&](size_t p) {
         ws.candidates[p].clear();
@@ -281,14 +325,13 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             for (size_t k = 1; k < length && cohesive; ++k)
                 cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
             if (!cohesive) continue;
-            auto h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
+            const auto from = hitsFrom(s.first);
             bool known = false;
-            for (; h != hits.end() && h->start == s.first && !known; ++h)
+            for (auto h = from; h != hits.end() && h->start == s.first && !known; ++h)
                 known = h->length == length;
             if (known) continue;
             unsigned covered = 0;
-            for (h = std::lower_bound(hits.begin(), hits.end(), s.first, byStart);
-                 h != hits.end() && h->start < s.first + length; ++h) {
+            for (auto h = from; h != hits.end() && h->start < s.first + length; ++h) {
                 if (h->length >= 2 && h->start + h->length <= s.first + length)
                     covered |= ((1u << h->length) - 1) << (h->start - s.first);
             }
@@ -307,16 +350,28 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
         return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
     });
     std::vector<Candidate> candidates;
+    // The candidates' keys in a bitmap a cache holds: most grams are no candidate, and are told
+    // so here rather than in the tables.
+    std::vector<uint64_t> chosen(size_t{1} << 12, 0);
+    const uint64_t chosenMask = chosen.size() * 64 - 1;
+    auto mayBeChosen = [&](uint64_t key) {
+        const uint64_t b = key & chosenMask;
+        return (chosen[b >> 6] >> (b & 63) & 1) != 0;
+    };
     for (NewTermsWorkspace::Slot* s : inOrder) {
         s->accepted = static_cast<int32_t>(candidates.size());
         candidates.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
+        const uint64_t b = s->key & chosenMask;
+        chosen[b >> 6] |= uint64_t{1} << (b & 63);
     }
     if (candidates.empty()) return;
     // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
     ws.neighbours.clear();
     for (size_t length = 2; length <= kLongest; ++length) {
         for (const NewTermsWorkspace::Gram& g : level[length]) {
-            const NewTermsWorkspace::Slot& s = grams.at(keyOf(g.h, length));
+            const uint64_t key = keyOf(g.h, length);
+            if (!mayBeChosen(key)) continue;
+            const NewTermsWorkspace::Slot& s = grams.at(key);
             if (s.accepted < 0) continue;
             const auto [begin, end] =
                 *(std::upper_bound(windows.begin(), windows.end(), g.at,
@@ -332,7 +387,7 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
         }
     }
-    std::sort(ws.neighbours.begin(), ws.neighbours.end());
+    sortByBytes(ws.neighbours, ws.sorting);
     std::vector<int32_t> termOf(candidates.size(), -1);
     const std::span<const uint64_t> all(ws.neighbours);
     for (size_t i = 0; i < all.size();) {
@@ -348,7 +403,7 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
             termOf[c] = static_cast<int32_t>(out.terms.size());
             // At least the IDF of any lexicon word inside it: it is as rare as its rarest part.
             double idf = leastIdf;
-            for (auto h = std::lower_bound(hits.begin(), hits.end(), cand.first, byStart);
+            for (auto h = hitsFrom(cand.first);
                  h != hits.end() && h->start < cand.first + cand.length; ++h) {
                 if (h->start + h->length <= cand.first + cand.length)
                     idf = std::max(idf, double{keys[h->found].idf});
@@ -370,22 +425,35 @@ void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hi
         pairs[p >> 6] |= uint64_t{1} << (p & 63);
         lengths |= 1u << lengthOfKey(s->key);
     }
-    for (size_t i = 0; i + 1 < codes.size(); ++i) {
-        if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;
-        const uint64_t p = keyAt(codes, i, 2) & pairMask;
-        if (!(pairs[p >> 6] >> (p & 63) & 1)) continue;
-        uint64_t h = mix(0, codes[i]);
-        for (size_t length = 2; length <= kLongest && i + length <= codes.size(); ++length) {
-            if (!isChinese(codes[i + length - 1])) break;
-            h = mix(h, codes[i + length - 1]);
-            if (!(lengths >> length & 1)) continue;
-            const uint64_t key = keyOf(h, length);
-            const NewTermsWorkspace::Slot& s = grams.at(key);
-            if (s.key != key || s.accepted < 0) continue;
-            out.hits.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
-                                static_cast<uint32_t>(s.accepted)});
-            ++out.terms[static_cast<size_t>(s.accepted)].count;
+    // The article in parts at once, each finding the hits of its starts in order, joined in
+    // the parts' order: the last pass reads the whole article, however long.
+    const size_t parts =
+        inParts ? std::clamp<size_t>(codes.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
+    std::vector<std::vector<EntryTrie::Hit>> found(parts);
+    auto findIn = [&](size_t part) {
+        const size_t from = codes.size() * part / parts, to = codes.size() * (part + 1) / parts;
+        for (size_t i = from; i < to && i + 1 < codes.size(); ++i) {
+            if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;
+            const uint64_t p = keyAt(codes, i, 2) & pairMask;
+            if (!(pairs[p >> 6] >> (p & 63) & 1)) continue;
+            uint64_t h = mix(0, codes[i]);
+            for (size_t length = 2; length <= kLongest && i + length <= codes.size(); ++length) {
+                if (!isChinese(codes[i + length - 1])) break;
+                h = mix(h, codes[i + length - 1]);
+                if (!(lengths >> length & 1)) continue;
+                const uint64_t key = keyOf(h, length);
+                if (!mayBeChosen(key)) continue;
+                const NewTermsWorkspace::Slot& s = grams.at(key);
+                if (s.key != key || s.accepted < 0) continue;
+                found[part].push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
+                                       static_cast<uint32_t>(s.accepted)});
+            }
         }
+    };
+    parts == 1 ? findIn(0) : runInParts(parts, findIn);
+    for (const std::vector<EntryTrie::Hit>& f : found) {
+        out.hits.insert(out.hits.end(), f.begin(), f.end());
+        for (const EntryTrie::Hit& h : f) ++out.terms[h.found].count;
     }
 }
 

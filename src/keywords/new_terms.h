@@ -50,6 +50,8 @@ struct NewTermsWorkspace {
     std::vector<Gram> levels[9];       // per length, the places of the grams that recur
     std::vector<uint32_t> characters;  // per code, in the sample
     std::vector<uint64_t> neighbours;  // candidate << 34 | side << 33 | neighbour
+    std::vector<uint64_t> sorting;     // the neighbours, as they are sorted
+    std::vector<uint32_t> hitsFrom;    // per 64 places of the sample, its first hit
 };
 
 // The strings of 2 to 8 Chinese characters of the article (codes as EntryTrie::walk gives
