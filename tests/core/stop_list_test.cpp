@@ -12,37 +12,18 @@
 #include "keywords/idf_table.h"
 #include "keywords/stop_words.h"
 #include "support/temp_dir_test.h"
+#include "support/text_files.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {
 
-std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
+using testing_support::errorOf;
+using testing_support::gbk;
+using testing_support::readFile;
 
 std::string utf16le(const char* utf8, bool bom = true) {
-    const QString text = QString::fromUtf8(utf8);
-    std::string bytes = bom ? "\xFF\xFE" : "";
-    for (const QChar c : text) {
-        bytes += static_cast<char>(c.unicode() & 0xFF);
-        bytes += static_cast<char>(c.unicode() >> 8);
-    }
-    return bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
+    return testing_support::utf16(utf8, false, bom);
 }
 
 TEST(DefaultStopListPath, BesideTheProgramWhenThereElseTheUserDataFolder) {

@@ -12,39 +12,16 @@
 #include "base/error.h"
 #include "lexicon/user_lexicon_file.h"
 #include "support/temp_dir_test.h"
+#include "support/text_files.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
 namespace {
 
-std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
-
-std::string utf16(const char* utf8, bool bigEndian) {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        const char high = static_cast<char>(c.unicode() >> 8);
-        const char low = static_cast<char>(c.unicode() & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
+using testing_support::errorOf;
+using testing_support::gbk;
+using testing_support::readFile;
+using testing_support::utf16;
 
 using UserLexiconAdd = testing_support::TempDirTest;
 
