@@ -22,7 +22,6 @@ import argparse
 import fnmatch
 import logging
 import os
-import stat
 import subprocess
 import sys
 import tempfile
@@ -285,12 +284,11 @@ def run(args, client, out, err):
             raise Failure(f"Cannot write file {args.make_idf}: "
                           + ("Is a directory" if os.path.isdir(args.make_idf)
                              else "No such file or directory"))
-        if os.path.lexists(args.make_idf):
-            if not stat.S_ISREG(os.lstat(args.make_idf).st_mode):
-                raise Failure(f"Cannot write file {args.make_idf}: lumrask_dask writes only a "
-                              "regular file; lumrask-cli writes through FIFOs, devices and links")
-            if not args.force:
-                raise Failure(f"{args.make_idf} already exists (use --force to replace it)")
+        # lumrask-cli writes the table by all of OUT's rules (FIFOs and devices written
+        # through, links kept); a file already there, which only --force replaces, is refused
+        # here, before the work rather than after it.
+        if not args.force and os.path.isfile(args.make_idf):
+            raise Failure(f"{args.make_idf} already exists (use --force to replace it)")
     paths = corpus_paths(args.files, args.include or ["*.txt"], args.files_from, args.null)
     # As lumrask-cli: --make-idf alone writes only the table.
     jsonl = not args.summary and (args.format is not None or not args.make_idf)
