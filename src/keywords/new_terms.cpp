@@ -228,233 +228,317 @@ struct Candidate {
     uint32_t length;
 };
 
+using Slot = NewTermsWorkspace::Slot;
+using Gram = NewTermsWorkspace::Gram;
+
+// One call of findNewTerms, in its steps: the grams counted, the candidates chosen, their
+// boundaries judged, the terms' hits found.
+class NewTermFinder {
+  public:
+    NewTermFinder(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
+                  std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
+                  bool inParts, NewTerms& out, NewTermsWorkspace& ws)
+        : codes_(codes),
+          hits_(hits),
+          keys_(keys),
+          stopWords_(stopWords),
+          leastIdf_(leastIdf),
+          inParts_(inParts),
+          out_(out),
+          ws_(ws),
+          windows_(windowsOf(codes.size())),
+          grams_(ws, inParts ? std::clamp<size_t>(sampledCharacters() / kFewestPerPart, 1,
+                                                  partsAtOnce())
+                             : 1) {}
+
+    void run() {
+        out_.terms.clear();
+        out_.hits.clear();
+        countGrams();
+        indexHits();
+        chooseCandidates();
+        if (candidates_.empty()) return;
+        judgeBoundaries();
+        if (out_.terms.empty()) return;
+        findTermHits();
+    }
+
+  private:
+    size_t sampledCharacters() const {
+        size_t sampled = 0;
+        for (const auto& [begin, end] : windows_) sampled += end - begin;
+        return sampled;
+    }
+
+    void inEachPart(const std::function<void(size_t)>& f) {
+        grams_.parts() == 1 ? f(0) : runInParts(grams_.parts(), f);
+    }
+
+    // The characters and the pairs, then level by level the longer grams whose two parts one
+    // shorter recur.
+    void countGrams() {
+        ws_.characters.assign(size_t{1} << 16, 0);
+        std::vector<Gram>* level = ws_.levels;
+        level[2].clear();
+        for (const auto& [begin, end] : windows_) {
+            for (size_t i = begin; i < end; ++i) {
+                if (!isChinese(codes_[i])) continue;
+                ++ws_.characters[codes_[i]];
+                ++chinese_;
+                if (i + 1 < end && isChinese(codes_[i + 1]))
+                    level[2].push_back(
+                        {static_cast<uint32_t>(i), mix(mix(0, codes_[i]), codes_[i + 1])});
+            }
+        }
+        countLevel(2);
+        for (size_t length = 3; length <= kLongest; ++length) {
+            const std::vector<Gram>& shorter = level[length - 1];
+            level[length].clear();
+            for (size_t j = 0; j + 1 < shorter.size(); ++j) {
+                if (shorter[j + 1].at != shorter[j].at + 1) continue;
+                level[length].push_back(
+                    {shorter[j].at, mix(shorter[j].h, codes_[shorter[j].at + length - 1])});
+            }
+            countLevel(length);
+        }
+    }
+
+    // The grams of a length counted, a part's keys by each part; those that recur kept.
+    void countLevel(size_t length) {
+        std::vector<Gram>& grams = ws_.levels[length];
+        inEachPart([&](size_t p) {
+            // A part's share of the keys, and some more: the keys fall to the parts unevenly.
+            grams_.reserve(p, grams.size() / grams_.parts() + grams.size() / 16);
+            for (const Gram& g : grams) {
+                const uint64_t key = keyOf(g.h, length);
+                if (grams_.partOf(key) == p) grams_.add(key, g.at);
+            }
+        });
+        ws_.recurs.resize(grams.size());
+        inEachPart([&](size_t p) {
+            const size_t n = grams.size(), parts = grams_.parts();
+            for (size_t j = n * p / parts; j < n * (p + 1) / parts; ++j)
+                ws_.recurs[j] = grams_.count(keyOf(grams[j].h, length)) >= 2;
+        });
+        size_t kept = 0;
+        for (size_t j = 0; j < grams.size(); ++j) {
+            if (ws_.recurs[j]) grams[kept++] = grams[j];
+        }
+        grams.resize(kept);
+    }
+
+    double countOf(size_t at, size_t length) {
+        return length == 1 ? ws_.characters[codes_[at]] : grams_.count(keyAt(codes_, at, length));
+    }
+
+    static bool byStart(const EntryTrie::Hit& h, uint32_t start) { return h.start < start; }
+
+    // The hits from each 64th place on, so that a place's hits are found in the few of its 64
+    // places rather than in all the hits.
+    void indexHits() {
+        ws_.hitsFrom.resize((codes_.size() >> 6) + 2);
+        for (const auto& [begin, end] : windows_) {
+            size_t j = static_cast<size_t>(
+                std::lower_bound(hits_.begin(), hits_.end(), begin & ~size_t{63}, byStart) -
+                hits_.begin());
+            for (size_t b = begin >> 6; b <= (end >> 6) + 1 && b < ws_.hitsFrom.size(); ++b) {
+                while (j < hits_.size() && hits_[j].start < b << 6) ++j;
+                ws_.hitsFrom[b] = static_cast<uint32_t>(j);
+            }
+        }
+    }
+
+    std::span<const EntryTrie::Hit>::iterator hitsFrom(uint32_t at) const {
+        const size_t b = at >> 6;
+        return std::lower_bound(hits_.begin() + ws_.hitsFrom[b],
+                                hits_.begin() + ws_.hitsFrom[b + 1], at, byStart);
+    }
+
+    // Whether the counted gram is a candidate: recurring, cohesive, not a lexicon's word, not
+    // edged by a stop word.
+    bool isCandidate(const Slot& s) {
+        const size_t length = lengthOfKey(s.key);
+        if (s.count < kLeastCount(length)) return false;
+        // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
+        const double together = s.count * chinese_ / std::exp(kLeastCohesion);
+        for (size_t k = 1; k < length; ++k) {
+            if (countOf(s.first, k) * countOf(s.first + k, length - k) > together) return false;
+        }
+        const auto from = hitsFrom(s.first);
+        for (auto h = from; h != hits_.end() && h->start == s.first; ++h) {
+            if (h->length == length) return false;
+        }
+        unsigned covered = 0;
+        for (auto h = from; h != hits_.end() && h->start < s.first + length; ++h) {
+            if (h->length >= 2 && h->start + h->length <= s.first + length)
+                covered |= ((1u << h->length) - 1) << (h->start - s.first);
+        }
+        return !edgedByStopWord(
+            textOf(codes_, s.first, length), s.count, stopWords_,
+            [&](size_t i, size_t n) { return countOf(s.first + i, n); }, covered);
+    }
+
+    // The candidates in the order of their first places, whatever the parts (the terms' order
+    // is the rows'), and their keys in a bitmap a cache holds.
+    void chooseCandidates() {
+        ws_.candidates.resize(grams_.parts());
+        inEachPart([&](size_t p) {
+            ws_.candidates[p].clear();
+            for (Slot& s : ws_.tables[p].slots) {
+                if (s.key != 0 && isCandidate(s)) ws_.candidates[p].push_back(&s);
+            }
+        });
+        std::vector<Slot*>& inOrder = ws_.candidates[0];
+        for (size_t p = 1; p < grams_.parts(); ++p)
+            inOrder.insert(inOrder.end(), ws_.candidates[p].begin(), ws_.candidates[p].end());
+        std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) {
+            return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
+        });
+        for (Slot* s : inOrder) {
+            s->accepted = static_cast<int32_t>(candidates_.size());
+            candidates_.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
+            const uint64_t b = s->key & kChosenMask;
+            chosen_[b >> 6] |= uint64_t{1} << (b & 63);
+        }
+    }
+
+    // Most grams are no candidate, and are told so here rather than in the tables.
+    bool mayBeChosen(uint64_t key) const {
+        const uint64_t b = key & kChosenMask;
+        return (chosen_[b >> 6] >> (b & 63) & 1) != 0;
+    }
+
+    // The candidates whose neighbours, left and right, vary enough become terms.
+    void judgeBoundaries() {
+        gatherNeighbours();
+        sortByBytes(ws_.neighbours, ws_.sorting);
+        termOf_.assign(candidates_.size(), -1);
+        const std::span<const uint64_t> all(ws_.neighbours);
+        for (size_t i = 0; i < all.size();) {
+            const uint64_t c = all[i] >> 34;
+            size_t mid = i, j = i;
+            while (mid < all.size() && all[mid] >> 33 == c << 1) ++mid;
+            j = mid;
+            while (j < all.size() && all[j] >> 34 == c) ++j;
+            const double freedom =
+                std::min(entropyOf(all.subspan(i, mid - i)), entropyOf(all.subspan(mid, j - mid)));
+            if (freedom >= kLeastFreedom) accept(c);
+            i = j;
+        }
+    }
+
+    // The candidates' neighbours, left (side 0) and right (1); an end of a run is its place,
+    // past the codes.
+    void gatherNeighbours() {
+        ws_.neighbours.clear();
+        for (size_t length = 2; length <= kLongest; ++length) {
+            for (const Gram& g : ws_.levels[length]) {
+                const uint64_t key = keyOf(g.h, length);
+                if (!mayBeChosen(key)) continue;
+                const Slot& s = grams_.at(key);
+                if (s.accepted < 0) continue;
+                const auto [begin, end] =
+                    *(std::upper_bound(windows_.begin(), windows_.end(), g.at,
+                                       [](size_t at, const auto& w) { return at < w.first; }) -
+                      1);
+                const uint64_t c = uint64_t(s.accepted) << 34;
+                const size_t i = g.at, after = i + length;
+                const uint64_t left =
+                    i > begin && isChinese(codes_[i - 1]) ? codes_[i - 1] : 0x10000 + 2 * i;
+                const uint64_t right = after < end && isChinese(codes_[after])
+                                           ? codes_[after]
+                                           : 0x10000 + 2 * after + 1;
+                ws_.neighbours.push_back(c | left);
+                ws_.neighbours.push_back(c | uint64_t{1} << 33 | right);
+            }
+        }
+    }
+
+    // Candidate c becomes a term, at least as rare as any lexicon word inside it.
+    void accept(uint64_t c) {
+        const Candidate& cand = candidates_[c];
+        termOf_[c] = static_cast<int32_t>(out_.terms.size());
+        double idf = leastIdf_;
+        for (auto h = hitsFrom(cand.first); h != hits_.end() && h->start < cand.first + cand.length;
+             ++h) {
+            if (h->start + h->length <= cand.first + cand.length)
+                idf = std::max(idf, double{keys_[h->found].idf});
+        }
+        out_.terms.push_back({textOf(codes_, cand.first, cand.length), 0, static_cast<float>(idf)});
+    }
+
+    // The terms' hits in the whole article, where a term's first pair may start one: the
+    // article in parts at once, each finding the hits of its starts in order, joined in the
+    // parts' order, so that the last pass reads the whole article, however long.
+    void findTermHits() {
+        for (Slot* s : ws_.candidates[0]) {
+            s->accepted = termOf_[static_cast<size_t>(s->accepted)];
+            if (s->accepted < 0) continue;
+            const uint64_t p = keyAt(codes_, s->first, 2) & kPairMask;
+            pairs_[p >> 6] |= uint64_t{1} << (p & 63);
+            lengths_ |= 1u << lengthOfKey(s->key);
+        }
+        const size_t parts =
+            inParts_ ? std::clamp<size_t>(codes_.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
+        std::vector<std::vector<EntryTrie::Hit>> found(parts);
+        auto findIn = [&](size_t part) {
+            findTermHitsIn(codes_.size() * part / parts, codes_.size() * (part + 1) / parts,
+                           found[part]);
+        };
+        parts == 1 ? findIn(0) : runInParts(parts, findIn);
+        for (const std::vector<EntryTrie::Hit>& f : found) {
+            out_.hits.insert(out_.hits.end(), f.begin(), f.end());
+            for (const EntryTrie::Hit& h : f) ++out_.terms[h.found].count;
+        }
+    }
+
+    void findTermHitsIn(size_t from, size_t to, std::vector<EntryTrie::Hit>& found) {
+        for (size_t i = from; i < to && i + 1 < codes_.size(); ++i) {
+            if (!isChinese(codes_[i]) || !isChinese(codes_[i + 1])) continue;
+            const uint64_t p = keyAt(codes_, i, 2) & kPairMask;
+            if (!(pairs_[p >> 6] >> (p & 63) & 1)) continue;
+            uint64_t h = mix(0, codes_[i]);
+            for (size_t length = 2; length <= kLongest && i + length <= codes_.size(); ++length) {
+                if (!isChinese(codes_[i + length - 1])) break;
+                h = mix(h, codes_[i + length - 1]);
+                if (!(lengths_ >> length & 1)) continue;
+                const uint64_t key = keyOf(h, length);
+                if (!mayBeChosen(key)) continue;
+                const Slot& s = grams_.at(key);
+                if (s.key != key || s.accepted < 0) continue;
+                found.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
+                                 static_cast<uint32_t>(s.accepted)});
+            }
+        }
+    }
+
+    static constexpr uint64_t kChosenMask = (uint64_t{1} << 18) - 1;  // 4,096 words of 64 bits
+    static constexpr uint64_t kPairMask = (uint64_t{1} << 16) - 1;    // 1,024 words
+
+    const std::span<const uint16_t> codes_;
+    const std::span<const EntryTrie::Hit> hits_;
+    const std::span<const KeyState> keys_;
+    const StopWords& stopWords_;
+    const double leastIdf_;
+    const bool inParts_;
+    NewTerms& out_;
+    NewTermsWorkspace& ws_;
+    const std::vector<std::pair<size_t, size_t>> windows_;
+    Grams grams_;
+    double chinese_ = 0;  // the Chinese characters counted
+    std::vector<Candidate> candidates_;
+    std::vector<uint64_t> chosen_ = std::vector<uint64_t>(size_t{1} << 12, 0);
+    std::vector<int32_t> termOf_;  // each candidate's term, or -1
+    std::vector<uint64_t> pairs_ = std::vector<uint64_t>(size_t{1} << 10, 0);
+    unsigned lengths_ = 0;  // the terms' lengths, a bit each
+};
+
 }  // namespace
 
 void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
                   std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
                   bool inParts, NewTerms& out, NewTermsWorkspace& ws) {
-    out.terms.clear();
-    out.hits.clear();
-    const auto windows = windowsOf(codes.size());
-    size_t sampled = 0;
-    for (const auto& [begin, end] : windows) sampled += end - begin;
-    Grams grams(ws, inParts ? std::clamp<size_t>(sampled / kFewestPerPart, 1, partsAtOnce()) : 1);
-    auto inEachPart = [&](const std::function<void(size_t)>& f) {
-        grams.parts() == 1 ? f(0) : runInParts(grams.parts(), f);
-    };
-    // The characters and the pairs, then level by level the longer grams whose two parts one
-    // shorter recur.
-    ws.characters.assign(size_t{1} << 16, 0);
-    double chinese = 0;
-    std::vector<NewTermsWorkspace::Gram>* level = ws.levels;
-    level[2].clear();
-    for (const auto& [begin, end] : windows) {
-        for (size_t i = begin; i < end; ++i) {
-            if (!isChinese(codes[i])) continue;
-            ++ws.characters[codes[i]];
-            ++chinese;
-            if (i + 1 < end && isChinese(codes[i + 1]))
-                level[2].push_back({static_cast<uint32_t>(i), mix(mix(0, codes[i]), codes[i + 1])});
-        }
-    }
-    // The grams of a length counted, a part's keys by each part; those that recur kept.
-    auto count = [&](size_t length) {
-        std::vector<NewTermsWorkspace::Gram>& grams_ = level[length];
-        inEachPart([&](size_t p) {
-            // A part's share of the keys, and some more: the keys fall to the parts unevenly.
-            grams.reserve(p, grams_.size() / grams.parts() + grams_.size() / 16);
-            for (const NewTermsWorkspace::Gram& g : grams_) {
-                const uint64_t key = keyOf(g.h, length);
-                if (grams.partOf(key) == p) grams.add(key, g.at);
-            }
-        });
-        ws.recurs.resize(grams_.size());
-        inEachPart([&](size_t p) {
-            const size_t n = grams_.size(), parts = grams.parts();
-            for (size_t j = n * p / parts; j < n * (p + 1) / parts; ++j)
-                ws.recurs[j] = grams.count(keyOf(grams_[j].h, length)) >= 2;
-        });
-        size_t kept = 0;
-        for (size_t j = 0; j < grams_.size(); ++j) {
-            if (ws.recurs[j]) grams_[kept++] = grams_[j];
-        }
-        grams_.resize(kept);
-    };
-    count(2);
-    for (size_t length = 3; length <= kLongest; ++length) {
-        const std::vector<NewTermsWorkspace::Gram>& shorter = level[length - 1];
-        level[length].clear();
-        for (size_t j = 0; j + 1 < shorter.size(); ++j) {
-            if (shorter[j + 1].at != shorter[j].at + 1) continue;
-            level[length].push_back(
-                {shorter[j].at, mix(shorter[j].h, codes[shorter[j].at + length - 1])});
-        }
-        count(length);
-    }
-    auto countOf = [&](size_t at, size_t length) -> double {
-        return length == 1 ? ws.characters[codes[at]] : grams.count(keyAt(codes, at, length));
-    };
-    // The candidates: recurring, cohesive, not a lexicon's word, not edged by a stop word.
-    const auto byStart = [](const EntryTrie::Hit& h, uint32_t start) { return h.start < start; };
-    // The hits from `at` on, found in the few of its 64 places rather than in all the hits.
-    ws.hitsFrom.resize((codes.size() >> 6) + 2);
-    for (const auto& [begin, end] : windows) {
-        size_t j = static_cast<size_t>(
-            std::lower_bound(hits.begin(), hits.end(), begin & ~size_t{63}, byStart) -
-            hits.begin());
-        for (size_t b = begin >> 6; b <= (end >> 6) + 1 && b < ws.hitsFrom.size(); ++b) {
-            while (j < hits.size() && hits[j].start < b << 6) ++j;
-            ws.hitsFrom[b] = static_cast<uint32_t>(j);
-        }
-    }
-    auto hitsFrom = [&](uint32_t at) {
-        const size_t b = at >> 6;
-        return std::lower_bound(hits.begin() + ws.hitsFrom[b], hits.begin() + ws.hitsFrom[b + 1],
-                                at, byStart);
-    };
-    ws.candidates.resize(grams.parts());
-    inEachPart([&](size_t p) {
-        ws.candidates[p].clear();
-        for (NewTermsWorkspace::Slot& s : ws.tables[p].slots) {
-            if (s.key == 0) continue;
-            const size_t length = lengthOfKey(s.key);
-            if (s.count < kLeastCount(length)) continue;
-            // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
-            const double together = s.count * chinese / std::exp(kLeastCohesion);
-            bool cohesive = true;
-            for (size_t k = 1; k < length && cohesive; ++k)
-                cohesive = countOf(s.first, k) * countOf(s.first + k, length - k) <= together;
-            if (!cohesive) continue;
-            const auto from = hitsFrom(s.first);
-            bool known = false;
-            for (auto h = from; h != hits.end() && h->start == s.first && !known; ++h)
-                known = h->length == length;
-            if (known) continue;
-            unsigned covered = 0;
-            for (auto h = from; h != hits.end() && h->start < s.first + length; ++h) {
-                if (h->length >= 2 && h->start + h->length <= s.first + length)
-                    covered |= ((1u << h->length) - 1) << (h->start - s.first);
-            }
-            if (edgedByStopWord(
-                    textOf(codes, s.first, length), s.count, stopWords,
-                    [&](size_t i, size_t n) { return countOf(s.first + i, n); }, covered))
-                continue;
-            ws.candidates[p].push_back(&s);
-        }
-    });
-    // In the order of their first places, whatever the parts: the terms' order is the rows'.
-    std::vector<NewTermsWorkspace::Slot*>& inOrder = ws.candidates[0];
-    for (size_t p = 1; p < grams.parts(); ++p)
-        inOrder.insert(inOrder.end(), ws.candidates[p].begin(), ws.candidates[p].end());
-    std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) {
-        return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
-    });
-    std::vector<Candidate> candidates;
-    // The candidates' keys in a bitmap a cache holds: most grams are no candidate, and are told
-    // so here rather than in the tables.
-    std::vector<uint64_t> chosen(size_t{1} << 12, 0);
-    const uint64_t chosenMask = chosen.size() * 64 - 1;
-    auto mayBeChosen = [&](uint64_t key) {
-        const uint64_t b = key & chosenMask;
-        return (chosen[b >> 6] >> (b & 63) & 1) != 0;
-    };
-    for (NewTermsWorkspace::Slot* s : inOrder) {
-        s->accepted = static_cast<int32_t>(candidates.size());
-        candidates.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
-        const uint64_t b = s->key & chosenMask;
-        chosen[b >> 6] |= uint64_t{1} << (b & 63);
-    }
-    if (candidates.empty()) return;
-    // Their neighbours, left (side 0) and right (1); an end of a run is its place, past codes.
-    ws.neighbours.clear();
-    for (size_t length = 2; length <= kLongest; ++length) {
-        for (const NewTermsWorkspace::Gram& g : level[length]) {
-            const uint64_t key = keyOf(g.h, length);
-            if (!mayBeChosen(key)) continue;
-            const NewTermsWorkspace::Slot& s = grams.at(key);
-            if (s.accepted < 0) continue;
-            const auto [begin, end] =
-                *(std::upper_bound(windows.begin(), windows.end(), g.at,
-                                   [](size_t at, const auto& w) { return at < w.first; }) -
-                  1);
-            const uint64_t c = uint64_t(s.accepted) << 34;
-            const size_t i = g.at, after = i + length;
-            const uint64_t left =
-                i > begin && isChinese(codes[i - 1]) ? codes[i - 1] : 0x10000 + 2 * i;
-            const uint64_t right =
-                after < end && isChinese(codes[after]) ? codes[after] : 0x10000 + 2 * after + 1;
-            ws.neighbours.push_back(c | left);
-            ws.neighbours.push_back(c | uint64_t{1} << 33 | right);
-        }
-    }
-    sortByBytes(ws.neighbours, ws.sorting);
-    std::vector<int32_t> termOf(candidates.size(), -1);
-    const std::span<const uint64_t> all(ws.neighbours);
-    for (size_t i = 0; i < all.size();) {
-        const uint64_t c = all[i] >> 34;
-        size_t mid = i, j = i;
-        while (mid < all.size() && all[mid] >> 33 == c << 1) ++mid;
-        j = mid;
-        while (j < all.size() && all[j] >> 34 == c) ++j;
-        const double freedom =
-            std::min(entropyOf(all.subspan(i, mid - i)), entropyOf(all.subspan(mid, j - mid)));
-        if (freedom >= kLeastFreedom) {
-            const Candidate& cand = candidates[c];
-            termOf[c] = static_cast<int32_t>(out.terms.size());
-            // At least the IDF of any lexicon word inside it: it is as rare as its rarest part.
-            double idf = leastIdf;
-            for (auto h = hitsFrom(cand.first);
-                 h != hits.end() && h->start < cand.first + cand.length; ++h) {
-                if (h->start + h->length <= cand.first + cand.length)
-                    idf = std::max(idf, double{keys[h->found].idf});
-            }
-            out.terms.push_back(
-                {textOf(codes, cand.first, cand.length), 0, static_cast<float>(idf)});
-        }
-        i = j;
-    }
-    if (out.terms.empty()) return;
-    // The terms' hits in the whole article, where a term's first pair may start one.
-    std::vector<uint64_t> pairs(size_t{1} << 10, 0);
-    const uint64_t pairMask = pairs.size() * 64 - 1;
-    unsigned lengths = 0;
-    for (NewTermsWorkspace::Slot* s : inOrder) {
-        s->accepted = termOf[static_cast<size_t>(s->accepted)];
-        if (s->accepted < 0) continue;
-        const uint64_t p = keyAt(codes, s->first, 2) & pairMask;
-        pairs[p >> 6] |= uint64_t{1} << (p & 63);
-        lengths |= 1u << lengthOfKey(s->key);
-    }
-    // The article in parts at once, each finding the hits of its starts in order, joined in
-    // the parts' order: the last pass reads the whole article, however long.
-    const size_t parts =
-        inParts ? std::clamp<size_t>(codes.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
-    std::vector<std::vector<EntryTrie::Hit>> found(parts);
-    auto findIn = [&](size_t part) {
-        const size_t from = codes.size() * part / parts, to = codes.size() * (part + 1) / parts;
-        for (size_t i = from; i < to && i + 1 < codes.size(); ++i) {
-            if (!isChinese(codes[i]) || !isChinese(codes[i + 1])) continue;
-            const uint64_t p = keyAt(codes, i, 2) & pairMask;
-            if (!(pairs[p >> 6] >> (p & 63) & 1)) continue;
-            uint64_t h = mix(0, codes[i]);
-            for (size_t length = 2; length <= kLongest && i + length <= codes.size(); ++length) {
-                if (!isChinese(codes[i + length - 1])) break;
-                h = mix(h, codes[i + length - 1]);
-                if (!(lengths >> length & 1)) continue;
-                const uint64_t key = keyOf(h, length);
-                if (!mayBeChosen(key)) continue;
-                const NewTermsWorkspace::Slot& s = grams.at(key);
-                if (s.key != key || s.accepted < 0) continue;
-                found[part].push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
-                                       static_cast<uint32_t>(s.accepted)});
-            }
-        }
-    };
-    parts == 1 ? findIn(0) : runInParts(parts, findIn);
-    for (const std::vector<EntryTrie::Hit>& f : found) {
-        out.hits.insert(out.hits.end(), f.begin(), f.end());
-        for (const EntryTrie::Hit& h : f) ++out.terms[h.found].count;
-    }
+    NewTermFinder(codes, hits, keys, stopWords, leastIdf, inParts, out, ws).run();
 }
 
 }  // namespace lumrask::keywords_detail
