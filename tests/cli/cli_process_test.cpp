@@ -257,18 +257,22 @@ bool canMountTmpfs(const std::filesystem::path& on) {
     return std::system(command.c_str()) == 0;
 }
 
+// A user lexicon of 3000 keywords in lexicon.txt and an article holding each once in
+// article.txt: outputs of some tens of kilobytes.
+void writeManyKeywords(const std::filesystem::path& dir) {
+    std::ofstream lexicon(dir / "lexicon.txt", std::ios::binary);
+    std::ofstream article(dir / "article.txt", std::ios::binary);
+    for (int i = 0; i < 3000; ++i) {
+        lexicon << "k" << 10000 + i << "z\n";
+        article << "k" << 10000 + i << "z ";
+    }
+}
+
 // Every way --xlsx can fail to write: the tool says so, naming the user's file and the reason,
 // exits 1, and leaves the folder as it was, with an existing workbook untouched.
 TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWas) {
-    // 3000 keywords: a sheet part far larger than the size limits below.
-    {
-        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
-        std::ofstream article(dir_ / "article.txt", std::ios::binary);
-        for (int i = 0; i < 3000; ++i) {
-            lexicon << "k" << 10000 + i << "z\n";
-            article << "k" << 10000 + i << "z ";
-        }
-    }
+    // A sheet part far larger than the size limits below.
+    writeManyKeywords(dir_);
     const std::string args = "-l user -u lexicon.txt ";
     ASSERT_EQ(
         runProcess(args + "--xlsx good.xlsx article.txt", dir_, "cd '" + dir_.string() + "' && ")
@@ -339,15 +343,8 @@ TEST_F(CliProcess, AWorkbookThatCannotBeWrittenIsAnErrorAndLeavesTheFolderAsItWa
 // Over a file size limit an output fails as any write does, naming the file, rather than ending
 // the process by SIGXFSZ; no temporary file stays, and an existing file is left as it was.
 TEST_F(CliProcess, AnOutputOverTheFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile) {
-    // 3000 keywords: an IDF table and a sheet part far larger than the limit.
-    {
-        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
-        std::ofstream article(dir_ / "article.txt", std::ios::binary);
-        for (int i = 0; i < 3000; ++i) {
-            lexicon << "k" << 10000 + i << "z\n";
-            article << "k" << 10000 + i << "z ";
-        }
-    }
+    // An IDF table and a sheet part far larger than the limit.
+    writeManyKeywords(dir_);
     struct Case {
         std::string options;  // --summary --top 1 keeps standard output under the limit
         std::string file;     // in the folder out
@@ -389,14 +386,7 @@ TEST_F(CliProcess, AnOutputOverTheFileSizeLimitIsAnErrorAndLeavesNoTemporaryFile
 
 // The results themselves, redirected into a file over the limit, fail as any write does.
 TEST_F(CliProcess, ResultsOverTheFileSizeLimitAreAWriteError) {
-    {
-        std::ofstream lexicon(dir_ / "lexicon.txt", std::ios::binary);
-        std::ofstream article(dir_ / "article.txt", std::ios::binary);
-        for (int i = 0; i < 3000; ++i) {
-            lexicon << "k" << 10000 + i << "z\n";
-            article << "k" << 10000 + i << "z ";
-        }
-    }
+    writeManyKeywords(dir_);
     const ProcessResult run = runProcess("-l user -u lexicon.txt article.txt", dir_,
                                          "cd '" + dir_.string() + "' && prlimit --fsize=20000");
     EXPECT_EQ(run.status, 1);
