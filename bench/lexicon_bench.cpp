@@ -230,13 +230,15 @@ BENCHMARK(BM_ExtractLargeOneCore)->Arg(10'000'000)->UseRealTime()->Unit(benchmar
 // size is what the view adds. Both take all cores: what counts is wall time (bench/summary.py
 // compares wall times). Without the extraction's own list (withList false), it is what
 // lumrask-cli --rank weight does, which shows the view alone.
-void extractAndRecommend(benchmark::State& state, const std::string& text, bool withList = true) {
+void extractAndRecommend(benchmark::State& state, const std::string& text, bool withList = true,
+                         bool newTerms = true) {
     if (text.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
     }
     const LexiconList user;
-    const KeywordModel model = KeywordModel::builtIn();
+    KeywordModel model = KeywordModel::builtIn();
+    model.newTerms = newTerms;
     ResultTable table;
     LexiconHits systemHits, userHits;
     size_t rows = 0;
@@ -305,6 +307,16 @@ void BM_RankByWeightProse(benchmark::State& state) {
     extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))), false);
 }
 BENCHMARK(BM_RankByWeightProse)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The view without the article's new terms (lumrask-cli --no-new-terms): what finding them adds.
+void BM_RankByWeightProseWithoutNewTerms(benchmark::State& state) {
+    extractAndRecommend(state, corpusArticle(static_cast<size_t>(state.range(0))), false, false);
+}
+BENCHMARK(BM_RankByWeightProseWithoutNewTerms)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->UseRealTime()

@@ -18,16 +18,22 @@
 // - It is no stop word, holds none that is seen elsewhere as often as in it (可以用来,
 //   的日志消息, 备份和恢复; see edgedByStopWord), and no lexicon holds it.
 //
-// Counting: the Chinese characters' n-grams of 2 to kLongest characters are counted in one hash
-// table, keyed by a 64-bit hash of their codes and length (a collision among a few million keys
-// is as likely as one in ten million). They are counted a length at a time, and an n-gram only
-// where both its parts one character shorter recur (as no other can recur): the places of the
-// recurring grams of a length, in order, are those the next length looks at, and they are few
-// after the first lengths. A long article is counted in a sample of kWindows windows
-// spread over it, kSample characters in all: a term of a long article recurs all over it, and
-// the work stays bounded. Then the candidates' neighbours are gathered in one more pass,
-// sorted, and their entropies read off; the terms accepted are found in the whole article in a
-// last pass, which looks only where the first two characters may start a term.
+// Counting: the grams are counted by sorting, not hashing, a length at a time. The pairs are
+// sorted by their two codes; each distinct pair that recurs gets a number, and a gram one longer
+// is the number of its first part and its last code, so that every gram's key is exact and a
+// few bits wide, and a radix sort of a few passes over a cache-sized array orders them. A gram is
+// counted only where both its parts one character shorter recur (as no other can recur): the
+// places looked at shrink fast after the first lengths. A run of equal keys in the sorted array
+// is a gram: its length is the gram's count, its places (in order, as the sort is stable) are
+// the gram's occurrences, and a count is kept per place and length, so that the counts of a
+// candidate's parts are read in one step each. A long article is counted in a sample of
+// kWindows windows spread over it, kSample characters in all: a term of a long article recurs
+// all over it, and the work stays bounded. A gram is judged once its length is counted, the
+// cheap tests first (its count and cohesion, read from the counts, then whether a lexicon holds
+// it), so that few reach the others; its neighbours are read from its run, and counted by code;
+// the accepted terms' hits are their runs' places when the whole article was counted, else they
+// are found in the whole article in a last pass, which looks only where the first two
+// characters may start a term.
 //
 // The terms join the segmentation's graph as hits of keys of their own: where a term stands,
 // the path decides between it and its pieces, so that the pieces lose the occurrences inside
@@ -37,8 +43,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <functional>
 #include <utility>
 
 #include "base/side_by_side.h"
@@ -50,7 +56,8 @@ namespace {
 constexpr size_t kLongest = 8;
 constexpr size_t kSample = size_t{1} << 17;
 constexpr size_t kWindows = 64;
-// Counting fewer characters than this in a part of its own costs more than it saves.
+// Looking through fewer characters than this in a part of its own, in the last pass, costs more
+// than it saves.
 constexpr size_t kFewestPerPart = size_t{1} << 13;
 constexpr double kLeastCohesion = 2.0;
 constexpr double kLeastFreedom = 0.6;
@@ -75,68 +82,6 @@ inline uint64_t keyOf(uint64_t h, size_t length) {
     h ^= h >> 27;
     return (h & ((uint64_t{1} << 60) - 1)) | (uint64_t{length} << 60);
 }
-inline size_t lengthOfKey(uint64_t key) { return static_cast<size_t>(key >> 60); }
-
-// The grams' counts, in a table per part: part p counts the grams of its share of the keys, so
-// that the parts count at once, each in a table a part of the size. A table is read by the
-// others once its part is done.
-class Grams {
-  public:
-    Grams(NewTermsWorkspace& ws, size_t parts) : ws_(ws), parts_(parts) {
-        ws_.tables.resize(parts);
-        for (NewTermsWorkspace::Table& t : ws_.tables) {
-            t.slots.assign(size_t{1} << 10, {});
-            t.used = 0;
-        }
-    }
-    size_t parts() const { return parts_; }
-    size_t partOf(uint64_t key) const { return (key >> 32) % parts_; }
-    NewTermsWorkspace::Slot& at(uint64_t key) { return at(ws_.tables[partOf(key)], key); }
-    // Makes room in part p's table for `more` keys beyond those it holds, at once rather than
-    // doubling and moving the slots again and again as they come.
-    void reserve(size_t p, size_t more) {
-        NewTermsWorkspace::Table& t = ws_.tables[p];
-        size_t size = t.slots.size();
-        while (2 * (t.used + more) > size) size *= 2;
-        if (size != t.slots.size()) grow(t, size);
-    }
-    // Counts the gram, in its part.
-    void add(uint64_t key, uint32_t position) {
-        NewTermsWorkspace::Table& t = ws_.tables[partOf(key)];
-        NewTermsWorkspace::Slot* s = &at(t, key);
-        if (s->key == 0) {
-            if (2 * (t.used + 1) > t.slots.size()) {
-                grow(t, t.slots.size() * 2);
-                s = &at(t, key);
-            }
-            *s = {key, 0, position, -1};
-            ++t.used;
-        }
-        ++s->count;
-    }
-    uint32_t count(uint64_t key) {
-        const NewTermsWorkspace::Slot& s = at(key);
-        return s.key == key ? s.count : 0;
-    }
-
-  private:
-    static NewTermsWorkspace::Slot& at(NewTermsWorkspace::Table& t, uint64_t key) {
-        const size_t mask = t.slots.size() - 1;
-        for (size_t i = key & mask;; i = (i + 1) & mask) {
-            NewTermsWorkspace::Slot& s = t.slots[i];
-            if (s.key == key || s.key == 0) return s;
-        }
-    }
-    static void grow(NewTermsWorkspace::Table& t, size_t size) {
-        std::vector<NewTermsWorkspace::Slot> old(size);
-        old.swap(t.slots);
-        for (const NewTermsWorkspace::Slot& s : old) {
-            if (s.key != 0) at(t, s.key) = s;
-        }
-    }
-    NewTermsWorkspace& ws_;
-    size_t parts_;
-};
 
 // The key of codes[at, at + length).
 uint64_t keyAt(std::span<const uint16_t> codes, size_t at, size_t length) {
@@ -155,38 +100,6 @@ std::vector<std::pair<size_t, size_t>> windowsOf(size_t n) {
         windows.emplace_back(begin, begin + width);
     }
     return windows;
-}
-
-// Sorts the keys as std::sort does, a byte at a time from the lowest, passing over the bytes all
-// keys share: the neighbours are many and their keys short, and sorting them by comparisons
-// cost more than the rest of their pass.
-void sortByBytes(std::vector<uint64_t>& keys, std::vector<uint64_t>& scratch) {
-    if (keys.size() < 2) return;
-    scratch.resize(keys.size());
-    for (unsigned shift = 0; shift < 64; shift += 8) {
-        std::array<size_t, 256> at{};
-        for (const uint64_t k : keys) ++at[k >> shift & 0xFF];
-        if (at[keys[0] >> shift & 0xFF] == keys.size()) continue;
-        size_t sum = 0;
-        for (size_t& a : at) sum += std::exchange(a, sum);
-        for (const uint64_t k : keys) scratch[at[k >> shift & 0xFF]++] = k;
-        keys.swap(scratch);
-    }
-}
-
-// Entropy of the sorted neighbours [begin, end) of one side of one candidate; ends of runs are
-// told apart from each other by their place.
-double entropyOf(std::span<const uint64_t> sides) {
-    const double n = static_cast<double>(sides.size());
-    double e = 0;
-    for (size_t i = 0; i < sides.size();) {
-        size_t j = i + 1;
-        while (j < sides.size() && sides[j] == sides[i]) ++j;
-        const double p = static_cast<double>(j - i) / n;
-        e -= p * std::log(p);
-        i = j;
-    }
-    return e;
 }
 
 std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
@@ -223,16 +136,39 @@ bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& sto
     return false;
 }
 
+// A gram of the counted characters: its key above kPlaceBits, its place in them below.
+constexpr unsigned kPlaceBits = 18;  // the sample and its windows' ends: fewer than 2^18 places
+constexpr uint64_t kPlaceMask = (uint64_t{1} << kPlaceBits) - 1;
+constexpr uint32_t kNoGram = UINT32_MAX;
+static_assert(kSample + kWindows <= kPlaceMask);
+
+// Sorts the grams by their keys, keyBits wide, stably, eleven bits at a time from the lowest,
+// passing over the digits all keys share.
+void sortByKey(std::vector<uint64_t>& grams, std::vector<uint64_t>& scratch, unsigned keyBits) {
+    constexpr unsigned kDigit = 11;
+    if (grams.size() < 2) return;
+    scratch.resize(grams.size());
+    for (unsigned shift = kPlaceBits; shift < kPlaceBits + keyBits; shift += kDigit) {
+        std::array<uint32_t, 1u << kDigit> at{};
+        for (const uint64_t g : grams) ++at[g >> shift & ((1u << kDigit) - 1)];
+        if (at[grams[0] >> shift & ((1u << kDigit) - 1)] == grams.size()) continue;
+        uint32_t sum = 0;
+        for (uint32_t& a : at) sum += std::exchange(a, sum);
+        for (const uint64_t g : grams) scratch[at[g >> shift & ((1u << kDigit) - 1)]++] = g;
+        grams.swap(scratch);
+    }
+}
+
+unsigned bitsFor(uint64_t n) { return n == 0 ? 1 : 64 - static_cast<unsigned>(__builtin_clzll(n)); }
+
 struct Candidate {
-    uint32_t first;
-    uint32_t length;
+    uint32_t first;       // its first place in the article
+    uint32_t length;      // in characters
+    uint32_t begin, end;  // its run in the sorted grams of its length
 };
 
-using Slot = NewTermsWorkspace::Slot;
-using Gram = NewTermsWorkspace::Gram;
-
-// One call of findNewTerms, in its steps: the grams counted, the candidates chosen, their
-// boundaries judged, the terms' hits found.
+// One call of findNewTerms, in its steps: the grams counted and judged a length at a time, the
+// terms taken in order, their hits found.
 class NewTermFinder {
   public:
     NewTermFinder(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
@@ -247,88 +183,111 @@ class NewTermFinder {
           out_(out),
           ws_(ws),
           windows_(windowsOf(codes.size())),
-          grams_(ws, inParts ? std::clamp<size_t>(sampledCharacters() / kFewestPerPart, 1,
-                                                  partsAtOnce())
-                             : 1) {}
+          counted_(countedCharacters()) {}
 
     void run() {
         out_.terms.clear();
         out_.hits.clear();
-        countGrams();
         indexHits();
-        chooseCandidates();
+        countGrams();
         if (candidates_.empty()) return;
-        judgeBoundaries();
-        if (out_.terms.empty()) return;
+        acceptInOrder();
         findTermHits();
     }
 
   private:
-    size_t sampledCharacters() const {
-        size_t sampled = 0;
-        for (const auto& [begin, end] : windows_) sampled += end - begin;
-        return sampled;
-    }
-
-    void inEachPart(const std::function<void(size_t)>& f) {
-        grams_.parts() == 1 ? f(0) : runInParts(grams_.parts(), f);
-    }
-
-    // The characters and the pairs, then level by level the longer grams whose two parts one
-    // shorter recur.
-    void countGrams() {
-        ws_.characters.assign(size_t{1} << 16, 0);
-        std::vector<Gram>* level = ws_.levels;
-        level[2].clear();
+    // The characters counted: the article, or its windows one after another, each followed by a
+    // place of no character, so that no gram runs from one into the next.
+    std::span<const uint16_t> countedCharacters() {
+        if (windows_.size() == 1) return codes_;
+        ws_.sample.clear();
         for (const auto& [begin, end] : windows_) {
-            for (size_t i = begin; i < end; ++i) {
-                if (!isChinese(codes_[i])) continue;
-                ++ws_.characters[codes_[i]];
-                ++chinese_;
-                if (i + 1 < end && isChinese(codes_[i + 1]))
-                    level[2].push_back(
-                        {static_cast<uint32_t>(i), mix(mix(0, codes_[i]), codes_[i + 1])});
+            ws_.sample.insert(ws_.sample.end(), codes_.begin() + begin, codes_.begin() + end);
+            ws_.sample.push_back(0);
+        }
+        return ws_.sample;
+    }
+
+    // The article's place of a counted character.
+    uint32_t placeOf(size_t j) const {
+        if (windows_.size() == 1) return static_cast<uint32_t>(j);
+        const size_t width = windows_[0].second - windows_[0].first + 1;
+        return static_cast<uint32_t>(windows_[j / width].first + j % width);
+    }
+
+    uint32_t& countAt(size_t length, size_t j) { return ws_.counts[length][j]; }
+    double countOf(size_t j, size_t length) {
+        return length == 1 ? ws_.characters[counted_[j]] : countAt(length, j);
+    }
+
+    // The characters and the pairs, then length by length the longer grams whose two parts one
+    // shorter recur; each length's candidates chosen once it is counted.
+    void countGrams() {
+        const std::span<const uint16_t> s = counted_;
+        ws_.characters.assign(size_t{1} << 16, 0);
+        std::vector<uint64_t>& grams = ws_.sorted[2];
+        std::vector<uint32_t>& places = ws_.places[0];
+        grams.clear();
+        places.clear();
+        for (size_t j = 0; j < s.size(); ++j) {
+            if (!isChinese(s[j])) continue;
+            ++ws_.characters[s[j]];
+            ++chinese_;
+            if (j + 1 < s.size() && isChinese(s[j + 1])) {
+                grams.push_back((uint64_t{s[j]} << 16 | s[j + 1]) << kPlaceBits | j);
+                places.push_back(static_cast<uint32_t>(j));
             }
         }
-        countLevel(2);
-        for (size_t length = 3; length <= kLongest; ++length) {
-            const std::vector<Gram>& shorter = level[length - 1];
-            level[length].clear();
-            for (size_t j = 0; j + 1 < shorter.size(); ++j) {
-                if (shorter[j + 1].at != shorter[j].at + 1) continue;
-                level[length].push_back(
-                    {shorter[j].at, mix(shorter[j].h, codes_[shorter[j].at + length - 1])});
+        for (std::vector<uint32_t>& n : ws_.numbers) n.resize(s.size());
+        size_t distinct = countLength(2, 32);
+        for (size_t length = 3; length <= kLongest && distinct != 0; ++length) {
+            // The places of the shorter grams, in order, and their numbers (kNoGram: seen once).
+            const std::vector<uint32_t>& shorter = ws_.places[(length + 1) % 2];
+            const std::vector<uint32_t>& number = ws_.numbers[(length + 1) % 2];
+            std::vector<uint32_t>& longer = ws_.places[length % 2];
+            std::vector<uint64_t>& next = ws_.sorted[length];
+            longer.clear();
+            next.clear();
+            for (size_t i = 0; i + 1 < shorter.size(); ++i) {
+                const uint32_t j = shorter[i];
+                if (shorter[i + 1] != j + 1 || number[j] == kNoGram || number[j + 1] == kNoGram)
+                    continue;
+                next.push_back((uint64_t{number[j]} << 16 | s[j + length - 1]) << kPlaceBits | j);
+                longer.push_back(j);
             }
-            countLevel(length);
+            distinct = countLength(length, 16 + bitsFor(distinct));
         }
     }
 
-    // The grams of a length counted, a part's keys by each part; those that recur kept.
-    void countLevel(size_t length) {
-        std::vector<Gram>& grams = ws_.levels[length];
-        inEachPart([&](size_t p) {
-            // A part's share of the keys, and some more: the keys fall to the parts unevenly.
-            grams_.reserve(p, grams.size() / grams_.parts() + grams.size() / 16);
-            for (const Gram& g : grams) {
-                const uint64_t key = keyOf(g.h, length);
-                if (grams_.partOf(key) == p) grams_.add(key, g.at);
+    // The grams of a length sorted and counted: each that recurs numbered, for the next length,
+    // and chosen if it is a candidate. Returns how many recur.
+    size_t countLength(size_t length, unsigned keyBits) {
+        std::vector<uint64_t>& grams = ws_.sorted[length];
+        sortByKey(grams, ws_.sorting, keyBits);
+        std::vector<uint32_t>& number = ws_.numbers[length % 2];
+        std::vector<uint32_t>& counts = ws_.counts[length];
+        counts.resize(counted_.size());
+        uint32_t numbered = 0;
+        for (size_t i = 0; i < grams.size();) {
+            size_t k = i + 1;
+            while (k < grams.size() && (grams[k] ^ grams[i]) >> kPlaceBits == 0) ++k;
+            const auto count = static_cast<uint32_t>(k - i);
+            const uint32_t n = count >= 2 ? numbered++ : kNoGram;
+            for (size_t g = i; g < k; ++g) {
+                const size_t j = grams[g] & kPlaceMask;
+                number[j] = n;
+                counts[j] = count;
             }
-        });
-        ws_.recurs.resize(grams.size());
-        inEachPart([&](size_t p) {
-            const size_t n = grams.size(), parts = grams_.parts();
-            for (size_t j = n * p / parts; j < n * (p + 1) / parts; ++j)
-                ws_.recurs[j] = grams_.count(keyOf(grams[j].h, length)) >= 2;
-        });
-        size_t kept = 0;
-        for (size_t j = 0; j < grams.size(); ++j) {
-            if (ws_.recurs[j]) grams[kept++] = grams[j];
+            // The tests cheapest first: most grams fail the first.
+            const size_t first = grams[i] & kPlaceMask;
+            if (count >= kLeastCount(length) && holdsTogether(first, length, count) &&
+                !isLexiconWord(placeOf(first), length) && hasFreeBoundaries(length, i, k) &&
+                !isEdged(first, length, count))
+                candidates_.push_back({placeOf(first), static_cast<uint32_t>(length),
+                                       static_cast<uint32_t>(i), static_cast<uint32_t>(k)});
+            i = k;
         }
-        grams.resize(kept);
-    }
-
-    double countOf(size_t at, size_t length) {
-        return length == 1 ? ws_.characters[codes_[at]] : grams_.count(keyAt(codes_, at, length));
+        return numbered;
     }
 
     static bool byStart(const EntryTrie::Hit& h, uint32_t start) { return h.start < start; }
@@ -354,129 +313,134 @@ class NewTermFinder {
                                 hits_.begin() + ws_.hitsFrom[b + 1], at, byStart);
     }
 
-    // Whether the counted gram is a candidate: recurring, cohesive, not a lexicon's word, not
-    // edged by a stop word.
-    bool isCandidate(const Slot& s) {
-        const size_t length = lengthOfKey(s.key);
-        if (s.count < kLeastCount(length)) return false;
+    // Whether the gram first counted at j, seen count times, occurs far more often than its
+    // parts would meet by chance. Its parts are counted (they recur, as it does).
+    bool holdsTogether(size_t j, size_t length, uint32_t count) {
         // log(c(w) n / (c(a) c(b))) >= kLeastCohesion for every split, without a logarithm.
-        const double together = s.count * chinese_ / std::exp(kLeastCohesion);
+        const double together = count * chinese_ / std::exp(kLeastCohesion);
         for (size_t k = 1; k < length; ++k) {
-            if (countOf(s.first, k) * countOf(s.first + k, length - k) > together) return false;
+            if (countOf(j, k) * countOf(j + k, length - k) > together) return false;
         }
-        const auto from = hitsFrom(s.first);
-        for (auto h = from; h != hits_.end() && h->start == s.first; ++h) {
-            if (h->length == length) return false;
+        return true;
+    }
+
+    // Whether the characters left of the gram's occurrences (its run [begin, end) in the sorted
+    // grams), and those right of them, vary enough.
+    bool hasFreeBoundaries(size_t length, size_t begin, size_t end) {
+        const std::span<const uint64_t> run(ws_.sorted[length].data() + begin, end - begin);
+        const std::span<const uint16_t> s = counted_;
+        // An end of a run of Chinese characters is a neighbour of its own each time.
+        return freedomOf(run,
+                         [&](size_t j) { return j > 0 && isChinese(s[j - 1]) ? s[j - 1] : 0; }) >=
+                   kLeastFreedom &&
+               freedomOf(run, [&](size_t j) {
+                   return j + length < s.size() && isChinese(s[j + length]) ? s[j + length] : 0;
+               }) >= kLeastFreedom;
+    }
+
+    // The entropy of the neighbours of the grams of a run, as neighbour(place) gives them (0: an
+    // end). Counted by code, in tables marked with the call they belong to rather than cleared.
+    template <typename Neighbour>
+    double freedomOf(std::span<const uint64_t> run, Neighbour neighbour) {
+        if (++ws_.mark == 0) {
+            std::fill(ws_.markOf.begin(), ws_.markOf.end(), 0);
+            ws_.mark = 1;
         }
+        ws_.seen.clear();
+        const double n = static_cast<double>(run.size());
+        double e = 0;
+        for (const uint64_t g : run) {
+            const uint16_t c = neighbour(g & kPlaceMask);
+            if (c == 0) {
+                e += std::log(n) / n;
+            } else if (ws_.markOf[c] != ws_.mark) {
+                ws_.markOf[c] = ws_.mark;
+                ws_.countOf[c] = 1;
+                ws_.seen.push_back(c);
+            } else {
+                ++ws_.countOf[c];
+            }
+        }
+        for (const uint16_t c : ws_.seen) {
+            const double p = ws_.countOf[c] / n;
+            e -= p * std::log(p);
+        }
+        return e;
+    }
+
+    // Whether the article's `length` characters from `first` are a lexicon's word.
+    bool isLexiconWord(uint32_t first, size_t length) const {
+        for (auto h = hitsFrom(first); h != hits_.end() && h->start == first; ++h) {
+            if (h->length == length) return true;
+        }
+        return false;
+    }
+
+    // Whether the gram first counted at j, seen count times, is edged by a stop word.
+    bool isEdged(size_t j, size_t length, uint32_t count) {
+        const uint32_t first = placeOf(j);
         unsigned covered = 0;
-        for (auto h = from; h != hits_.end() && h->start < s.first + length; ++h) {
-            if (h->length >= 2 && h->start + h->length <= s.first + length)
-                covered |= ((1u << h->length) - 1) << (h->start - s.first);
+        for (auto h = hitsFrom(first); h != hits_.end() && h->start < first + length; ++h) {
+            if (h->length >= 2 && h->start + h->length <= first + length)
+                covered |= ((1u << h->length) - 1) << (h->start - first);
         }
-        return !edgedByStopWord(
-            textOf(codes_, s.first, length), s.count, stopWords_,
-            [&](size_t i, size_t n) { return countOf(s.first + i, n); }, covered);
+        return edgedByStopWord(
+            textOf(codes_, first, length), count, stopWords_,
+            [&](size_t i, size_t n) { return countOf(j + i, n); }, covered);
     }
 
-    // The candidates in the order of their first places, whatever the parts (the terms' order
-    // is the rows'), and their keys in a bitmap a cache holds.
-    void chooseCandidates() {
-        ws_.candidates.resize(grams_.parts());
-        inEachPart([&](size_t p) {
-            ws_.candidates[p].clear();
-            for (Slot& s : ws_.tables[p].slots) {
-                if (s.key != 0 && isCandidate(s)) ws_.candidates[p].push_back(&s);
-            }
+    // The candidates become terms in the order of their first places (the terms' order is the
+    // rows').
+    void acceptInOrder() {
+        std::sort(candidates_.begin(), candidates_.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.length < b.length;
         });
-        std::vector<Slot*>& inOrder = ws_.candidates[0];
-        for (size_t p = 1; p < grams_.parts(); ++p)
-            inOrder.insert(inOrder.end(), ws_.candidates[p].begin(), ws_.candidates[p].end());
-        std::sort(inOrder.begin(), inOrder.end(), [](const auto* a, const auto* b) {
-            return a->first != b->first ? a->first < b->first : a->key >> 60 < b->key >> 60;
-        });
-        for (Slot* s : inOrder) {
-            s->accepted = static_cast<int32_t>(candidates_.size());
-            candidates_.push_back({s->first, static_cast<uint32_t>(lengthOfKey(s->key))});
-            const uint64_t b = s->key & kChosenMask;
-            chosen_[b >> 6] |= uint64_t{1} << (b & 63);
-        }
-    }
-
-    // Most grams are no candidate, and are told so here rather than in the tables.
-    bool mayBeChosen(uint64_t key) const {
-        const uint64_t b = key & kChosenMask;
-        return (chosen_[b >> 6] >> (b & 63) & 1) != 0;
-    }
-
-    // The candidates whose neighbours, left and right, vary enough become terms.
-    void judgeBoundaries() {
-        gatherNeighbours();
-        sortByBytes(ws_.neighbours, ws_.sorting);
-        termOf_.assign(candidates_.size(), -1);
-        const std::span<const uint64_t> all(ws_.neighbours);
-        for (size_t i = 0; i < all.size();) {
-            const uint64_t c = all[i] >> 34;
-            size_t mid = i, j = i;
-            while (mid < all.size() && all[mid] >> 33 == c << 1) ++mid;
-            j = mid;
-            while (j < all.size() && all[j] >> 34 == c) ++j;
-            const double freedom =
-                std::min(entropyOf(all.subspan(i, mid - i)), entropyOf(all.subspan(mid, j - mid)));
-            if (freedom >= kLeastFreedom) accept(c);
-            i = j;
-        }
-    }
-
-    // The candidates' neighbours, left (side 0) and right (1); an end of a run is its place,
-    // past the codes.
-    void gatherNeighbours() {
-        ws_.neighbours.clear();
-        for (size_t length = 2; length <= kLongest; ++length) {
-            for (const Gram& g : ws_.levels[length]) {
-                const uint64_t key = keyOf(g.h, length);
-                if (!mayBeChosen(key)) continue;
-                const Slot& s = grams_.at(key);
-                if (s.accepted < 0) continue;
-                const auto [begin, end] =
-                    *(std::upper_bound(windows_.begin(), windows_.end(), g.at,
-                                       [](size_t at, const auto& w) { return at < w.first; }) -
-                      1);
-                const uint64_t c = uint64_t(s.accepted) << 34;
-                const size_t i = g.at, after = i + length;
-                const uint64_t left =
-                    i > begin && isChinese(codes_[i - 1]) ? codes_[i - 1] : 0x10000 + 2 * i;
-                const uint64_t right = after < end && isChinese(codes_[after])
-                                           ? codes_[after]
-                                           : 0x10000 + 2 * after + 1;
-                ws_.neighbours.push_back(c | left);
-                ws_.neighbours.push_back(c | uint64_t{1} << 33 | right);
-            }
-        }
+        for (const Candidate& c : candidates_) accept(c);
     }
 
     // Candidate c becomes a term, at least as rare as any lexicon word inside it.
-    void accept(uint64_t c) {
-        const Candidate& cand = candidates_[c];
-        termOf_[c] = static_cast<int32_t>(out_.terms.size());
+    void accept(const Candidate& c) {
         double idf = leastIdf_;
-        for (auto h = hitsFrom(cand.first); h != hits_.end() && h->start < cand.first + cand.length;
-             ++h) {
-            if (h->start + h->length <= cand.first + cand.length)
+        for (auto h = hitsFrom(c.first); h != hits_.end() && h->start < c.first + c.length; ++h) {
+            if (h->start + h->length <= c.first + c.length)
                 idf = std::max(idf, double{keys_[h->found].idf});
         }
-        out_.terms.push_back({textOf(codes_, cand.first, cand.length), 0, static_cast<float>(idf)});
+        out_.terms.push_back({textOf(codes_, c.first, c.length), 0, static_cast<float>(idf)});
+        accepted_.push_back(&c);
+    }
+
+    // The terms' hits, by start, shorter first: their runs' places, when the whole article was
+    // counted.
+    void findTermHits() {
+        if (windows_.size() != 1) return findTermHitsInArticle();
+        for (size_t t = 0; t < accepted_.size(); ++t) {
+            const Candidate& c = *accepted_[t];
+            for (uint32_t g = c.begin; g < c.end; ++g) {
+                out_.hits.push_back({static_cast<uint32_t>(ws_.sorted[c.length][g] & kPlaceMask),
+                                     c.length, static_cast<uint32_t>(t)});
+            }
+            out_.terms[t].count = c.end - c.begin;
+        }
+        std::sort(out_.hits.begin(), out_.hits.end(), [](const auto& a, const auto& b) {
+            return a.start != b.start ? a.start < b.start : a.length < b.length;
+        });
     }
 
     // The terms' hits in the whole article, where a term's first pair may start one: the
     // article in parts at once, each finding the hits of its starts in order, joined in the
     // parts' order, so that the last pass reads the whole article, however long.
-    void findTermHits() {
-        for (Slot* s : ws_.candidates[0]) {
-            s->accepted = termOf_[static_cast<size_t>(s->accepted)];
-            if (s->accepted < 0) continue;
-            const uint64_t p = keyAt(codes_, s->first, 2) & kPairMask;
+    void findTermHitsInArticle() {
+        ws_.terms.assign(std::bit_ceil(4 * accepted_.size()), {0, 0});
+        const size_t mask = ws_.terms.size() - 1;
+        for (size_t t = 0; t < accepted_.size(); ++t) {
+            const Candidate& c = *accepted_[t];
+            const uint64_t key = keyAt(codes_, c.first, c.length);
+            size_t i = key & mask;
+            while (ws_.terms[i].first != 0) i = (i + 1) & mask;
+            ws_.terms[i] = {key, static_cast<uint32_t>(t)};
+            const uint64_t p = keyAt(codes_, c.first, 2) & kPairMask;
             pairs_[p >> 6] |= uint64_t{1} << (p & 63);
-            lengths_ |= 1u << lengthOfKey(s->key);
+            lengths_ |= 1u << c.length;
         }
         const size_t parts =
             inParts_ ? std::clamp<size_t>(codes_.size() / kFewestPerPart, 1, partsAtOnce()) : 1;
@@ -492,7 +456,16 @@ class NewTermFinder {
         }
     }
 
-    void findTermHitsIn(size_t from, size_t to, std::vector<EntryTrie::Hit>& found) {
+    // The term of this key, or -1.
+    int64_t termOf(uint64_t key) const {
+        const size_t mask = ws_.terms.size() - 1;
+        for (size_t i = key & mask;; i = (i + 1) & mask) {
+            if (ws_.terms[i].first == key) return ws_.terms[i].second;
+            if (ws_.terms[i].first == 0) return -1;
+        }
+    }
+
+    void findTermHitsIn(size_t from, size_t to, std::vector<EntryTrie::Hit>& found) const {
         for (size_t i = from; i < to && i + 1 < codes_.size(); ++i) {
             if (!isChinese(codes_[i]) || !isChinese(codes_[i + 1])) continue;
             const uint64_t p = keyAt(codes_, i, 2) & kPairMask;
@@ -502,18 +475,15 @@ class NewTermFinder {
                 if (!isChinese(codes_[i + length - 1])) break;
                 h = mix(h, codes_[i + length - 1]);
                 if (!(lengths_ >> length & 1)) continue;
-                const uint64_t key = keyOf(h, length);
-                if (!mayBeChosen(key)) continue;
-                const Slot& s = grams_.at(key);
-                if (s.key != key || s.accepted < 0) continue;
-                found.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
-                                 static_cast<uint32_t>(s.accepted)});
+                const int64_t t = termOf(keyOf(h, length));
+                if (t >= 0)
+                    found.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(length),
+                                     static_cast<uint32_t>(t)});
             }
         }
     }
 
-    static constexpr uint64_t kChosenMask = (uint64_t{1} << 18) - 1;  // 4,096 words of 64 bits
-    static constexpr uint64_t kPairMask = (uint64_t{1} << 16) - 1;    // 1,024 words
+    static constexpr uint64_t kPairMask = (uint64_t{1} << 16) - 1;  // 1,024 words
 
     const std::span<const uint16_t> codes_;
     const std::span<const EntryTrie::Hit> hits_;
@@ -524,11 +494,10 @@ class NewTermFinder {
     NewTerms& out_;
     NewTermsWorkspace& ws_;
     const std::vector<std::pair<size_t, size_t>> windows_;
-    Grams grams_;
+    const std::span<const uint16_t> counted_;
     double chinese_ = 0;  // the Chinese characters counted
     std::vector<Candidate> candidates_;
-    std::vector<uint64_t> chosen_ = std::vector<uint64_t>(size_t{1} << 12, 0);
-    std::vector<int32_t> termOf_;  // each candidate's term, or -1
+    std::vector<const Candidate*> accepted_;  // each term's candidate
     std::vector<uint64_t> pairs_ = std::vector<uint64_t>(size_t{1} << 10, 0);
     unsigned lengths_ = 0;  // the terms' lengths, a bit each
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "index/entry_trie.h"
@@ -29,29 +30,21 @@ struct NewTerms {
 
 // The tables findNewTerms counts in, kept by its caller from call to call.
 struct NewTermsWorkspace {
-    struct Slot {
-        uint64_t key = 0;  // 0: empty
-        uint32_t count = 0;
-        uint32_t first = 0;     // where it is first seen
-        int32_t accepted = -1;  // its place among the candidates, or -1
-    };
-    // The n-grams of 2 to kLongest characters, open addressing, in tables a part each.
-    struct Table {
-        std::vector<Slot> slots;
-        size_t used = 0;
-    };
-    std::vector<Table> tables;
-    std::vector<std::vector<Slot*>> candidates;  // per table
-    std::vector<uint8_t> recurs;                 // per gram of a length
-    struct Gram {
-        uint32_t at;
-        uint64_t h;  // its codes hashed
-    };
-    std::vector<Gram> levels[9];       // per length, the places of the grams that recur
-    std::vector<uint32_t> characters;  // per code, in the sample
-    std::vector<uint64_t> neighbours;  // candidate << 34 | side << 33 | neighbour
-    std::vector<uint64_t> sorting;     // the neighbours, as they are sorted
-    std::vector<uint32_t> hitsFrom;    // per 64 places of the sample, its first hit
+    std::vector<uint16_t> sample;      // a long article's windows, one after another
+    std::vector<uint32_t> characters;  // per code, how often it is counted
+    std::vector<uint64_t> sorted[9];   // per length, its grams sorted by key
+    std::vector<uint32_t> places[2];   // the places of a length's grams, in order, and the next's
+    std::vector<uint32_t> numbers[2];  // per place, the number of the gram there, for the next
+    std::vector<uint32_t> counts[9];   // per length and place, the count of the gram there
+    std::vector<uint64_t> sorting;     // the grams as they are sorted
+    // A side's neighbours of a gram counted by code: the counts of the codes marked with the
+    // current mark, and those codes.
+    std::vector<uint32_t> markOf = std::vector<uint32_t>(size_t{1} << 16, 0);
+    std::vector<uint32_t> countOf = std::vector<uint32_t>(size_t{1} << 16, 0);
+    uint32_t mark = 0;
+    std::vector<uint16_t> seen;
+    std::vector<uint32_t> hitsFrom;  // per 64 places of the article, its first hit
+    std::vector<std::pair<uint64_t, uint32_t>> terms;  // the terms' keys, open addressing
 };
 
 // The strings of 2 to 8 Chinese characters of the article (codes as EntryTrie::walk gives
@@ -59,7 +52,8 @@ struct NewTermsWorkspace {
 // (`hits`: the lexicons' hits, by start, with their keys' states in `keys`) or begin or end in
 // a stop word. Each term's IDF is at least `leastIdf`, and at least that of any lexicon word
 // inside it. Deterministic; the work is linear in the article, its counting bounded by a sample
-// of the article when the article is long, and done in parts at once when inParts.
+// of the article when the article is long; the terms' hits in a long article are found in parts
+// at once when inParts.
 void findNewTerms(std::span<const uint16_t> codes, std::span<const EntryTrie::Hit> hits,
                   std::span<const KeyState> keys, const StopWords& stopWords, double leastIdf,
                   bool inParts, NewTerms& out, NewTermsWorkspace& ws);

@@ -258,6 +258,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"守护进程", 4}}}),
     [](const auto& info) { return info.param.name; });
 
+// A long article is counted in a sample of it, but its terms are counted all over it: here 守护进程
+// stands every 997 characters of random ones, some 300,000 in all, most of them outside the
+// sample.
+TEST(NewTermsOfALongArticle, AreCountedWhereverTheyStand) {
+    Fixture f({"守护", "进程"});
+    std::mt19937 random(3);
+    std::string article;
+    int placed = 0;
+    for (int n = 1; n <= 300'000; ++n) {
+        if (n % 997 == 0) {
+            article += gbk("守护进程");
+            ++placed;
+        }
+        // A character of GB2312's first level, at random.
+        article.push_back(static_cast<char>(0xB0 + random() % 40));
+        article.push_back(static_cast<char>(0xA1 + random() % 94));
+    }
+    const auto rows = f.recommendGbk(article);
+    const auto term = std::find_if(rows.begin(), rows.end(),
+                                   [](const auto& r) { return r.keyword == gbk("守护进程"); });
+    ASSERT_NE(term, rows.end());
+    EXPECT_TRUE(term->isNew);
+    EXPECT_EQ(term->count, placed);
+}
+
 TEST(NewTerms, AreLeftOutWhenTheModelSaysSo) {
     Fixture f({"守护", "进程"});
     f.newTerms = false;
