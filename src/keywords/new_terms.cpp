@@ -16,7 +16,8 @@
 //   character of its own each time). A piece of a longer term (守护进) fails: it is always
 //   followed by the same character.
 // - It is no stop word, holds none that is seen elsewhere as often as in it (可以用来,
-//   的日志消息, 备份和恢复; see edgedByStopWord), and no lexicon holds it.
+//   的日志消息, 备份和恢复; see edgedByStopWord), is no particle or measure word beside words
+//   (打印服务和, 个字段; see joinedByAFunctionPiece), and no lexicon holds it.
 //
 // Counting: the grams are counted by sorting, not hashing, a length at a time. The pairs are
 // sorted by their two codes; each distinct pair that recurs gets a number, and a gram one longer
@@ -48,6 +49,7 @@
 #include <utility>
 
 #include "base/side_by_side.h"
+#include "text/qt_strings.h"
 
 namespace lumrask::keywords_detail {
 
@@ -132,6 +134,43 @@ bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& sto
         if (!(covered >> i & 1) && seen(i, 1) >= 2 * count &&
             stopWords.contains(text.substr(2 * i, 2)))
             return true;
+    }
+    return false;
+}
+
+// Pieces that join words and are no part of a term: particles, conjunctions, prepositions, the
+// general measure word and what goes before it. A term that is such a piece beside words
+// (打印服务和, 个字段, 最后一个) or words joined by one (恢复和核查) is no term, however seldom
+// the piece is seen elsewhere: in a short article it may be seen only there.
+const std::vector<std::string>& functionPieces() {
+    static const std::vector<std::string> pieces = [] {
+        std::vector<std::string> gbk;
+        for (const char* p :
+             {"的", "了", "着",   "过",   "和",   "与",   "及",   "或",   "并",   "而",  "在", "于",
+              "对", "把", "被",   "从",   "向",   "到",   "为",   "是",   "也",   "都",  "就", "还",
+              "个", "些", "一个", "这个", "那个", "每个", "各个", "一些", "这些", "那些"})
+            gbk.push_back(encodeGbk(QString::fromUtf8(p)));
+        return gbk;
+    }();
+    return pieces;
+}
+
+// Whether the term (GBK, two bytes a character) is a function piece before or after words, or
+// between two (words(from, to): whether lexicon words inside the characters [from, to) cover
+// them all).
+template <typename Words>
+bool joinedByAFunctionPiece(std::string_view text, Words words) {
+    const size_t characters = text.size() / 2;
+    for (const std::string& piece : functionPieces()) {
+        const size_t n = piece.size() / 2;
+        if (characters < n + 2) continue;
+        if (text.starts_with(piece) && words(n, characters)) return true;
+        if (text.ends_with(piece) && words(0, characters - n)) return true;
+        if (n != 1) continue;
+        for (size_t i = 2; i + 2 < characters; ++i) {
+            if (text.substr(2 * i, 2) == piece && words(0, i) && words(i + 1, characters))
+                return true;
+        }
     }
     return false;
 }
@@ -376,17 +415,28 @@ class NewTermFinder {
         return false;
     }
 
-    // Whether the gram first counted at j, seen count times, is edged by a stop word.
+    // Which of the article's characters [first + from, first + to) lexicon words of two
+    // characters or more inside them cover, a bit each.
+    unsigned coveredWithin(uint32_t first, size_t from, size_t to) const {
+        unsigned covered = 0;
+        for (auto h = hitsFrom(first + from); h != hits_.end() && h->start < first + to; ++h) {
+            if (h->length >= 2 && h->start + h->length <= first + to)
+                covered |= ((1u << h->length) - 1) << (h->start - first - from);
+        }
+        return covered;
+    }
+
+    // Whether the gram first counted at j, seen count times, is edged by a stop word or joined
+    // by a function piece.
     bool isEdged(size_t j, size_t length, uint32_t count) {
         const uint32_t first = placeOf(j);
-        unsigned covered = 0;
-        for (auto h = hitsFrom(first); h != hits_.end() && h->start < first + length; ++h) {
-            if (h->length >= 2 && h->start + h->length <= first + length)
-                covered |= ((1u << h->length) - 1) << (h->start - first);
-        }
+        const std::string text = textOf(codes_, first, length);
         return edgedByStopWord(
-            textOf(codes_, first, length), count, stopWords_,
-            [&](size_t i, size_t n) { return countOf(j + i, n); }, covered);
+                   text, count, stopWords_, [&](size_t i, size_t n) { return countOf(j + i, n); },
+                   coveredWithin(first, 0, length)) ||
+               joinedByAFunctionPiece(text, [&](size_t from, size_t to) {
+                   return coveredWithin(first, from, to) == (1u << (to - from)) - 1;
+               });
     }
 
     // The candidates become terms in the order of their first places (the terms' order is the
