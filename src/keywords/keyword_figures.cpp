@@ -6,6 +6,8 @@
 
 #include "keywords/keyword_figures.h"
 
+#include <algorithm>
+
 namespace lumrask::keywords_detail {
 
 namespace {
@@ -78,10 +80,25 @@ void figureKeys(const Findings& f, const KeywordModel& model, uint32_t lexicon, 
     sortRanks(out.ranked);
 }
 
+bool isGenericLatin(std::string_view spelling, const StopWords& stopWords) {
+    if (stopWords.contains(spelling)) return true;
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto isLetter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+    std::string_view stem = spelling;
+    while (!stem.empty() && isDigit(stem.back())) stem.remove_suffix(1);
+    if (stem.size() != spelling.size())
+        return !stem.empty() && std::all_of(stem.begin(), stem.end(), isLetter) &&
+               stopWords.contains(stem);
+    const size_t n = spelling.size();
+    return n > 3 && (spelling[n - 1] | 0x20) == 's' && (spelling[n - 2] | 0x20) != 's' &&
+           std::all_of(spelling.begin(), spelling.end(), isLetter) &&
+           stopWords.contains(spelling.substr(0, n - 1));
+}
+
 void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t count,
                      size_t place, const KeywordModel& model, double characters,
                      std::span<KeywordRow> rows, std::vector<RankKey>& ranked) {
-    if (count < 2 || model.stopWords.contains(spelling)) return;
+    if (count < 2 || isGenericLatin(spelling, model.stopWords)) return;
     const auto times = static_cast<uint32_t>(count);
     const KeywordRow& row = rows[place] =
         rowOf(spelling, times, times, model.idf.idf(folded, -1), characters);

@@ -60,7 +60,12 @@ struct alignas(kCacheLine) RankedPiece {
 void figureKeys(const Findings& f, const KeywordModel& model, uint32_t lexicon, size_t begin,
                 size_t end, size_t place, std::span<KeywordRow> rows, RankedPiece& out);
 
-// The row of a Latin term at its place, and its rank, unless it is seen once or a stop word.
+// Whether a Latin term says nothing of an article: a stop word, a stop word's plural (changes
+// beside change, the English of manuals) or a stop word numbered as a manual's placeholders are
+// (file1, file2).
+bool isGenericLatin(std::string_view spelling, const StopWords& stopWords);
+
+// The row of a Latin term at its place, and its rank, unless it is seen once or generic.
 void figureLatinTerm(std::string_view spelling, std::string_view folded, int32_t count,
                      size_t place, const KeywordModel& model, double characters,
                      std::span<KeywordRow> rows, std::vector<RankKey>& ranked);

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -608,6 +609,18 @@ TEST(Recommended, StopWordsAreLeftOutWhateverTheirCase) {
     f.stopWords.add("debian");
     EXPECT_TRUE(f.recommend("可以使用，可以。DEBIAN Debian").empty());
     EXPECT_EQ(standaloneOf(f.recommend("可以使用软件")), (std::map<std::string, int>{{"软件", 1}}));
+}
+
+// A stop word's plural, and a stop word numbered as a manual's placeholders are, is as generic
+// as the stop word; other words ending in s or in digits are not.
+TEST(Recommended, LatinStopWordsPluralOrNumberedAreLeftOut) {
+    Fixture f({});
+    for (const char* w : {"change", "file", "day"}) f.stopWords.add(w);
+    std::set<std::string> kept;
+    for (const auto& r : f.recommend("changes Changes days days file1 FILE1 file2 file2 ext4 ext4 "
+                                     "class class bus bus x86_64 x86_64 4file 4file filer filer"))
+        kept.insert(r.keyword);
+    EXPECT_EQ(kept, (std::set<std::string>{"ext4", "class", "bus", "x86_64", "4file", "filer"}));
 }
 
 TEST(Recommended, DensityIsOccurrencesTimesLengthOverNonBlankCharacters) {
