@@ -101,4 +101,9 @@ double IdfTable::idf(std::string_view word, int64_t systemEntry) const {
     return it == byWord_.end() ? fallback_ : it->second;
 }
 
+double IdfTable::userWordIdf(std::string_view word) const {
+    const auto it = byWord_.find(word);
+    return it == byWord_.end() ? median_ : it->second;
+}
+
 }  // namespace lumrask

@@ -31,6 +31,9 @@ class IdfTable {
     // The IDF of a word (GBK), which is entry systemEntry of the system lexicon or, with -1, none.
     double idf(std::string_view word, int64_t systemEntry) const;
     double fallback() const { return fallback_; }
+    // The IDF of a word of a user lexicon (GBK): its value in a table read from a file, else the
+    // median. The user chose it as a word of their texts, as a fragment no corpus knows is not.
+    double userWordIdf(std::string_view word) const;
     // The middle of the table's positive values: what jieba gives a word it lacks, and the
     // least a term the article makes of its own weighs (see NewTerms).
     double median() const { return median_; }

@@ -22,13 +22,18 @@ struct Candidate {
     std::string_view text;
 };
 
-// The IDF of a key's row. The built-in IDF of a system entry came with its log probability;
-// another table is asked. A word common everywhere weighs half.
-double idfOf(const Candidate& c, uint32_t lexicon, const KeywordModel& model, bool entryIdf) {
-    const double idf = entryIdf ? c.entry < model.statistics.entryCount() && c.idf > 0
-                                      ? double{c.idf}
-                                      : model.idf.fallback()
-                                : model.idf.idf(c.text, lexicon == 0 ? int64_t{c.entry} : -1);
+// The IDF of the row of a key of lexicon i, entry `entry`, whose state holds keyIdf. The
+// built-in IDF of a system entry came with its log probability; another table is asked, and a
+// user's entry it lacks weighs as the median. A word common everywhere weighs half.
+double idfOf(uint32_t entry, float keyIdf, std::string_view text, uint32_t lexicon,
+             const KeywordModel& model) {
+    double idf = 0;
+    if (lexicon == 0 && model.idf.isOf(model.statistics)) {
+        idf = entry < model.statistics.entryCount() && keyIdf > 0 ? double{keyIdf}
+                                                                  : model.idf.fallback();
+    } else {
+        idf = lexicon == 0 ? model.idf.idf(text, int64_t{entry}) : model.idf.userWordIdf(text);
+    }
     return idf < kCommonIdfShare * model.idf.fallback() ? idf / 2 : idf;
 }
 
@@ -67,14 +72,14 @@ void figureKeys(const Findings& f, const KeywordModel& model, uint32_t lexicon, 
     findCandidates(f, lexicon, begin, end, place, candidates, out);
     const LexiconList& list = *f.hits[lexicon]->list;
     for (Candidate& c : candidates) c.text = list.entry(static_cast<int32_t>(c.entry));
-    const bool entryIdf = lexicon == 0 && model.idf.isOf(model.statistics);
     constexpr size_t kAhead = 8;
     for (size_t j = 0; j < candidates.size(); ++j) {
         if (j + kAhead < candidates.size()) __builtin_prefetch(candidates[j + kAhead].text.data());
         const Candidate& c = candidates[j];
         if (model.stopWords.contains(c.text)) continue;
         const KeywordRow& row = rows[c.place] =
-            rowOf(c.text, c.count, c.standalone, idfOf(c, lexicon, model, entryIdf), f.characters);
+            rowOf(c.text, c.count, c.standalone, idfOf(c.entry, c.idf, c.text, lexicon, model),
+                  f.characters);
         out.ranked.push_back(rankKey(row.weight, row.count, c.place));
     }
     sortRanks(out.ranked);
@@ -128,9 +133,10 @@ std::vector<RecommendedKeyword> figuresOfKeys(const Findings& f, const KeywordMo
             if (f.merged(i, k)) continue;
             const auto e = static_cast<int32_t>(x >> 32);
             const std::string_view text = list.entry(e);
-            figures.push_back(
-                keywordOf(rowOf(text, f.keys[k].count, f.standalone(i, k),
-                                model.idf.idf(text, i == 0 ? int64_t{e} : -1), f.characters)));
+            figures.push_back(keywordOf(rowOf(text, f.keys[k].count, f.standalone(i, k),
+                                              idfOf(static_cast<uint32_t>(e), f.keys[k].idf, text,
+                                                    static_cast<uint32_t>(i), model),
+                                              f.characters)));
         }
     }
     return figures;

@@ -623,6 +623,19 @@ TEST(Recommended, LatinStopWordsPluralOrNumberedAreLeftOut) {
     EXPECT_EQ(kept, (std::set<std::string>{"ext4", "class", "bus", "x86_64", "4file", "filer"}));
 }
 
+// A word of the user's the IDF lacks is a word of their texts: it weighs as the median, where a
+// system entry the IDF lacks, a fragment no corpus knows, weighs as the lower quartile.
+TEST(Recommended, AUserWordTheIdfLacksWeighsAsTheMedian) {
+    Fixture f({"甲甲", "乙乙", "丙丙", "丁丁", "戊戊"}, {"交易量"},
+              {{"甲甲", 1}, {"乙乙", 4}, {"丙丙", 8}, {"丁丁", 16}});
+    ASSERT_LT(f.idfTable->fallback(), f.idfTable->median());
+    std::map<std::string, double> weights;
+    for (const auto& r : f.recommend("交易量，交易量，戊戊，戊戊"))
+        weights[gbkToUtf8(r.keyword)] = r.weight;
+    EXPECT_DOUBLE_EQ(weights.at("交易量"), 2 * f.idfTable->median());
+    EXPECT_DOUBLE_EQ(weights.at("戊戊"), 2 * f.idfTable->fallback());
+}
+
 TEST(Recommended, DensityIsOccurrencesTimesLengthOverNonBlankCharacters) {
     Fixture f({"软件包", "软件"});
     const auto rows = f.recommend("软件包 软件包\r\n　管理\t");  // 8 characters that are not blank

@@ -74,8 +74,8 @@ void look(TForm2* results, ViewSeen* into) {
 const char* const kLexicon = "北京\r\n上海\r\n天气\r\n天\r\n可以\r\n";
 const char* const kArticle = "北京天气很好。上海天气。北京可以。北京";
 const QStringList kCountRows{"1.|北京|3", "2.|天气|2", "3.|天|2", "4.|上海|1", "5.|可以|1"};
-const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|32.17", "2.|天气|2|2|21.053%|21.45",
-                                   "3.|上海|1|1|10.526%|10.72"};
+const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|35.86", "2.|天气|2|2|21.053%|23.91",
+                                   "3.|上海|1|1|10.526%|11.95"};
 
 std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
 
@@ -209,7 +209,7 @@ class RecommendedViewTest : public QObject {
         QVERIFY(!back.recommended && !back.buttonDown && !back.notRecommendEnabled);
         QCOMPARE(back.rows.first(), QStringLiteral("1.|改过|3"));
         QCOMPARE(back.status, QStringLiteral("总计找到5关键词"));
-        QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|10.72"));
+        QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|11.95"));
     }
 
     // Each view has its context pane under it, on the keyword of its own current row.
@@ -313,7 +313,7 @@ class RecommendedViewTest : public QObject {
             }
             look(results, &removed);
         });
-        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|11.95"});
         QCOMPARE(removed.status, QStringLiteral("推荐1关键词"));
         QFile file(list);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -338,8 +338,8 @@ class RecommendedViewTest : public QObject {
         });
         QVERIFY(opened.recommended);
         QCOMPARE(opened.rows,
-                 (QStringList{"1.|北京|3|3|31.579%|32.17", "2.|上海|1|1|10.526%|10.72"}));
-        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+                 (QStringList{"1.|北京|3|3|31.579%|35.86", "2.|上海|1|1|10.526%|11.95"}));
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|11.95"});
         QFile file(QString::fromStdString(dir_->path("lumrask.StopWords")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("天气\n北京\r\n"));
