@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-// What the PDF module (lumrask-pdf.so, over poppler) gives the reader that loads it: linked
+// What the PDF module (lumrask-pdf.so, over poppler) gives the reader that loads it. Linked
 // in, poppler and the libraries behind it made every start of lumrask-cli on a small article
-// half as long again (7.3 ms to 11.6 ms), so they are loaded with the first PDF instead. Module and
-// programs are built together, from the same sources, so C++ types pass between them.
+// half as long again (7.3 ms to 11.6 ms), so they are loaded with the first PDF instead.
+// Module and programs are built together, from the same sources: C++ types pass between them.
 namespace lumrask {
 
 struct PdfPages {
