@@ -48,9 +48,7 @@ void appendPage(std::u16string& out, const std::u16string& page) {
 
 }  // namespace
 
-bool isPdf(std::string_view bytes) {
-    return bytes.substr(0, 1024).find("%PDF-") != std::string_view::npos;
-}
+bool isPdf(std::string_view bytes) { return bytes.starts_with(std::string_view("%PDF-")); }
 
 std::u16string joinPdfPages(const std::vector<std::u16string>& pages) {
     std::u16string out;

@@ -8,8 +8,9 @@
 
 namespace lumrask {
 
-// Whether the bytes are a PDF by their content: "%PDF-" in the first 1024 bytes, where
-// readers look for it.
+// Whether the bytes are a PDF by their content: they begin with "%PDF-". (Readers take the
+// header anywhere in the first 1024 bytes, but a text file may well hold "%PDF-" there: such
+// a PDF is known by its name.)
 bool isPdf(std::string_view bytes);
 
 // The text of a PDF: each page's text in reading order, the pages joined by line ends, a

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ChoiceCase{"MarkdownByItsNameOnly", "f.md", "# 标题", "markdown"},
                     ChoiceCase{"MarkdownLongName", "f.Markdown", "# 标题", "markdown"},
                     ChoiceCase{"NoExtensionIsText", "md", "# 标题", "text"},
-                    ChoiceCase{"TextStaysText", "g.txt", "中文", "text"}),
+                    ChoiceCase{"TextStaysText", "g.txt", "中文", "text"},
+                    ChoiceCase{"ATextOnPdfsStaysText", "h.txt", "文件以 %PDF-1.4 开头", "text"}),
     [](const testing::TestParamInfo<ChoiceCase>& info) { return info.param.name; });
 
 struct ReadCase {

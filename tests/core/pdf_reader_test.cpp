@@ -101,10 +101,10 @@ TEST(PdfModule, MissingIsAnErrorNamingItAndWhereItWasLookedFor) {
     EXPECT_EQ(paths[1], "/usr/bin/../" LUMRASK_INSTALLED_MODULE_DIR "/lumrask-pdf.so");
 }
 
-TEST(PdfContent, StartsWithItsHeaderInTheFirstKilobyte) {
+// A text that speaks of PDFs stays a text.
+TEST(PdfContent, StartsWithItsHeader) {
     EXPECT_TRUE(isPdf("%PDF-1.7\n"));
-    EXPECT_TRUE(isPdf(std::string(1000, ' ') + "%PDF-1.4"));
-    EXPECT_FALSE(isPdf(std::string(1024, ' ') + "%PDF-1.4"));
+    EXPECT_FALSE(isPdf("文件的开头是 %PDF-1.4"));
     EXPECT_FALSE(isPdf("PDF-1.4"));
 }
 
