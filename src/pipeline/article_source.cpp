@@ -81,9 +81,11 @@ constexpr ArticleReader kReaders[] = {
      plainText},
 };
 
-// A reader's failure named with the file.
+// A document reader's failure named with the file. Plain text's (a converter missing) keeps
+// the words it always had.
 template <typename Read>
 auto readNamed(const ArticleFile& file, Read read) {
+    if (file.reader == &kReaders[std::size(kReaders) - 1]) return read();
     try {
         return read();
     } catch (const Error& e) {
