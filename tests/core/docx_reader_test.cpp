@@ -163,14 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
             "ChecksumWrong",
             withChangedByte(makeZip({{"word/document.xml", "<document>校验和</document>", true}}),
                             "校验和"),
-            "word/document.xml is damaged: CRC error"},
-        // 20 MiB of spaces deflate to some 20 KB: a thousand times the file.
-        DamagedCase{"ZipBomb",
-                    makeZip({{"word/document.xml",
-                              "<document>" + std::string(20 << 20, ' ') + "</document>"}}),
-                    "word/document.xml inflates to more than 512 MiB or 256 times the file: "
-                    "refused as a zip bomb"}),
+            "word/document.xml is damaged: CRC error"}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// 20 MiB of spaces deflate to some 20 KB: a thousand times the file. (Made in the test, not
+// among the cases, which every run of the test program makes.)
+TEST(DamagedDocxZipBomb, IsRefused) {
+    const std::string bomb =
+        makeZip({{"word/document.xml", "<document>" + std::string(20 << 20, ' ') + "</document>"}});
+    EXPECT_EQ(textOrError([&] { return docxText(bomb); }),
+              "error: word/document.xml inflates to more than 512 MiB or 256 times the file: "
+              "refused as a zip bomb");
+}
 
 TEST(DocxContent, IsAZipWithWordDocumentXml) {
     EXPECT_TRUE(isDocx(makeDocx(paragraph("文"))));
