@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "article_generator.h"
+#include "bench_articles.h"
 #ifdef LUMRASK_HYPERSCAN
 #include "hyperscan_baseline.h"
 #endif
@@ -35,8 +36,6 @@
 #include "text/text_decoding.h"
 
 namespace lumrask::bench {
-namespace {
-
 const LexiconList& systemLexicon() {
     static const LexiconList list = [] {
         LexiconList l;
@@ -52,6 +51,8 @@ const std::string& article(size_t bytes) {
     if (added) it->second = makeArticle(systemLexicon(), bytes);
     return it->second;
 }
+
+namespace {
 
 // Real Chinese prose, when LUMRASK_BENCH_CORPUS names a UTF-8 text file: its first `bytes`
 // bytes once converted to GBK.

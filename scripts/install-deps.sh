@@ -12,8 +12,12 @@ set -euo pipefail
 # The compressed system lexicon is inflated with libdeflate when its built image cannot serve.
 # The manual page of lumrask-cli is made from its --help, the icon's PNGs from its SVG.
 # Qt's own dialogs and buttons read Chinese with Qt's translations.
+# Word and OpenDocument articles are zips of XML, read with libzip and expat.
+# Markdown articles are parsed with md4c.
+# PDF articles are read with poppler (in the module lumrask-pdf.so).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
-          fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n)
+          fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n
+          libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)
 # The desktop program's tests and its start-up benchmark run it under Xvfb.

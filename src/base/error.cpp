@@ -132,4 +132,52 @@ void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows
                 std::to_string(rows - sheetRows) + ")");
 }
 
+void throwNotACompleteZip(const std::string& reason) {
+    throw Error("not a complete zip file" + withReason(reason));
+}
+
+void throwZipEntryMissing(const std::string& entry) { throw Error(entry + " is missing"); }
+
+void throwZipEntryDamaged(const std::string& entry, const std::string& reason) {
+    throw Error(entry + " is damaged" + withReason(reason));
+}
+
+void throwZipEntryTooLarge(const std::string& entry, uint64_t limit, uint64_t ratio) {
+    throw Error(entry + " inflates to more than " + std::to_string(limit >> 20) + " MiB or " +
+                std::to_string(ratio) + " times the file: refused as a zip bomb");
+}
+
+void throwXmlDamaged(const std::string& entry, uint64_t line, const std::string& reason) {
+    throw Error(entry + " is not well-formed XML (line " + std::to_string(line) + ": " + reason +
+                ")");
+}
+
+void throwMarkdownFailed() { throw Error("the Markdown parser gave up on it"); }
+
+void throwNotACompletePdf(const std::string& reason) {
+    throw Error("not a complete PDF file" + withReason(reason));
+}
+
+void throwPdfEncrypted() { throw Error("the PDF is encrypted and needs a password"); }
+
+void throwPdfWithoutText(int pages) {
+    throw Error("no text in its " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+                " (scanned? a PDF of images has no text layer to read)");
+}
+
+void throwModuleMissing(const std::string& module, const std::vector<std::string>& paths,
+                        std::string detail) {
+    std::string message = "Cannot load " + module + ", looked for at ";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) message += i + 1 == paths.size() ? " and " : ", ";
+        message += paths[i];
+    }
+    throw Error(message, std::move(detail));
+}
+
+void throwCannotReadArticle(const std::string& name, std::string_view format, const Error& reason) {
+    throw Error("Cannot read " + name + " as " + std::string(format) + ": " + reason.what(),
+                reason.detail());
+}
+
 }  // namespace lumrask

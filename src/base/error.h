@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumrask {
@@ -71,5 +72,28 @@ Error withReasonInMessage(const Error& error);
 [[noreturn]] void throwWorkbookExists(const std::string& path);
 // More rows than a sheet takes, and the user did not accept leaving the rest out.
 [[noreturn]] void throwSheetTooSmall(const std::string& path, int64_t rows, int64_t sheetRows);
+
+// The readers of documents (src/readers). Each reason is short and names no file: the article
+// source puts it after the file's name (throwCannotReadArticle).
+[[noreturn]] void throwNotACompleteZip(const std::string& reason = {});
+[[noreturn]] void throwZipEntryMissing(const std::string& entry);
+[[noreturn]] void throwZipEntryDamaged(const std::string& entry, const std::string& reason);
+// An entry that inflates to more than the limit, or to more than ratio times the archive.
+[[noreturn]] void throwZipEntryTooLarge(const std::string& entry, uint64_t limit, uint64_t ratio);
+[[noreturn]] void throwXmlDamaged(const std::string& entry, uint64_t line,
+                                  const std::string& reason);
+[[noreturn]] void throwMarkdownFailed();
+[[noreturn]] void throwNotACompletePdf(const std::string& reason = {});
+[[noreturn]] void throwPdfEncrypted();
+[[noreturn]] void throwPdfWithoutText(int pages);
+// A module of the program (a shared object loaded when first needed) that cannot be loaded
+// from any of the paths tried; detail: the loader's reason for the last of them.
+[[noreturn]] void throwModuleMissing(const std::string& module,
+                                     const std::vector<std::string>& paths,
+                                     std::string detail = {});
+// An article file (name: a path or "standard input") its reader (format: its name, "docx")
+// could not read, for the reason the reader gave.
+[[noreturn]] void throwCannotReadArticle(const std::string& name, std::string_view format,
+                                         const Error& reason);
 
 }  // namespace lumrask

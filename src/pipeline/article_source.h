@@ -21,7 +21,8 @@ struct ArticleReader {
     std::u16string (*toText)(std::string_view bytes, const TextReading& reading);
 };
 
-// The readers, in the order they are asked; the last, plain text, reads every file.
+// The readers, in the order they are asked: first by content alone (reads is given no file
+// name), then by the file's name too; the last, plain text, reads every file.
 std::span<const ArticleReader> articleReaders();
 
 // An article file's bytes and how they are read.
@@ -29,15 +30,17 @@ struct ArticleFile {
     std::string bytes;
     const ArticleReader* reader = nullptr;
     TextReading reading;
+    std::string name;  // as takeArticle was given it, for the reader's errors
 };
 
 // The article of these bytes (of the file named fileName, "-" for standard input), read by the
 // first reader that reads it.
 ArticleFile takeArticle(std::string_view fileName, std::string bytes, EncodingChoice choice);
 
-// The article for the matcher; the file's bytes are its buffer.
+// The article for the matcher; the file's bytes are its buffer. A reader's failure is thrown
+// as "Cannot read NAME as READER: REASON".
 std::string articleForMatching(ArticleFile&& file);
-// The article for the editor, UTF-16.
+// The article for the editor, UTF-16; fails as articleForMatching does.
 std::u16string articleText(const ArticleFile& file);
 
 }  // namespace lumrask

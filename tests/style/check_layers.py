@@ -2,7 +2,8 @@
 """Checks that every #include of the sources follows the layers, one way only:
 
     core (src/: base <- platform <- simd <- text <- index <- lexicon <- extract <- keywords
-          <- pipeline) <- src/formats <- the programs (apps/)
+          <- pipeline; readers, the documents' readers, stand on base, platform and text, and
+          pipeline on them) <- src/formats <- the programs (apps/)
 
 where the desktop program is apps/desktop/ (widgets <- results <- app, included as "widgets/...",
 "results/...", "app/...") and the command-line tool apps/cli/ stands on src/ alone. A folder that
@@ -25,12 +26,13 @@ ALLOWED = {
     "src/lexicon": {"base", "platform", "simd", "text", "index", "lexicon"},
     "src/extract": {"base", "platform", "simd", "text", "index", "lexicon", "extract"},
     "src/keywords": CORE,
-    "src/pipeline": CORE | {"pipeline"},
-    "src/formats": CORE | {"pipeline", "formats"},
-    "apps/desktop/widgets": CORE | {"pipeline", "formats", "widgets"},
-    "apps/desktop/results": CORE | {"pipeline", "formats", "widgets", "results"},
-    "apps/desktop/app": CORE | {"pipeline", "formats", "widgets", "results", "app"},
-    "apps/cli": CORE | {"pipeline", "formats"},
+    "src/readers": {"base", "platform", "text", "readers"},
+    "src/pipeline": CORE | {"readers", "pipeline"},
+    "src/formats": CORE | {"readers", "pipeline", "formats"},
+    "apps/desktop/widgets": CORE | {"readers", "pipeline", "formats", "widgets"},
+    "apps/desktop/results": CORE | {"readers", "pipeline", "formats", "widgets", "results"},
+    "apps/desktop/app": CORE | {"readers", "pipeline", "formats", "widgets", "results", "app"},
+    "apps/cli": CORE | {"readers", "pipeline", "formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
