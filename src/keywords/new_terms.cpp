@@ -138,18 +138,25 @@ bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& sto
     return false;
 }
 
-// Pieces that join words and are no part of a term: particles, conjunctions, prepositions, the
-// general measure word and what goes before it. A term that is such a piece beside words
+// Pieces that join words and are no part of a term: particles, conjunctions, prepositions,
+// measure words and what goes before a noun, modal verbs. A term that is such a piece beside words
 // (打印服务和, 个字段, 最后一个) or words joined by one (恢复和核查) is no term, however seldom
 // the piece is seen elsewhere: in a short article it may be seen only there.
 const std::vector<std::string>& functionPieces() {
+    // clang-format off
+    static constexpr const char* kPieces[] = {
+        // particles, conjunctions and prepositions
+        "的", "了", "着", "过", "和", "与", "及", "或", "并", "而", "在", "于", "对", "把", "被",
+        "从", "向", "到", "为", "是", "也", "都", "就", "还", "给", "用", "以", "将",
+        // measure words, numerals, demonstratives and quantifiers before a noun
+        "个", "些", "一个", "这个", "那个", "每个", "各个", "一些", "这些", "那些", "多个", "所有",
+        "任何", "本", "该", "此", "其", "某", "每", "各",
+        // modal verbs after a subject
+        "可以", "能够", "需要", "应该", "必须"};
+    // clang-format on
     static const std::vector<std::string> pieces = [] {
         std::vector<std::string> gbk;
-        for (const char* p :
-             {"的", "了", "着",   "过",   "和",   "与",   "及",   "或",   "并",   "而",  "在", "于",
-              "对", "把", "被",   "从",   "向",   "到",   "为",   "是",   "也",   "都",  "就", "还",
-              "个", "些", "一个", "这个", "那个", "每个", "各个", "一些", "这些", "那些"})
-            gbk.push_back(encodeGbk(QString::fromUtf8(p)));
+        for (const char* p : kPieces) gbk.push_back(encodeGbk(QString::fromUtf8(p)));
         return gbk;
     }();
     return pieces;
