@@ -89,7 +89,7 @@ TEST_F(Cli, WritesJson) {
                   "    {\"keyword\": \"b\", \"count\": 2, \"standalone\": 0, \"density\": "
                   "40.000, \"weight\": 0.00},\n"
                   "    {\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
-                  "\"density\": 60.000, \"weight\": 10.72}\n"
+                  "\"density\": 60.000, \"weight\": 10.64}\n"
                   "  ]}\n]}\n");
 }
 
@@ -192,7 +192,7 @@ TEST_F(Cli, EscapesFileNamesForEachFormat) {
 }
 
 // The recommended view of a user lexicon's keywords: user entries weigh as common words and,
-// unknown to the built-in IDF, as its lower quartile (10.72). 可以 is a built-in stop word; 天
+// unknown to the built-in IDF, as its lower quartile (10.64). 可以 is a built-in stop word; 天
 // is never a word, less probable than the character; "Debian" is found once by the lexicon,
 // which keeps the Latin term Debian from repeating it; APT is a Latin term found twice.
 class CliRecommended : public Cli {
@@ -221,19 +221,19 @@ TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
     };
     for (const Case& c : std::vector<Case>{
              {{},
-              "北京\t3\t3\t18.182\t32.17\nAPT\t2\t2\t18.182\t21.45\n天气\t1\t1\t6.061\t10.72\n"
-              "Debian\t1\t1\t18.182\t10.72\n"},
+              "北京\t3\t3\t18.182\t31.93\nAPT\t2\t2\t18.182\t21.29\n天气\t1\t1\t6.061\t10.64\n"
+              "Debian\t1\t1\t18.182\t10.64\n"},
              {{"-f", "csv"},
-              "\xEF\xBB\xBF关键词,数量,独立,密度,权重\r\n北京,3,3,18.182,32.17\r\nAPT,2,2,18.182,"
-              "21.45\r\n天气,1,1,6.061,10.72\r\nDebian,1,1,18.182,10.72\r\n"},
+              "\xEF\xBB\xBF关键词,数量,独立,密度,权重\r\n北京,3,3,18.182,31.93\r\nAPT,2,2,18.182,"
+              "21.29\r\n天气,1,1,6.061,10.64\r\nDebian,1,1,18.182,10.64\r\n"},
              {{"-f", "json", "--top", "2"},
               "{\"files\": [\n  {\"file\": \"" + article_ +
                   "\", \"total\": 2, \"keywords\": [\n"
                   "    {\"keyword\": \"北京\", \"count\": 3, \"standalone\": 3, \"density\": "
-                  "18.182, \"weight\": 32.17},\n"
+                  "18.182, \"weight\": 31.93},\n"
                   "    {\"keyword\": \"APT\", \"count\": 2, \"standalone\": 2, \"density\": "
-                  "18.182, \"weight\": 21.45}\n  ]}\n]}\n"},
-             {{"--top=1"}, "北京\t3\t3\t18.182\t32.17\n"},
+                  "18.182, \"weight\": 21.29}\n  ]}\n]}\n"},
+             {{"--top=1"}, "北京\t3\t3\t18.182\t31.93\n"},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         EXPECT_EQ(run(args(c.args)), 0) << err();
@@ -288,17 +288,17 @@ TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
     EXPECT_EQ(out(), "{\"files\": [\n  {\"file\": \"" + article_ +
                          "\", \"total\": 3, \"keywords\": [\n"
                          "    {\"keyword\": \"北京\", \"count\": 3, \"standalone\": 3, "
-                         "\"density\": 18.182, \"weight\": 32.17},\n"
+                         "\"density\": 18.182, \"weight\": 31.93},\n"
                          "    {\"keyword\": \"天\", \"count\": 2, \"standalone\": 0, "
                          "\"density\": 6.061, \"weight\": 0.00},\n"
                          "    {\"keyword\": \"天气\", \"count\": 1, \"standalone\": 1, "
-                         "\"density\": 6.061, \"weight\": 10.72}\n  ]}\n]}\n");
+                         "\"density\": 6.061, \"weight\": 10.64}\n  ]}\n]}\n");
 }
 
 TEST_F(CliRecommended, TakesTheStopListAskedFor) {
-    const std::string beijing = "北京\t3\t3\t18.182\t32.17\n", apt = "APT\t2\t2\t18.182\t21.45\n",
-                      weather = "天气\t1\t1\t6.061\t10.72\n",
-                      debian = "Debian\t1\t1\t18.182\t10.72\n";
+    const std::string beijing = "北京\t3\t3\t18.182\t31.93\n", apt = "APT\t2\t2\t18.182\t21.29\n",
+                      weather = "天气\t1\t1\t6.061\t10.64\n",
+                      debian = "Debian\t1\t1\t18.182\t10.64\n";
     const std::string utf16(
         "\xFF\xFE"
         "a\0p\0t\0\n\0",
@@ -329,7 +329,7 @@ TEST_F(CliRecommended, TakesTheStopListAskedFor) {
              {"none, not even the built-in one",
               {{"lumrask.StopWords", "北京"}},
               {"--no-stop-list"},
-              beijing + apt + weather + debian + "可以\t1\t1\t6.061\t10.72\n"},
+              beijing + apt + weather + debian + "可以\t1\t1\t6.061\t10.64\n"},
          }) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir_ / "data");
@@ -353,7 +353,7 @@ TEST_F(CliRecommended, AStopListThatCannotBeReadStopsTheRun) {
 
     const std::string lossy = write("lossy.txt", "\xF0\x9F\x98\x80\nAPT\n");
     EXPECT_EQ(run(args({"--stop-list", lossy, "--top", "2"})), 0);
-    EXPECT_EQ(out(), "北京\t3\t3\t18.182\t32.17\n天气\t1\t1\t6.061\t10.72\n");
+    EXPECT_EQ(out(), "北京\t3\t3\t18.182\t31.93\n天气\t1\t1\t6.061\t10.64\n");
     EXPECT_EQ(err(), "lumrask-cli: " + lossy +
                          ": left out 1 line holding characters that GBK cannot hold (the first "
                          "is line 1)\n");
@@ -378,7 +378,7 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
                   first +
                   "\", \"total\": 2, \"keywords\": [\n"
                   "    {\"keyword\": \"ab\", \"count\": 1, \"standalone\": 1, \"density\": "
-                  "100.000, \"weight\": 10.72},\n"
+                  "100.000, \"weight\": 10.64},\n"
                   "    {\"keyword\": \"b\", \"count\": 1, \"standalone\": 0, \"density\": "
                   "50.000, \"weight\": 0.00}\n"
                   "  ]},\n"
@@ -637,8 +637,8 @@ TEST_F(CliRecommended, WritesTheRecommendedViewIntoAWorkbook) {
     EXPECT_EQ(run(args({"--top", "2", "--xlsx", path("out.xlsx")})), 0) << err();
     EXPECT_EQ(out(), "");
     const QJsonArray rows{QJsonArray{"编号", "关键词", "数量", "独立", "密度", "权重"},
-                          QJsonArray{"1.", "北京", "3", "3", "18.182%", "32.17"},
-                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.45"}};
+                          QJsonArray{"1.", "北京", "3", "3", "18.182%", "31.93"},
+                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.29"}};
     EXPECT_EQ(QJsonDocument(workbookRows(path("out.xlsx"), QStringLiteral("推荐关键词")))
                   .toJson(QJsonDocument::Compact)
                   .toStdString(),
@@ -875,7 +875,7 @@ TEST_F(Cli, WritesJsonLines) {
                          "\", \"total\": 2, \"keywords\": [{\"keyword\": \"b\", \"count\": 2, "
                          "\"standalone\": 0, \"density\": 40.000, \"weight\": 0.00}, "
                          "{\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
-                         "\"density\": 60.000, \"weight\": 10.72}]}\n"
+                         "\"density\": 60.000, \"weight\": 10.64}]}\n"
                          "{\"file\": \"" +
                          y + "\", \"total\": 0, \"keywords\": []}\n");
 }
@@ -942,7 +942,7 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     std::vector<std::string> args = weigh;
     args.push_back(article);
     EXPECT_EQ(run(args), 0) << err();
-    EXPECT_EQ(out(), kBeijing + "\t3\t3\t85.714\t32.17\nb\t1\t1\t14.286\t10.72\n");
+    EXPECT_EQ(out(), kBeijing + "\t3\t3\t85.714\t31.93\nb\t1\t1\t14.286\t10.64\n");
     args.insert(args.begin(), {"--idf", idf});
     EXPECT_EQ(run(args), 0) << err();
     EXPECT_EQ(out(), "b\t1\t1\t14.286\t1.10\n" + kBeijing + "\t3\t3\t85.714\t0.00\n");

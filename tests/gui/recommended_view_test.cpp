@@ -74,8 +74,8 @@ void look(TForm2* results, ViewSeen* into) {
 const char* const kLexicon = "北京\r\n上海\r\n天气\r\n天\r\n可以\r\n";
 const char* const kArticle = "北京天气很好。上海天气。北京可以。北京";
 const QStringList kCountRows{"1.|北京|3", "2.|天气|2", "3.|天|2", "4.|上海|1", "5.|可以|1"};
-const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|32.17", "2.|天气|2|2|21.053%|21.45",
-                                   "3.|上海|1|1|10.526%|10.72"};
+const QStringList kRecommendedRows{"1.|北京|3|3|31.579%|31.93", "2.|天气|2|2|21.053%|21.29",
+                                   "3.|上海|1|1|10.526%|10.64"};
 
 std::string gbk(const char* utf8) { return encodeGbk(QString::fromUtf8(utf8)); }
 
@@ -209,7 +209,7 @@ class RecommendedViewTest : public QObject {
         QVERIFY(!back.recommended && !back.buttonDown && !back.notRecommendEnabled);
         QCOMPARE(back.rows.first(), QStringLiteral("1.|改过|3"));
         QCOMPARE(back.status, QStringLiteral("总计找到5关键词"));
-        QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|10.72"));
+        QCOMPARE(again.rows.last(), QStringLiteral("3.|也改过|1|1|10.526%|10.64"));
     }
 
     // Each view has its context pane under it, on the keyword of its own current row.
@@ -239,7 +239,7 @@ class RecommendedViewTest : public QObject {
     }
 
     void theBuiltInLexiconsKeywordsAreRecommendedToo() {
-        form_->Memo1->setPlainText(QStringLiteral("软件包管理。软件包和软件"));
+        form_->Memo1->setPlainText(QStringLiteral("发动机检修。发动机和发动"));
         ResultsSeen seen;
         QStringList rows;
         answerResults(&seen, [&](TForm2* results) {
@@ -248,11 +248,11 @@ class RecommendedViewTest : public QObject {
         });
         clickButton(form_.get(), "ToolButton2");
         QVERIFY(seen.shown);
-        // 包管 is a fragment across two words and leaves; 软件 keeps its own occurrence.
+        // 动机 is a fragment across 发动 and 机 and leaves; 发动 keeps its own occurrence.
         QStringList keywords;
         for (const QString& row : rows) keywords.append(row.section('|', 1, 1));
-        QCOMPARE(keywords, (QStringList{"软件包", "软件", "管理"}));
-        QVERIFY(!seen.rows.filter(QStringLiteral("|包管|")).isEmpty());
+        QCOMPARE(keywords, (QStringList{"发动机", "检修", "发动"}));
+        QVERIFY(!seen.rows.filter(QStringLiteral("|动机|")).isEmpty());
     }
 
     void theViewIsRememberedForTheNextWindow() {
@@ -313,7 +313,7 @@ class RecommendedViewTest : public QObject {
             }
             look(results, &removed);
         });
-        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.64"});
         QCOMPARE(removed.status, QStringLiteral("推荐1关键词"));
         QFile file(list);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -338,8 +338,8 @@ class RecommendedViewTest : public QObject {
         });
         QVERIFY(opened.recommended);
         QCOMPARE(opened.rows,
-                 (QStringList{"1.|北京|3|3|31.579%|32.17", "2.|上海|1|1|10.526%|10.72"}));
-        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.72"});
+                 (QStringList{"1.|北京|3|3|31.579%|31.93", "2.|上海|1|1|10.526%|10.64"}));
+        QCOMPARE(removed.rows, QStringList{"1.|上海|1|1|10.526%|10.64"});
         QFile file(QString::fromStdString(dir_->path("lumrask.StopWords")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("天气\n北京\r\n"));
