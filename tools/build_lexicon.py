@@ -342,18 +342,18 @@ STANDALONE_MAX_LENGTH = 8
 # An entry seen at least STANDALONE_OCCURRENCES times that stands alone in at
 # most STANDALONE_SHARE of them is a piece of other words, unless jieba's own
 # corpus counts it standing alone at least STANDALONE_JIEBA_FREQUENCY times.
-STANDALONE_OCCURRENCES = 5
 # For an entry neither jieba counted nor CC-CEDICT has (够打 of 能够打印,
 # 应加 of 应加到), two such occurrences are enough.
+STANDALONE_OCCURRENCES = 5
 STANDALONE_OCCURRENCES_UNCOUNTED = 2
+STANDALONE_SHARE = 0.05
+STANDALONE_JIEBA_FREQUENCY = 300
 # An entry that the prose writes at least BOUND_OCCURRENCES times, and in at
 # least BOUND_SHARE of them with the same character beside it, is a piece of
 # a longer word the lexicon lacks (接字 of 套接字): the cut cannot tell,
 # having no better word to put in its place.
 BOUND_OCCURRENCES = 20
 BOUND_SHARE = 0.95
-STANDALONE_SHARE = 0.05
-STANDALONE_JIEBA_FREQUENCY = 300
 # An entry of four characters or more of the fragment lists alone is a set
 # phrase when it holds none of these (跋涉千里, 鸿鹄大志, 考试范围; not
 # 回答出来, 稍有不准): it can only match where the whole phrase stands.
@@ -365,7 +365,6 @@ PHRASE_GRAMMATICAL_CHARACTERS = set("了着过的地得个吗呢吧啊呀把被�
 # its occurrences.
 SUPPORT_WHOLE = 2
 SUPPORT_SHARE = 0.5
-
 
 
 def is_han(ch):
