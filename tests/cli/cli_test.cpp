@@ -89,7 +89,7 @@ TEST_F(Cli, WritesJson) {
                   "    {\"keyword\": \"b\", \"count\": 2, \"standalone\": 0, \"density\": "
                   "40.000, \"weight\": 0.00},\n"
                   "    {\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
-                  "\"density\": 60.000, \"weight\": 10.72}\n"
+                  "\"density\": 60.000, \"weight\": 10.64}\n"
                   "  ]}\n]}\n");
 }
 
@@ -221,18 +221,18 @@ TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
     };
     for (const Case& c : std::vector<Case>{
              {{},
-              "北京\t3\t3\t18.182\t35.86\nAPT\t2\t2\t18.182\t21.45\n天气\t1\t1\t6.061\t11.95\n"
+              "北京\t3\t3\t18.182\t35.86\nAPT\t2\t2\t18.182\t21.29\n天气\t1\t1\t6.061\t11.95\n"
               "Debian\t1\t1\t18.182\t11.95\n"},
              {{"-f", "csv"},
               "\xEF\xBB\xBF关键词,数量,独立,密度,权重\r\n北京,3,3,18.182,35.86\r\nAPT,2,2,18.182,"
-              "21.45\r\n天气,1,1,6.061,11.95\r\nDebian,1,1,18.182,11.95\r\n"},
+              "21.29\r\n天气,1,1,6.061,11.95\r\nDebian,1,1,18.182,11.95\r\n"},
              {{"-f", "json", "--top", "2"},
               "{\"files\": [\n  {\"file\": \"" + article_ +
                   "\", \"total\": 2, \"keywords\": [\n"
                   "    {\"keyword\": \"北京\", \"count\": 3, \"standalone\": 3, \"density\": "
                   "18.182, \"weight\": 35.86},\n"
                   "    {\"keyword\": \"APT\", \"count\": 2, \"standalone\": 2, \"density\": "
-                  "18.182, \"weight\": 21.45}\n  ]}\n]}\n"},
+                  "18.182, \"weight\": 21.29}\n  ]}\n]}\n"},
              {{"--top=1"}, "北京\t3\t3\t18.182\t35.86\n"},
          }) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -296,7 +296,7 @@ TEST_F(CliRecommended, TheCountRankingKeepsItsListAndJsonAddsTheFigures) {
 }
 
 TEST_F(CliRecommended, TakesTheStopListAskedFor) {
-    const std::string beijing = "北京\t3\t3\t18.182\t35.86\n", apt = "APT\t2\t2\t18.182\t21.45\n",
+    const std::string beijing = "北京\t3\t3\t18.182\t35.86\n", apt = "APT\t2\t2\t18.182\t21.29\n",
                       weather = "天气\t1\t1\t6.061\t11.95\n",
                       debian = "Debian\t1\t1\t18.182\t11.95\n";
     const std::string utf16(
@@ -378,7 +378,7 @@ TEST_F(Cli, PutsTheResultsOfSeveralFilesUnderTheirNames) {
                   first +
                   "\", \"total\": 2, \"keywords\": [\n"
                   "    {\"keyword\": \"ab\", \"count\": 1, \"standalone\": 1, \"density\": "
-                  "100.000, \"weight\": 10.72},\n"
+                  "100.000, \"weight\": 10.64},\n"
                   "    {\"keyword\": \"b\", \"count\": 1, \"standalone\": 0, \"density\": "
                   "50.000, \"weight\": 0.00}\n"
                   "  ]},\n"
@@ -638,7 +638,7 @@ TEST_F(CliRecommended, WritesTheRecommendedViewIntoAWorkbook) {
     EXPECT_EQ(out(), "");
     const QJsonArray rows{QJsonArray{"编号", "关键词", "数量", "独立", "密度", "权重"},
                           QJsonArray{"1.", "北京", "3", "3", "18.182%", "35.86"},
-                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.45"}};
+                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.29"}};
     EXPECT_EQ(QJsonDocument(workbookRows(path("out.xlsx"), QStringLiteral("推荐关键词")))
                   .toJson(QJsonDocument::Compact)
                   .toStdString(),
@@ -875,7 +875,7 @@ TEST_F(Cli, WritesJsonLines) {
                          "\", \"total\": 2, \"keywords\": [{\"keyword\": \"b\", \"count\": 2, "
                          "\"standalone\": 0, \"density\": 40.000, \"weight\": 0.00}, "
                          "{\"keyword\": \"a\\\"\\\\\", \"count\": 1, \"standalone\": 1, "
-                         "\"density\": 60.000, \"weight\": 10.72}]}\n"
+                         "\"density\": 60.000, \"weight\": 10.64}]}\n"
                          "{\"file\": \"" +
                          y + "\", \"total\": 0, \"keywords\": []}\n");
 }
@@ -942,7 +942,7 @@ TEST_F(CliCorpus, MakesAnIdfTableThatTheWeightRankingTakes) {
     std::vector<std::string> args = weigh;
     args.push_back(article);
     EXPECT_EQ(run(args), 0) << err();
-    EXPECT_EQ(out(), kBeijing + "\t3\t3\t85.714\t32.17\nb\t1\t1\t14.286\t10.72\n");
+    EXPECT_EQ(out(), kBeijing + "\t3\t3\t85.714\t31.93\nb\t1\t1\t14.286\t10.64\n");
     args.insert(args.begin(), {"--idf", idf});
     EXPECT_EQ(run(args), 0) << err();
     EXPECT_EQ(out(), "b\t1\t1\t14.286\t1.10\n" + kBeijing + "\t3\t3\t85.714\t0.00\n");

@@ -891,10 +891,11 @@ TEST(BuiltInKeywordData, FitsTheBuiltInLexicon) {
     std::map<std::string, uint32_t> found;
     for (int32_t e = 0; e < lexicon.count(); ++e) {
         const std::string word = gbkToUtf8(lexicon.entry(e));
-        if (word == "软件包" || word == "包管" || word == "二进")
+        if (word == "软件包" || word == "表达式" || word == "公钥")
             found[word] = statistics.entryFrequency(e);
     }
-    EXPECT_EQ(found, (std::map<std::string, uint32_t>{{"软件包", 41}, {"包管", 40}, {"二进", 0}}));
+    EXPECT_EQ(found,
+              (std::map<std::string, uint32_t>{{"软件包", 41}, {"表达式", 144}, {"公钥", 0}}));
     EXPECT_GT(statistics.characterLogProbability(codeOf(gbk("的"))),
               statistics.logProbabilityOf(1));
     EXPECT_GT(IdfTable::builtIn().fallback(), 8.0);

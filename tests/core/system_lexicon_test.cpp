@@ -103,7 +103,9 @@ TEST(SystemLexicon, IsAWellFormedWordList) {
     size_t crLfs = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) crLfs += text[i] == '\r' && text[i + 1] == '\n';
     EXPECT_EQ(static_cast<size_t>(list.count()), crLfs);
-    EXPECT_GE(list.count(), 450000);
+    // Hundreds of thousands of words: the sources' 469,000 less the fragments, numbers with
+    // measure words and the lone entries of fragment lists that the build drops (about 54,000).
+    EXPECT_GE(list.count(), 400000);
 
     std::set<std::string_view> firstCharacterRuns;
     std::string_view previous;
@@ -132,6 +134,46 @@ TEST(SystemLexicon, IsAWellFormedWordList) {
         };
         ASSERT_GE(line.size(), 2) << line.toStdString();
         ASSERT_TRUE(std::any_of(line.begin(), line.end(), isChinese)) << line.toStdString();
+    }
+}
+
+// The build's cleaning and folding rules, checked on the lexicon it made: words stay, the pieces
+// of other words that users met among the keywords, pieces of sentences and unfolded spellings
+// do not.
+TEST(SystemLexicon, HoldsWordsInOneSpelling) {
+    LexiconList list;
+    loadSystemLexicon(list);
+    std::set<QString> entries;
+    for (int32_t i = 0; i < list.count(); ++i) entries.insert(decodeGbk(list.entry(i)));
+
+    // Words the cleaning must keep (lexicalised numerals, particles and reduplications, words
+    // the prose writes inside longer ones), the folded spellings, and words of each source.
+    const QStringList words =
+        QStringLiteral(
+            "丝毫 万丈 一致 万一 三明治 一些 为了 除了 目的 似的 的确 安安稳稳 "
+            "表达式 输入法 软件包 元数据 后退 著名 著作权 显著 卓著 抬举 炮台 你们 "
+            "处女 隐居 炼金术 公钥 散列 宋江 孔明 斯瓦希里语 西里尔文 李清照 水调歌头 "
+            "城关镇 罗伯特·德尼罗")
+            .split(u' ');
+    for (const QString& w : words) EXPECT_TRUE(entries.contains(w)) << w.toStdString();
+
+    // What each rule removes: pieces of other words (包管 of 软件包管理, 接字 of 套接字),
+    // entries of jieba's idf.txt alone (元文, 个字), numbers with measure words, particle
+    // endings, names with the next character; the spellings the folding replaces; and villages.
+    const QStringList notWords =
+        QStringLiteral(
+            "包管 达式 入法 元文 个字 接字 可以在 三个 第三个 八百个 三百万年 四五十条 "
+            "六英寸 中的 端的 做到了 的花海 切上去 宋江行 孔明劝 费师弟 务器 据库 "
+            "该软件 安安全全 着名 显着 擡举 妳们 処女 罗伯特德尼罗 东华门社区")
+            .split(u' ');
+    for (const QString& w : notWords) EXPECT_FALSE(entries.contains(w)) << w.toStdString();
+
+    // One form for a foreign name: with "·", never "．" nor without the dot.
+    for (const QString& e : entries) {
+        ASSERT_FALSE(e.contains(QChar(0xFF0E))) << e.toStdString();
+        if (e.contains(QChar(0x00B7))) {
+            ASSERT_FALSE(entries.contains(QString(e).remove(QChar(0x00B7)))) << e.toStdString();
+        }
     }
 }
 

@@ -239,7 +239,7 @@ class RecommendedViewTest : public QObject {
     }
 
     void theBuiltInLexiconsKeywordsAreRecommendedToo() {
-        form_->Memo1->setPlainText(QStringLiteral("软件包管理。软件包和软件"));
+        form_->Memo1->setPlainText(QStringLiteral("发动机检修。发动机和发动"));
         ResultsSeen seen;
         QStringList rows;
         answerResults(&seen, [&](TForm2* results) {
@@ -248,11 +248,11 @@ class RecommendedViewTest : public QObject {
         });
         clickButton(form_.get(), "ToolButton2");
         QVERIFY(seen.shown);
-        // 包管 is a fragment across two words and leaves; 软件 keeps its own occurrence.
+        // 动机 is a fragment across 发动 and 机 and leaves; 发动 keeps its own occurrence.
         QStringList keywords;
         for (const QString& row : rows) keywords.append(row.section('|', 1, 1));
-        QCOMPARE(keywords, (QStringList{"软件包", "软件", "管理"}));
-        QVERIFY(!seen.rows.filter(QStringLiteral("|包管|")).isEmpty());
+        QCOMPARE(keywords, (QStringList{"发动机", "检修", "发动"}));
+        QVERIFY(!seen.rows.filter(QStringLiteral("|动机|")).isEmpty());
     }
 
     void theViewIsRememberedForTheNextWindow() {
