@@ -51,6 +51,15 @@ void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit
                 " bytes, the editor takes at most " + std::to_string(limit));
 }
 
+void throwCannotReadArticle(const std::string& name, const std::string& kind,
+                            const std::string& reason) {
+    throw Error("Cannot read " + name + " as " + kind + ": " + reason);
+}
+
+void throwZeroBytesInPage() {
+    throw Error("it holds zero bytes, which a web page does not (is it compressed?)");
+}
+
 void throwResourceDamaged(const std::string& name) {
     throw Error("Resource " + name + " is damaged");
 }

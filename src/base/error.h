@@ -39,6 +39,11 @@ Error withReasonInMessage(const Error& error);
 [[noreturn]] void throwResourceNotFound(const std::string& name);
 // An article file of more bytes than the desktop program's editor takes.
 [[noreturn]] void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit);
+// An article file its reader (of the kind named, "HTML") could not read; reason says why.
+[[noreturn]] void throwCannotReadArticle(const std::string& name, const std::string& kind,
+                                         const std::string& reason);
+// The reason a web page is refused: it is binary (compressed, or of another kind).
+[[noreturn]] void throwZeroBytesInPage();
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);

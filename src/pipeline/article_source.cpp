@@ -1,5 +1,9 @@
 #include "pipeline/article_source.h"
 
+#include <algorithm>
+
+#include "base/error.h"
+#include "readers/html_reader.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
@@ -12,37 +16,79 @@ std::u16string plainText(std::string_view bytes, const TextReading& reading) {
         .toStdU16String();
 }
 
-std::string plainGbk(std::string bytes, const TextReading& reading) {
-    return articleFileToGbk(std::move(bytes), reading);
+constexpr std::string_view kHtmlExtensions[] = {".html", ".htm", ".xhtml"};
+
+std::u16string html(std::string_view bytes, const ReadingChoice& choice) {
+    return readHtml(bytes, {choice.encoding, choice.allText});
 }
 
+// The structured readers, asked in this order; the Word, OpenDocument, PDF and Markdown
+// readers (readers/) come here too. Plain text stays last.
 constexpr ArticleReader kReaders[] = {
-    {"text", [](std::string_view, std::string_view) { return true; }, detectEncoding, plainGbk,
-     plainText},
+    {"html", "HTML", looksLikeHtml, kHtmlExtensions, html, true},
+    {"text", "text", nullptr, {}, nullptr},
 };
+
+std::string lowerExtension(std::string_view fileName) {
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    std::string extension(fileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension;
+}
 
 }  // namespace
 
 std::span<const ArticleReader> articleReaders() { return kReaders; }
 
-ArticleFile takeArticle(std::string_view fileName, std::string bytes, EncodingChoice choice) {
-    const ArticleReader* reader = &kReaders[std::size(kReaders) - 1];
+const ArticleReader& plainTextReader() { return kReaders[std::size(kReaders) - 1]; }
+
+const ArticleReader* findArticleReader(std::string_view name) {
     for (const ArticleReader& r : kReaders) {
-        if (r.reads(fileName, bytes)) {
-            reader = &r;
-            break;
+        if (r.name == name) return &r;
+    }
+    return nullptr;
+}
+
+const ArticleReader& chooseReader(std::string_view fileName, std::string_view bytes) {
+    for (const ArticleReader& r : kReaders) {
+        if (r.readsContent && r.readsContent(bytes)) return r;
+    }
+    const std::string extension = lowerExtension(fileName);
+    for (const ArticleReader& r : kReaders) {
+        if (std::find(r.extensions.begin(), r.extensions.end(), extension) != r.extensions.end()) {
+            return r;
         }
     }
-    const TextReading reading = reader->detect(bytes, choice);
-    return {std::move(bytes), reader, reading};
+    return plainTextReader();
+}
+
+ArticleFile takeArticle(std::string_view fileName, std::string bytes, const ReadingChoice& choice) {
+    const ArticleReader& reader = choice.reader ? *choice.reader : chooseReader(fileName, bytes);
+    if (!reader.read) {
+        const TextReading reading = detectEncoding(bytes, choice.encoding);
+        return {std::move(bytes), &reader, reading, {}};
+    }
+    try {
+        return {{}, &reader, {}, reader.read(bytes, choice)};
+    } catch (const Error& e) {
+        throwCannotReadArticle(fileName == "-" ? "standard input" : std::string(fileName),
+                               std::string(reader.label), withReasonInMessage(e).what());
+    }
 }
 
 std::string articleForMatching(ArticleFile&& file) {
-    return file.reader->toGbk(std::move(file.bytes), file.reading);
+    if (file.reader->read) return articleToGbk(QStringView(file.text));
+    return articleFileToGbk(std::move(file.bytes), file.reading);
 }
 
 std::u16string articleText(const ArticleFile& file) {
-    return file.reader->toText(file.bytes, file.reading);
+    if (file.reader->read) return file.text;
+    return plainText(file.bytes, file.reading);
 }
 
 }  // namespace lumrask

@@ -4,6 +4,9 @@
     core (src/: base <- platform <- simd <- text <- index <- lexicon <- extract <- keywords
           <- pipeline) <- src/formats <- the programs (apps/)
 
+with src/readers beside the core's middle: the readers of structured files stand on base,
+platform and text alone, and pipeline, which runs articles through them, is the first above.
+
 where the desktop program is apps/desktop/ (widgets <- results <- app, included as "widgets/...",
 "results/...", "app/...") and the command-line tool apps/cli/ stands on src/ alone. A folder that
 is not listed here is an error too, so that a new one is given its place.
@@ -25,12 +28,13 @@ ALLOWED = {
     "src/lexicon": {"base", "platform", "simd", "text", "index", "lexicon"},
     "src/extract": {"base", "platform", "simd", "text", "index", "lexicon", "extract"},
     "src/keywords": CORE,
-    "src/pipeline": CORE | {"pipeline"},
-    "src/formats": CORE | {"pipeline", "formats"},
-    "apps/desktop/widgets": CORE | {"pipeline", "formats", "widgets"},
-    "apps/desktop/results": CORE | {"pipeline", "formats", "widgets", "results"},
-    "apps/desktop/app": CORE | {"pipeline", "formats", "widgets", "results", "app"},
-    "apps/cli": CORE | {"pipeline", "formats"},
+    "src/readers": {"base", "platform", "text", "readers"},
+    "src/pipeline": CORE | {"readers", "pipeline"},
+    "src/formats": CORE | {"readers", "pipeline", "formats"},
+    "apps/desktop/widgets": CORE | {"readers", "pipeline", "formats", "widgets"},
+    "apps/desktop/results": CORE | {"readers", "pipeline", "formats", "widgets", "results"},
+    "apps/desktop/app": CORE | {"readers", "pipeline", "formats", "widgets", "results", "app"},
+    "apps/cli": CORE | {"readers", "pipeline", "formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
