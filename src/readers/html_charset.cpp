@@ -104,6 +104,15 @@ QStringDecoder decoderFor(const std::string& charset) {
     return QStringDecoder(name, QStringConverter::Flag::Stateless);
 }
 
+// Whether the decoder reads ASCII as ASCII, as the declaration, read so, says the page is
+// written: UTF-7, UTF-32 or EBCDIC would make other characters of its markup.
+bool readsAscii(QStringDecoder& decoder) {
+    static constexpr std::string_view kProbe = "<meta charset=\"+AD4-\"> azAZ09&;#/";
+    const QString read =
+        decoder.decode(QByteArrayView(kProbe.data(), static_cast<qsizetype>(kProbe.size())));
+    return read == QLatin1String(kProbe.data(), static_cast<qsizetype>(kProbe.size()));
+}
+
 std::string decoded(QStringDecoder& decoder, std::string_view bytes) {
     const QString text =
         decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
@@ -136,7 +145,7 @@ std::string pageAsUtf8(std::string_view bytes, EncodingChoice choice) {
     if (!marked && choice == EncodingChoice::Auto) {
         if (const auto charset = declaredCharset(bytes)) {
             QStringDecoder decoder = decoderFor(*charset);
-            if (decoder.isValid()) {
+            if (decoder.isValid() && readsAscii(decoder)) {
                 if (decoder.name() == std::string_view("UTF-8")) return std::string(bytes);
                 return decoded(decoder, bytes);
             }

@@ -13,7 +13,8 @@ namespace lumrask {
 std::optional<std::string> declaredCharset(std::string_view bytes);
 
 // A page's text as UTF-8, the form the HTML parser takes: the charset of its byte order mark,
-// else the encoding chosen, else the one it declares (when a converter knows that name),
+// else the encoding chosen, else the one it declares (when a converter knows that name and
+// reads ASCII as ASCII, as the declaration was read),
 // else what detectEncoding finds, as plain text is read. The GBK names (gb2312, gbk) are read
 // as GB18030, which holds GBK, as browsers do; a declared UTF-16 cannot be, as the
 // declaration was read as ASCII, and means UTF-8.

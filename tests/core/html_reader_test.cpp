@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
             "<!--" + std::string(1024, ' ') + "--><meta charset=gbk><p>" + kLongPlainGbk + "</p>",
             "\u00A1\u01BD"},
         CharsetCase{"AnUnknownCharsetIsDetected", "<meta charset=x-nobody><p>中文</p>", "中文"},
+        // UTF-7 would make "+ADw-" a '<': a page that declares it cannot be read as it says.
+        CharsetCase{"ACharsetThatIsNotAsciiIsDetected", "<meta charset=utf-7><p>+ADw-b</p>",
+                    "+ADw-b"},
         CharsetCase{"AByteOrderMarkOverridesTheDeclaration",
                     "\xEF\xBB\xBF<meta charset=gbk><p>中文</p>", "中文"},
         CharsetCase{"Utf16WithItsMark", std::string("\xFF\xFE<\0p\0>\0\x2D\x4E\x87\x65", 12),
