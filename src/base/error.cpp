@@ -60,6 +60,11 @@ void throwZeroBytesInPage() {
     throw Error("it holds zero bytes, which a web page does not (is it compressed?)");
 }
 
+void throwPageNestedTooDeep(size_t most) {
+    throw Error("it nests elements more than " + std::to_string(most) +
+                " deep, which no page does (is it damaged?)");
+}
+
 void throwResourceDamaged(const std::string& name) {
     throw Error("Resource " + name + " is damaged");
 }

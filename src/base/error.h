@@ -44,6 +44,8 @@ Error withReasonInMessage(const Error& error);
                                          const std::string& reason);
 // The reason a web page is refused: it is binary (compressed, or of another kind).
 [[noreturn]] void throwZeroBytesInPage();
+// ... or it holds more elements open at once than the most that a page is read with.
+[[noreturn]] void throwPageNestedTooDeep(size_t most);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);

@@ -6,9 +6,18 @@
 #include <memory>
 #include <string_view>
 
+#include "base/error.h"
+#include "readers/tag_nesting.h"
+
 namespace lumrask {
 
 namespace {
+
+// The most elements a page may hold open at once (readers/tag_nesting.h). The parser checks
+// the elements open at each start tag, and frees its tree by recursion: a page nesting a few
+// hundred thousand deep, damaged or made to hurt, takes minutes and then the thread's stack.
+// Browsers flatten what lies deeper than 512; pages nest a few dozen deep.
+constexpr size_t kMostOpenTags = 10'000;
 
 // Elements that are no text a reader sees: code, styles, embedded things and form controls,
 // whose words are the page's machinery rather than its article.
@@ -207,6 +216,7 @@ void leave(BlockCollector& c, const GumboElement& e) {
 }  // namespace
 
 PageBlocks pageBlocks(std::string_view utf8) {
+    if (mostOpenTags(utf8) > kMostOpenTags) throwPageNestedTooDeep(kMostOpenTags);
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;  // the errors are not looked at; recording them costs
     const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(

@@ -30,7 +30,8 @@ struct PageBlocks {
 };
 
 // The blocks of a page (UTF-8), parsed as browsers parse it: no tags, attributes, comments,
-// scripts, styles, templates or hidden elements; entities decoded.
+// scripts, styles, templates or hidden elements; entities decoded. A page that would nest more
+// than 10,000 elements deep is refused (its parse would take minutes).
 PageBlocks pageBlocks(std::string_view utf8);
 
 }  // namespace lumrask

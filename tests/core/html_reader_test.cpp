@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "pipeline/article_source.h"
 #include "readers/html_charset.h"
+#include "readers/tag_nesting.h"
 
 namespace lumrask {
 namespace {
@@ -151,6 +152,45 @@ TEST(HtmlReader, RefusesAPageHoldingZeroBytes) {
                      "it holds zero bytes, which a web page does not (is it compressed?)");
     }
 }
+
+// A page nesting elements beyond what the parser takes in a reasonable time (and stack).
+TEST(HtmlReader, RefusesAPageNestedTooDeep) {
+    EXPECT_EQ(read(times(10'000, "<div>") + "x"), "x");
+    try {
+        read(times(10'001, "<div>") + "x");
+        FAIL() << "read";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "it nests elements more than 10000 deep, which no page does (is it damaged?)");
+    }
+    // Elements closed by the next of their kind, or by their parent, stay as deep as they are.
+    EXPECT_NO_THROW(read(times(20'000, "<p>a<li>b<a href=x>c<br><a id=y/>")));
+}
+
+struct NestingCase {
+    const char* page;
+    size_t most;
+};
+
+class MostOpenTags : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(MostOpenTags, CountsTheElementsThatDeepenThePage) {
+    EXPECT_EQ(mostOpenTags(GetParam().page), GetParam().most) << GetParam().page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MostOpenTags,
+    testing::Values(NestingCase{"<div><div></div></div><div>", 2},
+                    NestingCase{"<DIV><Span>x</SPAN></div><b><i>", 2},
+                    NestingCase{"<div><p>a<p>b<li>c<br><img src=x><a>d<a>e<td>f<tr>", 1},
+                    NestingCase{"<script>if (a<b) w('<div><div>')</script><div>", 1},
+                    NestingCase{"<style>a<b{}</STYLE><textarea><i><i></textarea>", 0},
+                    NestingCase{"<!-- <div><div> --><div>", 1},
+                    NestingCase{"<span id=x/><div/><div>", 1},
+                    NestingCase{"a < b, 1<2 <- <!doctype html>", 0},
+                    NestingCase{"</div></div><div>", 1},
+                    NestingCase{"<section><plaintext><div><div>", 1},
+                    NestingCase{"<script><div><div>", 0}, NestingCase{"<!-- <div>", 0}));
 
 // A made-up page: a site's header and menu, an article, a sidebar of links and a footer.
 const std::string kPage =
