@@ -34,11 +34,17 @@ PASSED_ON = [
     (("-l", "--lexicon"), True),
     (("-u", "--user-lexicon"), True),
     (("-e", "--encoding"), True),
+    (("--input-format",), True),
+    (("--html-all",), False),
     (("--rank",), True),
     (("--stop-list",), True),
     (("--no-stop-list",), False),
     (("--idf",), True),
 ]
+
+
+# The files of a folder read without --include, as lumrask-cli reads them.
+DEFAULT_INCLUDE = ["*.txt", "*.html", "*.htm", "*.md", "*.docx", "*.odt", "*.pdf"]
 
 
 class Failure(Exception):
@@ -228,7 +234,8 @@ def parse_arguments(argv):
     p.add_argument("--force", action="store_true",
                    help="replace the file OUT of --make-idf when it exists")
     p.add_argument("--include", action="append", metavar="GLOB",
-                   help="the files to read in a folder (default: *.txt)")
+                   help="the files to read in a folder (default: "
+                   + " ".join(DEFAULT_INCLUDE) + ")")
     p.add_argument("--files-from", metavar="LIST", help="the articles named in LIST, one a line")
     p.add_argument("-0", "--null", action="store_true", help="LIST's names end with NUL bytes")
     for names, value in PASSED_ON:
@@ -289,7 +296,7 @@ def run(args, client, out, err):
         # here, before the work rather than after it.
         if not args.force and os.path.isfile(args.make_idf):
             raise Failure(f"{args.make_idf} already exists (use --force to replace it)")
-    paths = corpus_paths(args.files, args.include or ["*.txt"], args.files_from, args.null)
+    paths = corpus_paths(args.files, args.include or DEFAULT_INCLUDE, args.files_from, args.null)
     # As lumrask-cli: --make-idf alone writes only the table.
     jsonl = not args.summary and (args.format is not None or not args.make_idf)
     summarise = args.summary or bool(args.make_idf)

@@ -12,14 +12,18 @@ set -euo pipefail
 # The compressed system lexicon is inflated with libdeflate when its built image cannot serve.
 # The manual page of lumrask-cli is made from its --help, the icon's PNGs from its SVG.
 # Qt's own dialogs and buttons read Chinese with Qt's translations.
+# Web pages are parsed by gumbo, an HTML5 parser.
 # Word and OpenDocument articles are zips of XML, read with libzip and expat.
 # Markdown articles are parsed with md4c.
 # PDF articles are read with poppler (in the module lumrask-pdf.so).
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
           fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n
-          libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev)
+          libgumbo-dev libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)
+# The HTML reader's main content is measured against readability on debian-reference's pages
+# and manual pages rendered by man2html (bench/html_main_content.py).
+main_content=(python3-readability debian-reference-zh-cn man2html-base)
 # The desktop program's tests and its start-up benchmark run it under Xvfb.
 display=(xvfb xauth libx11-dev)
 case "${1:-}" in
@@ -27,7 +31,7 @@ case "${1:-}" in
                        clang-format-14 "${display[@]}" imagemagick python3-openpyxl python3-distributed
                        "${package[@]}" lintian desktop-file-utils appstream xdg-utils) ;;
     --bench) packages+=(libgtest-dev libgmock-dev libbenchmark-dev python3-ahocorasick hyperfine time
-                        manpages-zh libhyperscan-dev "${display[@]}") ;;
+                        manpages-zh libhyperscan-dev "${display[@]}" "${main_content[@]}") ;;
     --package) packages+=("${package[@]}") ;;
     "") ;;
     *) echo "usage: $0 [--test|--bench|--package]" >&2; exit 2 ;;

@@ -145,7 +145,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         if (task.failure) std::rethrow_exception(task.failure);
         ArticleFile file = takeArticle(
             task.name, task.bytes ? std::move(*task.bytes) : readWholeFile(task.name, task.origin),
-            options.encoding);
+            readingChoice(options));
         warnAboutReading(messages, result.shown, file.reading,
                          options.encoding == EncodingChoice::Auto, false);
         const std::string article = articleForMatching(std::move(file));

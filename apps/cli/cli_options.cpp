@@ -32,7 +32,17 @@ const char* const kUsage =
     "                           jsonl (one JSON object a line per article, as json gives\n"
     "                           each file, written as soon as the article is done)\n"
     "  -e, --encoding=ENCODING  the articles' encoding: auto (default), gbk, utf-8 or utf-16;\n"
-    "                           GBK text that happens to be valid UTF-8 needs gbk\n"
+    "                           GBK text that happens to be valid UTF-8 needs gbk; a web\n"
+    "                           page's byte order mark still decides, else this does\n"
+    "                           before the charset it declares\n"
+    "      --input-format=KIND  how the articles are read: auto (default: by the content\n"
+    "                           first, a web page, a Word or OpenDocument file or a PDF, else\n"
+    "                           by the extension: .html .htm .xhtml, .docx, .odt, .pdf, .md\n"
+    "                           .markdown; any other file is text), text, html, docx, odt,\n"
+    "                           pdf or markdown\n"
+    "      --html-all           every text of a web page, not only its article (without\n"
+    "                           it, the navigation, headers, footers and menus around the\n"
+    "                           article are left out)\n"
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
     "                           OUT.xlsx (- for standard output), as the desktop program's\n"
     "                           Excel export does\n"
@@ -54,9 +64,10 @@ const char* const kUsage =
     "      --no-new-terms       leave out of the weight ranking the terms the article makes\n"
     "                           of its own, which no lexicon holds (json marks them \"new\")\n"
     "      --top=N              only the first N keywords of the ranking\n"
-    "      --include=GLOB       the files to read in a folder FILE (default: *.txt); may be\n"
-    "                           given more than once; a folder where none matches is an\n"
-    "                           error\n"
+    "      --include=GLOB       the files to read in a folder FILE (default: *.txt *.html\n"
+    "                           *.htm *.md *.docx *.odt *.pdf; --include '*.txt' reads the\n"
+    "                           text files alone); may be given more than once; a folder\n"
+    "                           where none matches is an error\n"
     "      --files-from=LIST    read the articles named in LIST, one path a line (- for\n"
     "                           standard input), after those of the command line\n"
     "  -0, --null               the names in LIST end with a NUL byte, not a line end\n"
@@ -118,9 +129,10 @@ namespace {
 void checkMergeOptions(const CliOptions& options) {
     const CliOptions plain;
     if (options.lexicon != plain.lexicon || options.userLexicon ||
-        options.encoding != plain.encoding || options.xlsx || options.rank != plain.rank ||
-        options.stopList || options.noStopList || options.noNewTerms || !options.include.empty() ||
-        options.filesFrom || options.nulSeparated || options.jobs != plain.jobs || options.idf) {
+        options.encoding != plain.encoding || options.inputFormat || options.htmlAll ||
+        options.xlsx || options.rank != plain.rank || options.stopList || options.noStopList ||
+        options.noNewTerms || !options.include.empty() || options.filesFrom ||
+        options.nulSeparated || options.jobs != plain.jobs || options.idf) {
         throw UsageError(
             "option '--merge-summaries' takes only --format, --top, --make-idf and --force");
     }
@@ -143,7 +155,7 @@ struct Flag {
     char shortName;
     bool CliOptions::*set;
 };
-constexpr std::array<Flag, 9> kFlags{{
+constexpr std::array<Flag, 10> kFlags{{
     {"help", 'h', &CliOptions::help},
     {"version", 'V', &CliOptions::version},
     {"force", '\0', &CliOptions::force},
@@ -153,12 +165,14 @@ constexpr std::array<Flag, 9> kFlags{{
     {"null", '0', &CliOptions::nulSeparated},
     {"summary", '\0', &CliOptions::summary},
     {"merge-summaries", '\0', &CliOptions::mergeSummaries},
+    {"html-all", '\0', &CliOptions::htmlAll},
 }};
 
 constexpr ValueOption kLexicon{"lexicon", 'l'};
 constexpr ValueOption kUserLexicon{"user-lexicon", 'u'};
 constexpr ValueOption kFormat{"format", 'f'};
 constexpr ValueOption kEncoding{"encoding", 'e'};
+constexpr ValueOption kInputFormat{"input-format", '\0'};
 constexpr ValueOption kXlsx{"xlsx", '\0'};  // long form only
 constexpr ValueOption kRank{"rank", '\0'};
 constexpr ValueOption kStopList{"stop-list", '\0'};
@@ -190,6 +204,18 @@ EncodingChoice parseEncoding(const std::string& v) {
     throw UsageError("invalid encoding '" + v + "' (choose auto, gbk, utf-8 or utf-16)");
 }
 
+// auto, or the name of a reader.
+const ArticleReader* parseInputFormat(const std::string& v) {
+    if (v == "auto") return nullptr;
+    if (const ArticleReader* reader = findArticleReader(v)) return reader;
+    std::string names = "auto";
+    const auto readers = articleReaders();
+    for (size_t i = 0; i < readers.size(); ++i) {
+        names += (i + 1 == readers.size() ? " or " : ", ") + std::string(readers[i].name);
+    }
+    throw UsageError("invalid input format '" + v + "' (choose " + names + ")");
+}
+
 Ranking parseRanking(const std::string& v) {
     if (v == "count") return Ranking::Count;
     if (v == "weight") return Ranking::Weight;
@@ -217,6 +243,7 @@ void setValue(CliOptions& options, const ValueOption* option, const std::string&
         options.formatGiven = true;
     }
     if (option == &kEncoding) options.encoding = parseEncoding(value);
+    if (option == &kInputFormat) options.inputFormat = parseInputFormat(value);
     if (option == &kUserLexicon) options.userLexicon = value;
     if (option == &kXlsx) options.xlsx = value;
     if (option == &kRank) options.rank = parseRanking(value);
@@ -231,6 +258,13 @@ void setValue(CliOptions& options, const ValueOption* option, const std::string&
 
 }  // namespace
 
+const std::vector<std::string> kDefaultInclude{"*.txt",  "*.html", "*.htm", "*.md",
+                                               "*.docx", "*.odt",  "*.pdf"};
+
+ReadingChoice readingChoice(const CliOptions& options) {
+    return {options.inputFormat, options.encoding, options.htmlAll};
+}
+
 bool writesResults(const CliOptions& options) {
     return !options.xlsx && (!options.makeIdf || options.formatGiven || options.summary);
 }
@@ -243,7 +277,7 @@ void completeAndCheck(CliOptions& options) {
     if (options.files.empty() && !options.filesFrom && !options.mergeSummaries) {
         options.files.push_back("-");
     }
-    if (options.include.empty()) options.include.push_back("*.txt");
+    if (options.include.empty()) options.include = kDefaultInclude;
     if (options.xlsx &&
         (options.files.size() > 1 || options.filesFrom || options.summary || options.makeIdf)) {
         throw UsageError("option '--xlsx' takes the results of one FILE");
@@ -297,8 +331,8 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         const ValueOption* option = nullptr;
         std::optional<std::string> value;
         for (const ValueOption* candidate :
-             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kXlsx, &kRank, &kStopList, &kTop,
-              &kInclude, &kFilesFrom, &kJobs, &kMakeIdf, &kIdf}) {
+             {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kInputFormat, &kXlsx, &kRank,
+              &kStopList, &kTop, &kInclude, &kFilesFrom, &kJobs, &kMakeIdf, &kIdf}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "formats/format_registry.h"
+#include "pipeline/article_source.h"
 #include "text/text_decoding.h"
 
 namespace lumrask::cli {
@@ -20,8 +21,10 @@ struct CliOptions {
     OutputFormat format = OutputFormat::Tsv;
     bool formatGiven = false;                        // --format came on the command line
     EncodingChoice encoding = EncodingChoice::Auto;  // of the articles
+    const ArticleReader* inputFormat = nullptr;      // the articles' reader; none: by each file
+    bool htmlAll = false;                            // every text of a web page, not its article
     std::vector<std::string> files;        // "-" is standard input; none means standard input
-    std::vector<std::string> include;      // the names taken from folders; none: *.txt
+    std::vector<std::string> include;      // the names taken from folders; none: kDefaultInclude
     std::optional<std::string> filesFrom;  // a list of articles, one a line ("-": stdin)
     bool nulSeparated = false;             // ... the names ended by NUL bytes instead
     size_t jobs = 0;                       // articles worked on at once; 0: the cores there are
@@ -40,6 +43,13 @@ struct CliOptions {
     bool noNewTerms = false;              // the weight ranking without the article's new terms
     size_t top = 0;                       // the first this many keywords of a ranking; 0: all
 };
+
+// The files of a folder read when --include names none: those of the kinds there are readers
+// of.
+extern const std::vector<std::string> kDefaultInclude;
+
+// How the options say the articles are read.
+ReadingChoice readingChoice(const CliOptions& options);
 
 // Whether the articles' results, or the summary (also of --merge-summaries), go to standard output:
 // --make-idf alone writes only its table, since over a corpus the results would be millions of

@@ -51,6 +51,20 @@ void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit
                 " bytes, the editor takes at most " + std::to_string(limit));
 }
 
+void throwCannotReadArticle(const std::string& name, const std::string& kind,
+                            const std::string& reason) {
+    throw Error("Cannot read " + name + " as " + kind + ": " + reason);
+}
+
+void throwZeroBytesInPage() {
+    throw Error("it holds zero bytes, which a web page does not (is it compressed?)");
+}
+
+void throwPageNestedTooDeep(size_t most) {
+    throw Error("it nests elements more than " + std::to_string(most) +
+                " deep, which no page does (is it damaged?)");
+}
+
 void throwResourceDamaged(const std::string& name) {
     throw Error("Resource " + name + " is damaged");
 }
@@ -173,11 +187,6 @@ void throwModuleMissing(const std::string& module, const std::vector<std::string
         message += paths[i];
     }
     throw Error(message, std::move(detail));
-}
-
-void throwCannotReadArticle(const std::string& name, std::string_view format, const Error& reason) {
-    throw Error("Cannot read " + name + " as " + std::string(format) + ": " + reason.what(),
-                reason.detail());
 }
 
 }  // namespace lumrask

@@ -40,6 +40,13 @@ Error withReasonInMessage(const Error& error);
 [[noreturn]] void throwResourceNotFound(const std::string& name);
 // An article file of more bytes than the desktop program's editor takes.
 [[noreturn]] void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit);
+// An article file its reader (of the kind named, "HTML") could not read; reason says why.
+[[noreturn]] void throwCannotReadArticle(const std::string& name, const std::string& kind,
+                                         const std::string& reason);
+// The reason a web page is refused: it is binary (compressed, or of another kind).
+[[noreturn]] void throwZeroBytesInPage();
+// ... or it holds more elements open at once than the most that a page is read with.
+[[noreturn]] void throwPageNestedTooDeep(size_t most);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
@@ -91,9 +98,5 @@ Error withReasonInMessage(const Error& error);
 [[noreturn]] void throwModuleMissing(const std::string& module,
                                      const std::vector<std::string>& paths,
                                      std::string detail = {});
-// An article file (name: a path or "standard input") its reader (format: its name, "docx")
-// could not read, for the reason the reader gave.
-[[noreturn]] void throwCannotReadArticle(const std::string& name, std::string_view format,
-                                         const Error& reason);
 
 }  // namespace lumrask

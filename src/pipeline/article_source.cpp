@@ -4,6 +4,7 @@
 
 #include "base/error.h"
 #include "readers/docx_reader.h"
+#include "readers/html_reader.h"
 #include "readers/markdown_reader.h"
 #include "readers/odt_reader.h"
 #include "readers/pdf_reader.h"
@@ -13,111 +14,105 @@ namespace lumrask {
 
 namespace {
 
-QString decodedText(std::string_view bytes, const TextReading& reading) {
-    return reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes) : decodeUnicode(bytes, reading);
-}
-
 std::u16string plainText(std::string_view bytes, const TextReading& reading) {
-    return decodedText(bytes, reading).toStdU16String();
+    return (reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes)
+                                                  : decodeUnicode(bytes, reading))
+        .toStdU16String();
 }
 
-std::string plainGbk(std::string bytes, const TextReading& reading) {
-    return articleFileToGbk(std::move(bytes), reading);
+constexpr std::string_view kHtmlExtensions[] = {".html", ".htm", ".xhtml"};
+constexpr std::string_view kDocxExtensions[] = {".docx"};
+constexpr std::string_view kOdtExtensions[] = {".odt"};
+constexpr std::string_view kPdfExtensions[] = {".pdf"};
+constexpr std::string_view kMarkdownExtensions[] = {".md", ".markdown"};
+
+std::u16string html(std::string_view bytes, const ReadingChoice& choice) {
+    return readHtml(bytes, {choice.encoding, choice.allText});
 }
 
-bool hasExtension(std::string_view fileName, std::string_view extension) {
-    return fileName.size() > extension.size() &&
-           std::equal(extension.begin(), extension.end(), fileName.end() - extension.size(),
-                      [](char e, char c) { return e == (c >= 'A' && c <= 'Z' ? c + 32 : c); });
-}
-
-// A document's text is not in an encoding of the file's: nothing to detect or warn about.
-TextReading noEncoding(std::string_view, EncodingChoice) { return {}; }
-
-// The matcher's article from a document reader's text, as the editor's text becomes it.
+// A document's text is in no encoding of the file's: the choice has nothing to say to it.
 template <std::u16string (*read)(std::string_view)>
-std::string documentGbk(std::string bytes, const TextReading&) {
-    const std::u16string text = read(bytes);
-    return articleToGbk(QStringView(text.data(), static_cast<qsizetype>(text.size())));
-}
-
-template <std::u16string (*read)(std::string_view)>
-std::u16string documentText(std::string_view bytes, const TextReading&) {
+std::u16string document(std::string_view bytes, const ReadingChoice&) {
     return read(bytes);
 }
 
 // Markdown is text in an encoding of its own, which md4c takes as UTF-8.
-std::u16string markdownFileText(std::string_view bytes, const TextReading& reading) {
-    return markdownText(decodedText(bytes, reading).toStdString());
+std::u16string markdown(std::string_view bytes, const ReadingChoice& choice) {
+    return markdownText(
+        QString::fromStdU16String(plainText(bytes, detectEncoding(bytes, choice.encoding)))
+            .toStdString());
 }
 
-std::string markdownGbk(std::string bytes, const TextReading& reading) {
-    const std::u16string text = markdownFileText(bytes, reading);
-    return articleToGbk(QStringView(text.data(), static_cast<qsizetype>(text.size())));
-}
-
+// The structured readers, asked in this order; plain text stays last.
 constexpr ArticleReader kReaders[] = {
-    {"docx",
-     [](std::string_view name, std::string_view bytes) {
-         return isDocx(bytes) || hasExtension(name, ".docx");
-     },
-     noEncoding, documentGbk<docxText>, documentText<docxText>},
-    {"odt",
-     [](std::string_view name, std::string_view bytes) {
-         return isOdt(bytes) || hasExtension(name, ".odt");
-     },
-     noEncoding, documentGbk<odtText>, documentText<odtText>},
-    {"pdf",
-     [](std::string_view name, std::string_view bytes) {
-         return isPdf(bytes) || hasExtension(name, ".pdf");
-     },
-     noEncoding, documentGbk<pdfText>, documentText<pdfText>},
-    {"markdown",
-     [](std::string_view name, std::string_view) {
-         return hasExtension(name, ".md") || hasExtension(name, ".markdown");
-     },
-     detectEncoding, markdownGbk, markdownFileText},
-    {"text", [](std::string_view, std::string_view) { return true; }, detectEncoding, plainGbk,
-     plainText},
+    {"html", "HTML", looksLikeHtml, kHtmlExtensions, html, true},
+    {"docx", "Word", isDocx, kDocxExtensions, document<docxText>},
+    {"odt", "OpenDocument", isOdt, kOdtExtensions, document<odtText>},
+    {"pdf", "PDF", isPdf, kPdfExtensions, document<pdfText>},
+    {"markdown", "Markdown", nullptr, kMarkdownExtensions, markdown},
+    {"text", "text", nullptr, {}, nullptr},
 };
 
-// A document reader's failure named with the file. Plain text's (a converter missing) keeps
-// the words it always had.
-template <typename Read>
-auto readNamed(const ArticleFile& file, Read read) {
-    if (file.reader == &kReaders[std::size(kReaders) - 1]) return read();
-    try {
-        return read();
-    } catch (const Error& e) {
-        throwCannotReadArticle(file.name == "-" ? "standard input" : file.name, file.reader->name,
-                               e);
-    }
+std::string lowerExtension(std::string_view fileName) {
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return {};
+    std::string extension(fileName.substr(dot));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return extension;
 }
 
 }  // namespace
 
 std::span<const ArticleReader> articleReaders() { return kReaders; }
 
-ArticleFile takeArticle(std::string_view fileName, std::string bytes, EncodingChoice choice) {
-    // The content first (asked without the name, the last reader reading anything), then the
-    // name's extension.
-    const std::span<const ArticleReader> readers = kReaders;
-    auto reader = std::find_if(readers.begin(), readers.end() - 1,
-                               [&](const ArticleReader& r) { return r.reads({}, bytes); });
-    if (reader == readers.end() - 1) {
-        reader = std::find_if(readers.begin(), readers.end(),
-                              [&](const ArticleReader& r) { return r.reads(fileName, bytes); });
+const ArticleReader& plainTextReader() { return kReaders[std::size(kReaders) - 1]; }
+
+const ArticleReader* findArticleReader(std::string_view name) {
+    for (const ArticleReader& r : kReaders) {
+        if (r.name == name) return &r;
     }
-    const TextReading reading = reader->detect(bytes, choice);
-    return {std::move(bytes), &*reader, reading, std::string(fileName)};
+    return nullptr;
+}
+
+const ArticleReader& chooseReader(std::string_view fileName, std::string_view bytes) {
+    for (const ArticleReader& r : kReaders) {
+        if (r.readsContent && r.readsContent(bytes)) return r;
+    }
+    const std::string extension = lowerExtension(fileName);
+    for (const ArticleReader& r : kReaders) {
+        if (std::find(r.extensions.begin(), r.extensions.end(), extension) != r.extensions.end()) {
+            return r;
+        }
+    }
+    return plainTextReader();
+}
+
+ArticleFile takeArticle(std::string_view fileName, std::string bytes, const ReadingChoice& choice) {
+    const ArticleReader& reader = choice.reader ? *choice.reader : chooseReader(fileName, bytes);
+    if (!reader.read) {
+        const TextReading reading = detectEncoding(bytes, choice.encoding);
+        return {std::move(bytes), &reader, reading, {}};
+    }
+    try {
+        return {{}, &reader, {}, reader.read(bytes, choice)};
+    } catch (const Error& e) {
+        throwCannotReadArticle(fileName == "-" ? "standard input" : std::string(fileName),
+                               std::string(reader.label), withReasonInMessage(e).what());
+    }
 }
 
 std::string articleForMatching(ArticleFile&& file) {
-    return readNamed(file, [&] { return file.reader->toGbk(std::move(file.bytes), file.reading); });
+    if (file.reader->read) return articleToGbk(QStringView(file.text));
+    return articleFileToGbk(std::move(file.bytes), file.reading);
 }
 
 std::u16string articleText(const ArticleFile& file) {
-    return readNamed(file, [&] { return file.reader->toText(file.bytes, file.reading); });
+    if (file.reader->read) return file.text;
+    return plainText(file.bytes, file.reading);
 }
 
 }  // namespace lumrask

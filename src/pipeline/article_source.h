@@ -8,39 +8,58 @@
 
 namespace lumrask {
 
-// A reader of one kind of article file: how its bytes are read, and what the matcher and the
-// editor take of them. Readers of other kinds of file (HTML) are entries of articleReaders().
-struct ArticleReader {
-    std::string_view name;
-    // Whether it reads the file of that name beginning with these bytes.
-    bool (*reads)(std::string_view fileName, std::string_view bytes);
-    TextReading (*detect)(std::string_view bytes, EncodingChoice choice);
-    // The article as the matcher takes it (GBK, CR LF), made in the buffer given.
-    std::string (*toGbk)(std::string bytes, const TextReading& reading);
-    // The article as the editor shows it, every character as it is (UTF-16).
-    std::u16string (*toText)(std::string_view bytes, const TextReading& reading);
+struct ArticleReader;
+
+// How articles are to be read: by which reader, in which encoding, and of a web page, all its
+// text or its main content.
+struct ReadingChoice {
+    const ArticleReader* reader = nullptr;  // none: chosen by the file (see takeArticle)
+    EncodingChoice encoding = EncodingChoice::Auto;
+    bool allText = false;
 };
 
-// The readers, in the order they are asked: first by content alone (reads is given no file
-// name), then by the file's name too; the last, plain text, reads every file.
-std::span<const ArticleReader> articleReaders();
+// A reader of one kind of article file. Plain text is read as it is, in its encoding; a
+// structured file (a web page, a word processor's document) by a function of its bytes that
+// gives the article's text, and throws Error saying what is wrong in them.
+struct ArticleReader {
+    std::string_view name;   // as --input-format names it
+    std::string_view label;  // as the user is told what was read: "HTML"
+    // Whether a file beginning with these bytes is of this kind, whatever its name; null: only
+    // its name tells.
+    bool (*readsContent)(std::string_view bytes);
+    std::span<const std::string_view> extensions;  // lower case, with the dot
+    // The text of a structured file; null for plain text.
+    std::u16string (*read)(std::string_view bytes, const ReadingChoice& choice);
+    // The text read is the main content, not every word of the file (unless allText).
+    bool mainContent = false;
+};
 
-// An article file's bytes and how they are read.
+// The readers, the structured ones first; the last, plain text, reads every file.
+std::span<const ArticleReader> articleReaders();
+const ArticleReader& plainTextReader();
+// The reader --input-format names so; null for a name no reader has.
+const ArticleReader* findArticleReader(std::string_view name);
+
+// The reader of the file named fileName beginning with these bytes: the first structured
+// reader its content tells, else the first its extension tells, else plain text.
+const ArticleReader& chooseReader(std::string_view fileName, std::string_view bytes);
+
+// An article file as read.
 struct ArticleFile {
-    std::string bytes;
+    std::string bytes;  // plain text: the file's bytes, to be converted in place
     const ArticleReader* reader = nullptr;
-    TextReading reading;
-    std::string name;  // as takeArticle was given it, for the reader's errors
+    TextReading reading;  // plain text: how its bytes are read
+    std::u16string text;  // a structured file: the text its reader gave
 };
 
 // The article of these bytes (of the file named fileName, "-" for standard input), read by the
-// first reader that reads it.
-ArticleFile takeArticle(std::string_view fileName, std::string bytes, EncodingChoice choice);
+// reader chosen, else by chooseReader's. A structured file its reader cannot read fails with
+// an Error that names the file, the kind and what is wrong.
+ArticleFile takeArticle(std::string_view fileName, std::string bytes, const ReadingChoice& choice);
 
-// The article for the matcher; the file's bytes are its buffer. A reader's failure is thrown
-// as "Cannot read NAME as READER: REASON".
+// The article for the matcher (GBK, CR LF); a plain text file's bytes are its buffer.
 std::string articleForMatching(ArticleFile&& file);
-// The article for the editor, UTF-16; fails as articleForMatching does.
+// The article for the editor, UTF-16, every character as it is.
 std::u16string articleText(const ArticleFile& file);
 
 }  // namespace lumrask

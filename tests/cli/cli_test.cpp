@@ -509,6 +509,71 @@ TEST_F(Cli, ReadsEachEncodingAndSaysWhatItDid) {
     }
 }
 
+// Web pages: the reader is chosen by the file's content, then by its name, unless
+// --input-format settles it; the script's words and the menu's are not the article's.
+TEST_F(Cli, ReadsEachFileByItsReader) {
+    const std::string page =
+        "<p>ab\xEF\xBC\x8C" + kBeijing + "\xE3\x80\x82</p><script>b b b</script>";
+    const std::string asPage = "ab\t1\n" + kBeijing + "\t1\nb\t1\n";
+    const std::string asText = "b\t4\nab\t1\n" + kBeijing + "\t1\n";
+    const std::string menu =
+        "<!DOCTYPE html><body><nav><a href=1>b</a> <a href=2>b</a></nav><div><p>" + kBeijing +
+        "\xEF\xBC\x8C" + "ab\xE3\x80\x82" + kBeijing + "\xE3\x80\x82</p></div></body>";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string content;
+        std::vector<std::string> options;
+        std::string out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a page by its extension", "page.html", page, {}, asPage},
+             {"by its extension in any case", "page.HTM", page, {"--input-format=auto"}, asPage},
+             {"a page by its content, whatever its name",
+              "page.txt",
+              "<!DOCTYPE html>" + page,
+              {},
+              asPage},
+             {"text by its name and content", "notes.txt", page, {}, asText},
+             {"a page read as text",
+              "page.html",
+              "<!DOCTYPE html>" + page,
+              {"--input-format", "text"},
+              asText},
+             {"text read as a page", "notes.txt", page, {"--input-format", "html"}, asPage},
+             {"the main content", "menu.html", menu, {}, kBeijing + "\t2\nab\t1\nb\t1\n"},
+             {"all the text",
+              "menu.html",
+              menu,
+              {"--html-all"},
+              "b\t3\n" + kBeijing + "\t2\nab\t1\n"},
+         }) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"-l", "system"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(write(c.file, c.content));
+        EXPECT_EQ(run(args), 0);
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+    }
+    EXPECT_EQ(run({"-l", "system"}, "<!DOCTYPE html>" + page), 0);
+    EXPECT_EQ(out(), asPage);
+}
+
+// A file its reader cannot read is one line on standard error, at its place; the others go on.
+TEST_F(Cli, AFileItsReaderCannotReadIsNamedAndTheOthersGoOn) {
+    std::filesystem::create_directories(dir_ / "corpus");
+    write("corpus/a.html", "<p>ab</p>");
+    const std::string bad = write("corpus/b.html", std::string("\x1F\x8B\x08\0\0\0\0\0b", 9));
+    write("corpus/c.txt", "b");
+    const std::string c = path("corpus");
+    EXPECT_EQ(run({"-l", "system", c}), 1);
+    EXPECT_EQ(out(), "==> " + c + "/a.html <==\nab\t1\nb\t1\n\n==> " + c + "/c.txt <==\nb\t1\n");
+    EXPECT_EQ(err(), "lumrask-cli: Cannot read " + bad +
+                         " as HTML: it holds zero bytes, which a web page does not (is it "
+                         "compressed?)\n");
+}
+
 TEST_F(Cli, RefusesAWrongCommandLine) {
     const std::string hint = "\nTry 'lumrask-cli --help' for more information.\n";
     struct Case {
@@ -519,6 +584,9 @@ TEST_F(Cli, RefusesAWrongCommandLine) {
              {{"--lexicon", "both"}, "invalid lexicon 'both' (choose all, system or user)"},
              {{"--format=xml"}, "invalid format 'xml' (choose tsv, csv, json or jsonl)"},
              {{"-e", "latin1"}, "invalid encoding 'latin1' (choose auto, gbk, utf-8 or utf-16)"},
+             {{"--input-format", "rtf"},
+              "invalid input format 'rtf' (choose auto, html, docx, odt, pdf, markdown or text)"},
+             {{"--input-format"}, "option '--input-format' needs a value"},
              {{"--user-lexicon"}, "option '--user-lexicon' needs a value"},
              {{"-x"}, "unknown option '-x'"},
              {{"--rank", "size"}, "invalid ranking 'size' (choose count or weight)"},
@@ -699,10 +767,14 @@ TEST_F(Cli, ReadsTheFilesOfFoldersInTheOrderOfTheirNames) {
         std::vector<std::string> options;
         std::string out;
     };
+    const std::string textFiles = "==> " + c + "/a.txt <==\nab\t1\nb\t1\n\n==> " + c +
+                                  "/b.txt <==\nb\t1\n\n==> " + c + "/sub/c.txt <==\nb\t2\n";
     for (const Case& test : std::vector<Case>{
+             // By default the files of every kind there is a reader of.
              {{c},
               "==> " + c + "/a.txt <==\nab\t1\nb\t1\n\n==> " + c + "/b.txt <==\nb\t1\n\n==> " + c +
-                  "/sub/c.txt <==\nb\t2\n"},
+                  "/notes.md <==\nab\t2\nb\t2\n\n==> " + c + "/sub/c.txt <==\nb\t2\n"},
+             {{"--include", "*.txt", c}, textFiles},
              {{"--include", "*.md", "--include=a*", c},
               "==> " + c + "/a.txt <==\nab\t1\nb\t1\n\n==> " + c + "/notes.md <==\nab\t2\nb\t2\n"},
              // A folder's files take its place among the other arguments; a FILE is read
@@ -723,17 +795,18 @@ TEST_F(Cli, ReadsTheFilesOfFoldersInTheOrderOfTheirNames) {
 // A folder that gives no article is no empty corpus: a glob mistyped would pass unseen.
 TEST_F(Cli, SaysSoWhenNoFileOfAFolderMatches) {
     std::filesystem::create_directories(dir_ / "corpus/sub");
-    write("corpus/notes.md", "ab");
+    write("corpus/notes.rtf", "ab");
     write("corpus/sub/a.doc", "ab");
     const std::string c = path("corpus");
     const std::string b = write("b.txt", "b");
+    const std::string defaultGlobs = "*.txt, *.html, *.htm, *.md, *.docx, *.odt or *.pdf";
     struct Case {
         std::vector<std::string> options;
         std::string out;
         std::string err;
     };
     for (const Case& test : std::vector<Case>{
-             {{c}, "", "lumrask-cli: No file in " + c + " matches *.txt\n"},
+             {{c}, "", "lumrask-cli: No file in " + c + " matches " + defaultGlobs + "\n"},
              {{"--include", "*.TXT", "--include=b*", c + "/"},
               "",
               "lumrask-cli: No file in " + c + "/ matches *.TXT or b*\n"},
@@ -741,7 +814,9 @@ TEST_F(Cli, SaysSoWhenNoFileOfAFolderMatches) {
              {{"--include", "*.TXT", "--include", "b*", "--include", "c*", c, b},
               "==> " + b + " <==\nb\t1\n",
               "lumrask-cli: No file in " + c + " matches *.TXT, b* or c*\n"},
-             {{"--summary", c}, "", "lumrask-cli: No file in " + c + " matches *.txt\n"},
+             {{"--summary", c},
+              "",
+              "lumrask-cli: No file in " + c + " matches " + defaultGlobs + "\n"},
          }) {
         SCOPED_TRACE(test.options.back());
         std::vector<std::string> args{"-l", "system"};
@@ -1011,7 +1086,9 @@ TEST_F(CliCorpus, NoArticleReadMakesNoIdfTable) {
     const std::string notWritten =
         "lumrask-cli: No article was read: the IDF table " + idf + " is not written\n";
     for (const Case& c : std::vector<Case>{
-             {{path("empty")}, "lumrask-cli: No file in " + path("empty") + " matches *.txt\n"},
+             {{path("empty")},
+              "lumrask-cli: No file in " + path("empty") +
+                  " matches *.txt, *.html, *.htm, *.md, *.docx, *.odt or *.pdf\n"},
              {{"--files-from", write("list", "")}, ""},
              {{path("missing.txt")},
               "lumrask-cli: Cannot open file " + path("missing.txt") +

@@ -77,7 +77,7 @@ TEST_F(DocumentInput, AFileItsReaderCannotReadIsNamedAndTheOthersGoOn) {
     const ProcessResult run =
         runProcess("--lexicon system --format jsonl '" + bad + "' '" + good + "'", dir_);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "lumrask-cli: Cannot read " + bad + " as docx: not a complete zip file\n");
+    EXPECT_EQ(run.err, "lumrask-cli: Cannot read " + bad + " as Word: not a complete zip file\n");
     EXPECT_NE(run.out.find("good.docx"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("茶馆"), std::string::npos) << run.out;
 }
@@ -93,7 +93,7 @@ TEST_F(DocumentInput, WithoutThePdfModuleAPdfIsAnErrorNamingIt) {
     const std::string folder = tool.parent_path().string();
     EXPECT_EQ(run.err.substr(0, run.err.find(": /")),
               "lumrask-cli: Cannot read " + pdf +
-                  " as pdf: Cannot load lumrask-pdf.so, looked for at " + folder +
+                  " as PDF: Cannot load lumrask-pdf.so, looked for at " + folder +
                   "/lumrask-pdf.so and " + folder +
                   "/../" LUMRASK_INSTALLED_MODULE_DIR "/lumrask-pdf.so")
         << run.err;

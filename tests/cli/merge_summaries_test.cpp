@@ -116,8 +116,13 @@ TEST_F(CliCorpus, MergingRefusesWhatIsNotASummary) {
                          ": No such file or directory\n");
     EXPECT_EQ(out(), "");
     // Options of the articles' work have nothing to do here.
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"-l", "user"}, {"--rank", "weight"}, {"--idf", good}, {"-j", "2"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"-l", "user"},
+                                               {"--rank", "weight"},
+                                               {"--idf", good},
+                                               {"-j", "2"},
+                                               {"--input-format", "html"},
+                                               {"--html-all"}}) {
         std::vector<std::string> withMerge = args;
         withMerge.insert(withMerge.end(), {"--merge-summaries", good});
         EXPECT_EQ(run(withMerge), 2);

@@ -28,7 +28,7 @@ class DocumentReaderChoice : public testing::TestWithParam<ChoiceCase> {};
 
 TEST_P(DocumentReaderChoice, GoesByContentThenByName) {
     const ChoiceCase& c = GetParam();
-    EXPECT_EQ(takeArticle(c.fileName, c.bytes, EncodingChoice::Auto).reader->name, c.reader);
+    EXPECT_EQ(chooseReader(c.fileName, c.bytes).name, c.reader);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,7 +59,7 @@ class DocumentArticle : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(DocumentArticle, GivesTheEditorItsTextAndTheMatcherItsGbk) {
     const ReadCase& c = GetParam();
-    ArticleFile file = takeArticle(c.fileName, c.bytes, EncodingChoice::Auto);
+    ArticleFile file = takeArticle(c.fileName, c.bytes, {});
     EXPECT_EQ(utf8(articleText(file)), c.text);
     EXPECT_EQ(articleForMatching(std::move(file)), gbk(c.gbk.c_str()));
 }
@@ -82,17 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DocumentArticleErrors, NameTheFileAndTheReader) {
     const auto failure = [](const std::string& name, const std::string& bytes) {
-        return errorOf(
-                   [&] { articleForMatching(takeArticle(name, bytes, EncodingChoice::Auto)); }) +
-               " | " +
-               errorOf([&] { articleText(takeArticle(name, bytes, EncodingChoice::Auto)); });
+        return errorOf([&] { articleForMatching(takeArticle(name, bytes, {})); }) + " | " +
+               errorOf([&] { articleText(takeArticle(name, bytes, {})); });
     };
     EXPECT_EQ(failure("cut.docx", kDocx.substr(0, 100)),
-              "Cannot read cut.docx as docx: not a complete zip file | "
-              "Cannot read cut.docx as docx: not a complete zip file");
+              "Cannot read cut.docx as Word: not a complete zip file | "
+              "Cannot read cut.docx as Word: not a complete zip file");
     EXPECT_EQ(failure("-", makePdf({{}})),
-              "Cannot read standard input as pdf: no text in its 1 page (scanned? a PDF of images "
-              "has no text layer to read) | Cannot read standard input as pdf: no text in its 1 "
+              "Cannot read standard input as PDF: no text in its 1 page (scanned? a PDF of images "
+              "has no text layer to read) | Cannot read standard input as PDF: no text in its 1 "
               "page (scanned? a PDF of images has no text layer to read)");
 }
 

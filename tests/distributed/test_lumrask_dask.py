@@ -89,6 +89,24 @@ class LocalClusterTest(unittest.TestCase):
                 self.assertIn(b"\n", expected[1])
                 self.assertEqual(self.dask(*self.user(*options, self.corpus)), expected)
 
+    # Web pages among the text files, by the same default globs, read with the same options.
+    def test_reads_web_pages_as_one_run_does(self):
+        corpus = os.path.join(self.dir, "pages")
+        os.makedirs(corpus, exist_ok=True)
+        with open(SAMPLE, encoding="utf-8") as f:
+            text = f.read()[:400]
+        for name, data in (("a.html", f"<!DOCTYPE html><nav><a href=x>{text[:20]}</a></nav>"
+                                      f"<div><p>{text}</p></div>"),
+                           ("b.txt", text[100:300]), ("c.rst", text)):
+            with open(os.path.join(corpus, name), "w", encoding="utf-8") as f:
+                f.write(data)
+        for options in ([], ["--html-all"], ["--input-format", "text"]):
+            with self.subTest(options=options):
+                expected = self.direct(*self.user("-f", "jsonl", *options, corpus))
+                self.assertEqual(expected[0], 0, expected[2])
+                self.assertEqual(expected[1].count(b"\n"), 2)
+                self.assertEqual(self.dask(*self.user("-f", "jsonl", *options, corpus)), expected)
+
     # lumrask-cli would say that it lowered --jobs to a batch's articles, differently for a
     # shorter last batch.
     def test_more_cli_jobs_than_a_batch_has_articles(self):

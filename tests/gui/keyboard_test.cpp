@@ -43,7 +43,7 @@ class KeyboardTest : public QObject {
         QCOMPARE(focused(), QStringLiteral("Memo1"));
         for (const char* next :
              {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton6",
-              "ToolButton7", "ToolButton8", "ToolButton9", "Memo1"}) {
+              "ToolButton7", "ToolButton8", "ToolButton10", "ToolButton9", "Memo1"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(focused(), QString::fromLatin1(next));
         }
@@ -85,7 +85,9 @@ class KeyboardTest : public QObject {
         answerFileDialog("", &seen);
         QTest::keyClick(form_->Memo1, Qt::Key_O, Qt::ControlModifier);
         QTRY_VERIFY(seen.shown);
-        QCOMPARE(seen.nameFilters.first(), QStringLiteral("文本文件 (*.txt)"));
+        QCOMPARE(seen.nameFilters.first(),
+                 QStringLiteral(
+                     "文章文件 (*.txt *.html *.htm *.xhtml *.docx *.odt *.pdf *.md *.markdown)"));
     }
 
     // Every button says what it does; the shortcut's key stands at the end.
@@ -97,7 +99,7 @@ class KeyboardTest : public QObject {
              {std::pair{"ToolButton1", "F5"}, std::pair{"ToolButton2", "F6"},
               std::pair{"ToolButton3", "F7"}, std::pair{"ToolButton4", ""},
               std::pair{"ToolButton6", ""}, std::pair{"ToolButton7", ""},
-              std::pair{"ToolButton8", "Ctrl+O"}}) {
+              std::pair{"ToolButton8", "Ctrl+O"}, std::pair{"ToolButton10", ""}}) {
             QTest::addRow("main window, %s", name) << false << name << key;
         }
         for (const char* name : {"ToolButton1", "ToolButton2"}) {

@@ -176,6 +176,9 @@ class StartupTest : public QObject {
                            << 55;
         QTest::newRow("7") << "ToolButton7"
                            << "文章下载" << button << 283 << 55;
+        QTest::newRow("10") << "ToolButton10"
+                            << "全部文字" << static_cast<int>(TToolButtonStyle::tbsCheck) << 393
+                            << 55;
     }
     void theToolbarsButtons() {
         QFETCH(QString, name);

@@ -44,7 +44,7 @@ class ReadArticleFile : public testing_support::TempDirTest {};
 
 TEST_F(ReadArticleFile, TakesAFileOfTheLimitAndRefusesOneByteMore) {
     const std::string file = write("article.txt", "a?\xF0\x9F\x98\x80");
-    EXPECT_EQ(readArticleFile(file, 6), QStringLiteral("a?\U0001F600"));
+    EXPECT_EQ(readArticleFile(file, 6).text, QStringLiteral("a?\U0001F600"));
     try {
         readArticleFile(file, 5);
         FAIL() << "a file over the limit was read";

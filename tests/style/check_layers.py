@@ -5,6 +5,9 @@
           <- pipeline; readers, the documents' readers, stand on base, platform and text, and
           pipeline on them) <- src/formats <- the programs (apps/)
 
+with src/readers beside the core's middle: the readers of structured files stand on base,
+platform and text alone, and pipeline, which runs articles through them, is the first above.
+
 where the desktop program is apps/desktop/ (widgets <- results <- app, included as "widgets/...",
 "results/...", "app/...") and the command-line tool apps/cli/ stands on src/ alone. A folder that
 is not listed here is an error too, so that a new one is given its place.

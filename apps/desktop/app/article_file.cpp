@@ -10,7 +10,7 @@
 namespace lumrask {
 
 // A file that is no regular one has no size to go by; what was read is checked instead.
-QString readArticleFile(const std::string& path, uint64_t maxBytes) {
+ArticleFileText readArticleFile(const std::string& path, uint64_t maxBytes, bool allText) {
     std::error_code error;
     const bool regular = std::filesystem::is_regular_file(path, error);
     if (regular) {
@@ -19,8 +19,8 @@ QString readArticleFile(const std::string& path, uint64_t maxBytes) {
     }
     std::string bytes = readWholeFile(path);
     if (bytes.size() > maxBytes) throwArticleTooLarge(path, bytes.size(), maxBytes);
-    return QString::fromStdU16String(
-        articleText(takeArticle(path, std::move(bytes), EncodingChoice::Auto)));
+    const ArticleFile file = takeArticle(path, std::move(bytes), {.allText = allText});
+    return {QString::fromStdU16String(articleText(file)), file.reader};
 }
 
 }  // namespace lumrask

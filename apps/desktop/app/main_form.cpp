@@ -55,6 +55,8 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
         ToolBar1->addButton(QStringLiteral("ToolButton7"), TToolButtonStyle::tbsButton, "文章下载");
     ToolButton8 =
         ToolBar1->addButton(QStringLiteral("ToolButton8"), TToolButtonStyle::tbsButton, "打开文章");
+    ToolButton10 =
+        ToolBar1->addButton(QStringLiteral("ToolButton10"), TToolButtonStyle::tbsCheck, "全部文字");
     ToolButton9 =
         ToolBar1->addButton(QStringLiteral("ToolButton9"), TToolButtonStyle::tbsCheck, "IDF表");
     layout->addWidget(ToolBar1);
@@ -65,8 +67,13 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
         QStringLiteral("载入另一个用户词库文件（GBK、UTF-8或UTF-16），代替现在的用户词库"));
     ToolButton6->setHint(QStringLiteral("切换编辑框的自动换行：按下时长行不换行"));
     ToolButton7->setHint(QStringLiteral("在浏览器中打开中文维基新闻，寻找要处理的文章"));
-    ToolButton8->setHint(QStringLiteral("把一个文本文件（GBK、UTF-8或UTF-16）打开到编辑框"),
-                         QKeySequence::Open);
+    ToolButton8->setHint(
+        QStringLiteral(
+            "把一个文本文件（GBK、UTF-8或UTF-16）、网页或文档（Word、OpenDocument、Markdown、PDF）"
+            "打开到编辑框；网页只取正文"),
+        QKeySequence::Open);
+    ToolButton10->setHint(
+        QStringLiteral("按下时，打开网页取其全部文字（导航、页眉、页脚和菜单也在内），不只是正文"));
     ToolButton9->setHint(
         QStringLiteral("推荐视图按选定的IDF表（每行“词 IDF值”，如lumrask-cli "
                        "--make-idf所写）加权；再按一下改回内置的表"));

@@ -49,6 +49,9 @@ class TForm1 : public widgets::TForm {
     widgets::TToolButton* ToolButton6;  // "换行方式", a check button
     widgets::TToolButton* ToolButton7;  // "文章下载"
     widgets::TToolButton* ToolButton8;  // "打开文章", Ctrl+O
+    // "全部文字", a check button, pressed while a web page opens with all its text rather than
+    // its main content.
+    widgets::TToolButton* ToolButton10;
     // "IDF表", a check button, pressed while the recommended view weighs by an IDF file chosen
     // here (a site's own, from lumrask-cli --make-idf) instead of the built-in table.
     widgets::TToolButton* ToolButton9;

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "pipeline/article_source.h"
 #include "platform/version.h"
 
 namespace lumrask {
@@ -54,6 +55,31 @@ QString mainWindowCaption(const QString& articleName) {
 QString leftOutCharactersText(size_t leftOut) {
     return QStringLiteral("文章中有%1个字符GBK无法表示，提取关键词时不计入（文章中保持原样）。")
         .arg(leftOut);
+}
+
+namespace {
+
+// 12345 as "12,345", whatever the locale: the status bar's figures read the same everywhere.
+QString groupedDigits(qsizetype n) {
+    QString digits = QString::number(n);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QLatin1Char(','));
+    return digits;
+}
+
+}  // namespace
+
+QString articleReadText(const ArticleReader& reader, bool allText, QStringView text) {
+    if (!reader.read) return {};
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate()) continue;  // a pair is one character
+        characters += !text[i].isSpace();
+    }
+    const QString part = !reader.mainContent ? QString()
+                         : allText           ? QStringLiteral("全部文字 ")
+                                             : QStringLiteral("正文 ");
+    return QString::fromUtf8(reader.label.data(), static_cast<qsizetype>(reader.label.size())) +
+           QStringLiteral("，") + part + groupedDigits(characters) + QStringLiteral(" 字");
 }
 
 QString loadingLexiconText(const QString& fileName) {

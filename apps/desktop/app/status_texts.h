@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 
 #include "lexicon/user_lexicon_file.h"
 
 namespace lumrask {
+
+struct ArticleReader;
 
 // The main window's status panels: "内置N词条" for the system lexicon, "用户N词条" for the user
 // lexicon, the count in plain decimal digits.
@@ -27,6 +30,12 @@ QString mainWindowCaption(const QString& articleName = {});
 // What the user is told after opening an article with characters GBK cannot hold: they stay
 // in the editor as they are, left out of the count only.
 QString leftOutCharactersText(size_t leftOut);
+
+// The status bar's note of what was read of a structured article file: its kind, for a web page
+// whether its main content ("正文") or all its text ("全部文字"), and its characters other
+// than spaces, in groups of three digits: "HTML，正文 12,345 字". Empty for a text file, which
+// is read as it is.
+QString articleReadText(const ArticleReader& reader, bool allText, QStringView text);
 
 // The progress window's text while a user lexicon file loads.
 QString loadingLexiconText(const QString& fileName);
