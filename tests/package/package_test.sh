@@ -34,7 +34,7 @@ cmp "$work/expected.tsv" "$work/unpacked.tsv"
 printf '%%PDF-1.4\n1 0 obj <</Type/Catalog/Pages 2 0 R>> endobj\n2 0 obj <</Type/Pages/Kids[3 0 R]/Count 1>> endobj\n3 0 obj <</Type/Page/Parent 2 0 R/MediaBox[0 0 100 100]>> endobj\ntrailer <</Root 1 0 R>>\n%%%%EOF\n' \
     > "$work/empty.pdf"
 ! "$cli" "$work/empty.pdf" 2> "$work/pdf.err"
-grep -q 'empty.pdf as pdf: no text in its 1 page' "$work/pdf.err" || { cat "$work/pdf.err"; exit 1; }
+grep -q 'empty.pdf as PDF: no text in its 1 page' "$work/pdf.err" || { cat "$work/pdf.err"; exit 1; }
 for f in share/applications/org.lumrask.Lumrask.desktop share/metainfo/org.lumrask.Lumrask.metainfo.xml \
          share/icons/hicolor/scalable/apps/org.lumrask.Lumrask.svg \
          share/icons/hicolor/48x48/apps/org.lumrask.Lumrask.png share/man/man1/lumrask.1.gz \
