@@ -105,7 +105,7 @@ DOCUMENT_STOP_WORDS = """
 编辑 删除 保存 查看 位于 含义 用法 用途 可选 有效 无效 相应 对应 任意 某个 同上
 file files command commands option options string strings number value values default
 example examples argument arguments user users change name type list line lines text
-word words mode data directory path
+word words mode data directory path yes no new old set day foo bar baz var str tmp
 """.split()
 
 

@@ -113,11 +113,11 @@ std::string textOf(std::span<const uint16_t> codes, size_t at, size_t length) {
     return s;
 }
 
-// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word, or holds one
-// that is seen elsewhere as often as in the term or more (seen(i, n): how often the n characters
-// from character i are seen): a stop word of two or three characters that begins it (可以用来,
-// 使用守护进程: a verb before its object), or one of one character outside the lexicon words
-// inside the term (`covered`: per character, whether one covers it). The stop words hold
+// Whether the term (GBK, two bytes a character), seen `count` times, is a stop word or two, or
+// holds one that is seen elsewhere as often as in the term or more (seen(i, n): how often the n
+// characters from character i are seen): a stop word of two or three characters that begins it
+// (可以用来, 使用守护进程: a verb before its object), or one of one character outside the lexicon
+// words inside the term (`covered`: per character, whether one covers it). The stop words hold
 // particles and conjunctions (的, 为, 和), which fall beside any word (的日志消息, 默认值为,
 // 备份和恢复), measure words (套, 件, 名), which stand in terms too (套接字, and 单元文件 and
 // 主机名解析 inside the words 文件 and 主机名), and generic nouns that begin terms (时间戳): a
@@ -127,6 +127,11 @@ bool edgedByStopWord(std::string_view text, uint32_t count, const StopWords& sto
                      unsigned covered) {
     const size_t characters = text.size() / 2;
     if (stopWords.contains(text)) return true;
+    // Two stop words together are no term either (删除位于).
+    for (size_t k = 1; k < characters; ++k) {
+        if (stopWords.contains(text.substr(0, 2 * k)) && stopWords.contains(text.substr(2 * k)))
+            return true;
+    }
     for (size_t n = 2; n <= std::min<size_t>(3, characters - 1); ++n) {
         if (seen(0, n) >= 2 * count && stopWords.contains(text.substr(0, 2 * n))) return true;
     }
