@@ -86,12 +86,16 @@ class ExcelExportTest : public QObject {
         QVERIFY(python.waitForFinished(30000));
         const QJsonArray rows =
             QJsonDocument::fromJson(python.readAllStandardOutput()).object()["cells"].toArray();
-        QStringList texts;
+        // The numbers and counts are numeric cells a spreadsheet sums; the keywords are text.
+        QStringList cells;
         for (const QJsonValue row : rows) {
-            for (const QJsonValue cell : row.toArray())
-                texts.append(cell.toObject()["value"].toString());
+            for (const QJsonValue cell : row.toArray()) {
+                const QJsonObject c = cell.toObject();
+                cells.append(c["type"].toString() + ' ' + c["value"].toVariant().toString());
+            }
         }
-        QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
+        QCOMPARE(cells, (QStringList{"str 编号", "str 关键词", "str 数量", "int 1", "str 改过",
+                                     "int 2", "int 2", "str b", "NoneType "}));
     }
 
     // A handler that cannot be called is a desktop without a program for .xlsx files: the

@@ -200,6 +200,28 @@ HorizontalAlignment alignmentOf(const Call& call, int32_t value) {
     }
 }
 
+// The columns of a range, to fit their widths to the content.
+class RangeColumns : public AutomationObject {
+  public:
+    RangeColumns(std::shared_ptr<SheetModel> sheet, CellArea area)
+        : sheet_(std::move(sheet)), area_(area) {}
+
+    Variant Invoke(InvokeKind kind, std::string_view member,
+                   std::span<const Variant> args) override {
+        const Call call("Columns", kind, member, args);
+        if (call.is(InvokeKind::Method, "AutoFit")) {
+            call.takes(0);
+            sheet_->autoFit(area_);
+            return {};
+        }
+        call.refuse({"AutoFit"});
+    }
+
+  private:
+    std::shared_ptr<SheetModel> sheet_;
+    CellArea area_;
+};
+
 class Range : public AutomationObject {
   public:
     Range(std::shared_ptr<SheetModel> sheet, CellArea area)
@@ -234,10 +256,15 @@ class Range : public AutomationObject {
             if (area_.top != area_.bottom || area_.left != area_.right) {
                 call.invalid("a value for more than one cell");
             }
-            sheet_->setText(area_.top, area_.left, std::move(text));
+            sheet_->setValue(area_.top, area_.left, std::move(text));
             return {};
         }
-        call.refuse({"Font", "Borders", "HorizontalAlignment", "NumberFormatLocal", "Value"});
+        if (call.is(InvokeKind::PropertyGet, "Columns")) {
+            call.takes(0);
+            return make<RangeColumns>(sheet_, area_);
+        }
+        call.refuse(
+            {"Font", "Borders", "HorizontalAlignment", "NumberFormatLocal", "Value", "Columns"});
     }
 
   private:
