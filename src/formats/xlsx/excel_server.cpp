@@ -1,6 +1,5 @@
 #include "formats/xlsx/excel_server.h"
 
-#include <QDateTime>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -372,18 +371,6 @@ class Workbooks : public AutomationObject {
     std::shared_ptr<Instance> instance_;
 };
 
-// A file name part made of the sheet name; control characters would trouble file managers.
-std::string fileStem(const std::string& sheetName) {
-    std::string stem = sheetName;
-    for (char& ch : stem) {
-        if (static_cast<unsigned char>(ch) < 0x20) ch = '_';
-    }
-    return stem + " " +
-           QDateTime::currentDateTime()
-               .toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
-               .toStdString();
-}
-
 class Application : public AutomationObject {
   public:
     explicit Application(std::shared_ptr<Instance> instance) : instance_(std::move(instance)) {}
@@ -415,7 +402,7 @@ class Application : public AutomationObject {
             };
             std::string path = options.file;
             if (path.empty()) {
-                path = saveAsNewFile(options.folder, fileStem(sheet->name), write);
+                path = saveAsNewFile(options.folder, exportFileStem(sheet->name), write);
             } else {
                 saveAsFile(path, options.replace, write, options.standardOutput);
             }
