@@ -20,7 +20,10 @@ constexpr int kFontPixels = 12;
 constexpr int kMargin = 8;
 constexpr int kMemoHeight = 433;  // the boxes as designed, without the toolbar above them
 constexpr int kMemoGap = 4;       // under the toolbar
-constexpr int kSpinBoxWidth = 60;
+// The number box, the separator box and the copy button fit beside the four buttons within the
+// window's designed width.
+constexpr int kSpinBoxWidth = 52;
+constexpr int kComboBoxWidth = 92;
 }  // namespace
 
 TForm3::TForm3(QWidget* owner) : TForm(owner) {
@@ -53,6 +56,7 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     for (const SeparatorChoice& choice : kListSeparators)
         ComboBox1->addItem(QString::fromUtf8(choice.name));
+    ComboBox1->setFixedWidth(kComboBoxWidth);
     ComboBox1->setToolTip(QStringLiteral("右边的列表用什么把关键词连起来"));
     ToolBar1->addControl(ComboBox1);
     ToolButton5 = ToolBar1->addButton(QStringLiteral("ToolButton5"),
