@@ -143,7 +143,12 @@ class StartupTest : public QObject {
         QCOMPARE(form->windowTitle(), QStringLiteral("Lumrask V.20100202"));
         QCOMPARE(form->size(), QSize(688, 381));
         QCOMPARE(form->findChild<QWidget*>("ToolBar1")->height(), 24);
-        QCOMPARE(form->findChild<QWidget*>("Memo1")->size(), QSize(688, 338));
+        // The menu bar right under the toolbar; the editor takes the rest.
+        const QWidget* menuBar = form->findChild<QWidget*>("MenuBar1");
+        QCOMPARE(menuBar->geometry().top(), 24);
+        QCOMPARE(menuBar->width(), 688);
+        QVERIFY(menuBar->height() > 0);
+        QCOMPARE(form->findChild<QWidget*>("Memo1")->size(), QSize(688, 338 - menuBar->height()));
         const auto* statusBar = form->findChild<widgets::TStatusBar*>("StatusBar1");
         QCOMPARE(statusBar->height(), 19);
         QCOMPARE(statusBar->PanelCount(), 4);

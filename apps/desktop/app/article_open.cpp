@@ -21,7 +21,9 @@ void TForm1::OpenArticle(const std::string& path) {
     Memo1->setText(article);
     const QFileInfo file(QString::fromStdString(path));
     setCaption(mainWindowCaption(file.fileName()));
-    UserSettings().setArticleFolder(file.absolutePath());
+    UserSettings settings;
+    settings.setArticleFolder(file.absolutePath());
+    settings.addRecentArticle(file.absoluteFilePath());
     const size_t leftOut = matchedArticle(article).leftOut;
     if (leftOut == 0) return;
     widgets::MessageBox(leftOutCharactersText(leftOut), widgets::TMessageIcon::Information);
