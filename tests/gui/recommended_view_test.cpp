@@ -351,9 +351,9 @@ class RecommendedViewTest : public QObject {
     void aViewThatCannotBeMadeLeavesTheCountView_data() {
         QTest::addColumn<bool>("lockedList");  // else an IDF file gone
         QTest::addColumn<QString>("text");     // @: the file's path
-        QTest::newRow("IDF file gone") << false << "Cannot open file @.";
+        QTest::newRow("IDF file gone") << false << "无法打开文件 @：No such file or directory。";
         QTest::newRow("stop list locked")
-            << true << "Cannot open file @: locked by another program.";
+            << true << "无法打开文件 @：另一个程序锁定了它。";
     }
     void aViewThatCannotBeMadeLeavesTheCountView() {
         QFETCH(bool, lockedList);
@@ -384,7 +384,7 @@ class RecommendedViewTest : public QObject {
         QTest::addColumn<bool>("fifo");  // else a file where its folder would be
         QTest::addColumn<QString>("text");
         QTest::newRow("folder in the way") << false << "Cannot write file @: Not a directory.";
-        QTest::newRow("FIFO") << true << "Cannot open file @: it is a FIFO, not a regular file.";
+        QTest::newRow("FIFO") << true << "无法打开文件 @：它是命名管道（FIFO），不是普通文件。";
     }
     void aStopListThatCannotBeWrittenKeepsTheRows() {
         QFETCH(bool, fifo);

@@ -124,7 +124,8 @@ class StartupTest : public QObject {
         QVERIFY(!box.mainWindowVisible);
         QCOMPARE(box.caption, QStringLiteral("Lumrask"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + "."));
+        QCOMPARE(box.text,
+                 QString::fromStdString("无法打开文件 " + path + "：另一个程序锁定了它。"));
         QCOMPARE(panelText(*form, 0), QString());
         QCOMPARE(panelText(*form, 1), QString());
         QCOMPARE(iSysKeyCount, 0);

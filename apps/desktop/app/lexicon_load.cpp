@@ -113,7 +113,7 @@ void TForm1::UnloadUserLexicon() {
 void TForm1::ToolButton4Click() {
     if (!iUseKeyWordsList) return;  // a damaged program stopped start-up before the lists
 
-    OpenDialog1->Filter = QStringLiteral("用户词库文件 .KeyWords|*.KeyWords");
+    OpenDialog1->Filter = QStringLiteral("用户词库文件 .KeyWords|*.KeyWords|所有文件|*");
     OpenDialog1->InitialDir = lexiconDialogStart(programPath_);
     OpenDialog1->FileName.clear();
     if (!OpenDialog1->Execute(this)) return;
