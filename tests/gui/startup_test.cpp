@@ -13,6 +13,7 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
+#include "results/results_form.h"
 #include "text/qt_strings.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
@@ -79,6 +80,30 @@ class StartupTest : public QObject {
         for (const char* point : {"Lumrask", "V.20100202", ".KeyWords", "lumrask.KeyWords", "GBK",
                                   "UTF-8", "UTF-16", "重复", "全部词库", "系统词库", "用户词库",
                                   "载入词库", "换行方式", "文章下载", "使用条款", "反馈"}) {
+            QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
+        }
+    }
+
+    // The note names every command of the toolbars as the buttons do, the formats "打开文章"
+    // opens, and the start-up's rule of which user lexicon it loads.
+    void theUsageNoteSaysWhatTheProgramDoesToday() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        TForm2 results(form.get());
+        QStringList captions;
+        for (const QWidget* window : {static_cast<const QWidget*>(form.get()),
+                                      static_cast<const QWidget*>(&results)}) {
+            for (const auto* button : window->findChildren<widgets::TToolButton*>()) {
+                if (button->Style() != widgets::TToolButtonStyle::tbsSeparator)
+                    captions.append(button->text());
+            }
+        }
+        QVERIFY(captions.contains(QStringLiteral("IDF表")));
+        QVERIFY(captions.contains(QStringLiteral("不再推荐")));
+        for (const QString& caption : captions) QVERIFY2(usageNote().contains(caption), qPrintable(caption));
+        for (const char* point : {"Word", "OpenDocument", "Markdown", "PDF", "上下文",
+                                  "上次用“载入词库”载入的文件", "~/.local/share/Lumrask/",
+                                  "卸载用户词库", "最近打开"}) {
             QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
         }
     }
