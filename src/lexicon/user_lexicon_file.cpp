@@ -19,12 +19,9 @@ std::string nonTextKind(std::string_view bytes) {
         const char* kind;
     };
     static constexpr Signature kSignatures[] = {
-        {"%PDF-", "a PDF document"},
-        {"\x89PNG\r\n\x1A\n", "a PNG image"},
-        {"\xFF\xD8\xFF", "a JPEG image"},
-        {"GIF87a", "a GIF image"},
-        {"GIF89a", "a GIF image"},
-        {"PK\x03\x04", "a zip archive"},
+        {"%PDF-", "a PDF document"},      {"\x89PNG\r\n\x1A\n", "a PNG image"},
+        {"\xFF\xD8\xFF", "a JPEG image"}, {"GIF87a", "a GIF image"},
+        {"GIF89a", "a GIF image"},        {"PK\x03\x04", "a zip archive"},
     };
     for (const Signature& s : kSignatures) {
         if (bytes.starts_with(s.start)) return s.kind;

@@ -158,8 +158,8 @@ std::vector<std::string> capacityAndFormatCalls(const std::string& heading,
 // The columns fitted once the cells are written.
 std::vector<std::string> fitCalls(const std::string& block) {
     const std::string b = "Range(" + block + ")";
-    return {"ActiveSheet.get " + b, b + ".get Columns",      "Columns.call AutoFit",
-            "release AutoFit",      "release Columns", "release " + b};
+    return {"ActiveSheet.get " + b, b + ".get Columns", "Columns.call AutoFit",
+            "release AutoFit",      "release Columns",  "release " + b};
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) {

@@ -21,8 +21,7 @@ class ErrorReportTest : public QObject {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
         QTest::newRow("the program's error, in Chinese") << 0 << "无法打开文件 /x。";
-        QTest::newRow("one without a Chinese wording")
-            << 3 << "Line 2 of /x is not \"word idf\".";
+        QTest::newRow("one without a Chinese wording") << 3 << "Line 2 of /x is not \"word idf\".";
         QTest::newRow("out of memory") << 1 << "Out of memory.";
         QTest::newRow("not a standard exception") << 2 << "";
     }

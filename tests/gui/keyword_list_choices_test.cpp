@@ -98,9 +98,9 @@ class KeywordListChoicesTest : public QObject {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("firstTwo");
         QTest::newRow("，") << 1 << "甲，乙，丙，丁"
-                           << "甲，乙";
+                            << "甲，乙";
         QTest::newRow("、") << 2 << "甲、乙、丙、丁"
-                           << "甲、乙";
+                            << "甲、乙";
         QTest::newRow(", ") << 3 << "甲, 乙, 丙, 丁"
                             << "甲, 乙";
         QTest::newRow("one a line") << 4 << "甲\r\n乙\r\n丙\r\n丁\r\n"

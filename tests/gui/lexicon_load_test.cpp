@@ -106,8 +106,9 @@ class LexiconLoadTest : public QObject {
             QVERIFY(seen.shown);
             QCOMPARE(seen.directory.toStdString(), dir_->path(""));
             QCOMPARE(seen.fileName, QString());
-            QCOMPARE(seen.nameFilters, (QStringList{QStringLiteral("用户词库文件 .KeyWords (*.KeyWords)"),
-                                                    QStringLiteral("所有文件 (*)")}));
+            QCOMPARE(seen.nameFilters,
+                     (QStringList{QStringLiteral("用户词库文件 .KeyWords (*.KeyWords)"),
+                                  QStringLiteral("所有文件 (*)")}));
             QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
             // Qt's own texts are Chinese too.
             QCOMPARE(seen.buttons,
@@ -217,8 +218,8 @@ class LexiconLoadTest : public QObject {
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.caption, QStringLiteral("Lumrask"));
-        QCOMPARE(box.text,
-                 QString::fromStdString("无法打开文件 " + missing + "：No such file or directory。"));
+        QCOMPARE(box.text, QString::fromStdString("无法打开文件 " + missing +
+                                                  "：No such file or directory。"));
         QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
         QCOMPARE(iUseKeyCount, 2);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
@@ -315,7 +316,8 @@ class LexiconLoadTest : public QObject {
         clickLoad();
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.text, QString::fromStdString("无法打开文件 " + path) + QStringLiteral("：它是") +
+        QCOMPARE(box.text, QString::fromStdString("无法打开文件 " + path) +
+                               QStringLiteral("：它是") +
                                (kind == "a FIFO" ? QStringLiteral("命名管道（FIFO）")
                                                  : QStringLiteral("字符设备")) +
                                QStringLiteral("，不是普通文件。"));

@@ -150,17 +150,16 @@ class RecommendedViewTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&results));
         QStringList captions;
         int left = 0;
-        for (const char* name :
-             {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5",
-              "ToolButton6"}) {
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4",
+                                 "ToolButton5", "ToolButton6"}) {
             const auto* button = results.findChild<widgets::TToolButton*>(name);
             QCOMPARE(button->size(), QSize(73, 20));
             QCOMPARE(button->mapTo(&results, QPoint()).x(), left);
             left += 73;
             captions.append(button->text());
         }
-        QCOMPARE(captions,
-                 (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐", "加入词库", "导出CSV"}));
+        QCOMPARE(captions, (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐", "加入词库",
+                                        "导出CSV"}));
         QCOMPARE(results.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
         QCOMPARE(results.findChild<widgets::TToolButton*>("ToolButton3")->Style(),
                  widgets::TToolButtonStyle::tbsCheck);
@@ -352,8 +351,7 @@ class RecommendedViewTest : public QObject {
         QTest::addColumn<bool>("lockedList");  // else an IDF file gone
         QTest::addColumn<QString>("text");     // @: the file's path
         QTest::newRow("IDF file gone") << false << "无法打开文件 @：No such file or directory。";
-        QTest::newRow("stop list locked")
-            << true << "无法打开文件 @：另一个程序锁定了它。";
+        QTest::newRow("stop list locked") << true << "无法打开文件 @：另一个程序锁定了它。";
     }
     void aViewThatCannotBeMadeLeavesTheCountView() {
         QFETCH(bool, lockedList);

@@ -91,8 +91,8 @@ class StartupTest : public QObject {
         const auto form = startProgram(dir.programPath());
         TForm2 results(form.get());
         QStringList captions;
-        for (const QWidget* window : {static_cast<const QWidget*>(form.get()),
-                                      static_cast<const QWidget*>(&results)}) {
+        for (const QWidget* window :
+             {static_cast<const QWidget*>(form.get()), static_cast<const QWidget*>(&results)}) {
             for (const auto* button : window->findChildren<widgets::TToolButton*>()) {
                 if (button->Style() != widgets::TToolButtonStyle::tbsSeparator)
                     captions.append(button->text());
@@ -100,10 +100,11 @@ class StartupTest : public QObject {
         }
         QVERIFY(captions.contains(QStringLiteral("IDF表")));
         QVERIFY(captions.contains(QStringLiteral("不再推荐")));
-        for (const QString& caption : captions) QVERIFY2(usageNote().contains(caption), qPrintable(caption));
-        for (const char* point : {"Word", "OpenDocument", "Markdown", "PDF", "上下文",
-                                  "上次用“载入词库”载入的文件", "~/.local/share/Lumrask/",
-                                  "卸载用户词库", "最近打开"}) {
+        for (const QString& caption : captions)
+            QVERIFY2(usageNote().contains(caption), qPrintable(caption));
+        for (const char* point :
+             {"Word", "OpenDocument", "Markdown", "PDF", "上下文", "上次用“载入词库”载入的文件",
+              "~/.local/share/Lumrask/", "卸载用户词库", "最近打开"}) {
             QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
         }
     }

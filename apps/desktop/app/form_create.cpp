@@ -31,8 +31,9 @@ void TForm1::FormCreate() {
     // Without a default user lexicon beside the program, the one loaded last, then the user's own.
     iUseKeyDir = defaultUserLexiconPath(programPath_);
     const std::string lastLoaded = UserSettings().lastUserLexicon().toStdString();
-    const std::string userLexicon = startupUserLexiconPath(
-        iUseKeyDir, lastLoaded, userDataFolder(), [](const std::string& p) { return fileExists(p); });
+    const std::string userLexicon =
+        startupUserLexiconPath(iUseKeyDir, lastLoaded, userDataFolder(),
+                               [](const std::string& p) { return fileExists(p); });
     try {
         if (!userLexicon.empty()) loadUserLexicon(userLexicon);
     } catch (const Error& error) {

@@ -62,10 +62,11 @@ QString loadingLexiconText(const QString& fileName) {
 
 QString aboutText() {
     return QLatin1String(kProductName) + QLatin1Char(' ') + QLatin1String(kVersionText) +
-           QStringLiteral("\n找出中文文章里的关键词。\n\n"
-                          "内置词库由公开的词表制成：jieba（MIT）、segment-dict（ISC）、"
-                          "OpenCC（Apache-2.0）和china-division（MIT）。"
-                          "各来源的版本和许可证全文见LEXICON-SOURCES.md。");
+           QStringLiteral(
+               "\n找出中文文章里的关键词。\n\n"
+               "内置词库由公开的词表制成：jieba（MIT）、segment-dict（ISC）、"
+               "OpenCC（Apache-2.0）和china-division（MIT）。"
+               "各来源的版本和许可证全文见LEXICON-SOURCES.md。");
 }
 
 QString noBrowserText() {

@@ -76,8 +76,8 @@ void SheetModel::setValue(int32_t row, int32_t col, std::string text) {
 
 double displayWidth(std::string_view utf8) {
     double width = 0;
-    for (const char32_t ch : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                                 .toUcs4()) {
+    for (const char32_t ch :
+         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
         const bool wide = (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
                           (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
                           (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||

@@ -3,15 +3,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
-
-#include <QDateTime>
-#include <QString>
 
 #include "base/error.h"
 
