@@ -116,6 +116,7 @@ std::string desktopErrorText(std::exception_ptr error) {
         std::string text = chineseErrorText(e);
         if (!text.empty()) return text;
     } catch (...) {
+        // Worded below, as the report always has.
     }
     return errorReportText(errorMessageOf(error));
 }
