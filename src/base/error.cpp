@@ -9,15 +9,17 @@ std::string withReason(const std::string& reason) {
 }  // namespace
 
 Error withReasonInMessage(const Error& error) {
-    return Error(error.what() + withReason(error.detail()));
+    Error moved(error.what() + withReason(error.detail()), {}, error.kind(), error.parts());
+    moved.reason_ = error.reason();
+    return moved;
 }
 
 void throwCannotOpenFile(const std::string& path, std::string detail) {
-    throw Error("Cannot open file " + path, std::move(detail));
+    throw Error("Cannot open file " + path, std::move(detail), ErrorKind::CannotOpenFile, {path});
 }
 
 void throwStreamReadError(std::string detail) {
-    throw Error("Stream read error", std::move(detail));
+    throw Error("Stream read error", std::move(detail), ErrorKind::ReadFailed);
 }
 
 void throwDecompressionError(std::string detail) {
@@ -31,11 +33,12 @@ void throwInvalidInteger(const std::string& text) {
 void throwTooLarge(const std::string& what) { throw Error(what + " is too large"); }
 
 void throwNotARegularFile(const std::string& path, const std::string& kind) {
-    throw Error("Cannot open file " + path + ": it is " + kind + ", not a regular file");
+    throw Error("Cannot open file " + path + ": it is " + kind + ", not a regular file", {},
+                ErrorKind::NotARegularFile, {path, kind});
 }
 
 void throwFileTooLarge(const std::string& name) {
-    throw Error(name + " is too large (2 GiB at most)");
+    throw Error(name + " is too large (2 GiB at most)", {}, ErrorKind::FileTooLarge, {name});
 }
 
 void throwResourceNotFound(const std::string& name) {
@@ -48,7 +51,14 @@ void throwConverterMissing(const std::string& encoding) {
 
 void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit) {
     throw Error("Cannot open file " + path + " in the editor: it has " + std::to_string(size) +
-                " bytes, the editor takes at most " + std::to_string(limit));
+                    " bytes, the editor takes at most " + std::to_string(limit),
+                {}, ErrorKind::ArticleTooLarge,
+                {path, std::to_string(size), std::to_string(limit)});
+}
+
+void throwNotALexicon(const std::string& path, const std::string& what) {
+    throw Error("Cannot load " + path + " as a user lexicon: it is " + what + ", not text", {},
+                ErrorKind::NotALexicon, {path, what});
 }
 
 void throwCannotReadArticle(const std::string& name, const std::string& kind,

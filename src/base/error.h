@@ -8,19 +8,46 @@
 
 namespace lumrask {
 
+// What an error is about, for a program that words its own messages (the desktop program's are
+// Chinese); Other: its message is all there is.
+enum class ErrorKind : uint8_t {
+    Other,
+    CannotOpenFile,   // parts: the path
+    NotARegularFile,  // the path, what it is instead ("a FIFO")
+    FileTooLarge,     // the path or "standard input"
+    ArticleTooLarge,  // the path, its size and the editor's limit in bytes
+    ReadFailed,       // none: the reason names what was read
+    NotALexicon,      // the path, what the file is ("PDF")
+};
+
 // The one exception class of the program. Handlers let it travel to the application-wide
 // error report, which shows what(); detail() holds the operating system's reason, if any, for
 // tools that print more than the message (the command-line tool does). The export's errors
-// carry their reason in the message itself, so that the desktop's report shows it too.
+// carry their reason in the message itself, so that the desktop's report shows it too. kind()
+// and parts() say what the message says, and reason() the operating system's reason wherever
+// it is, for a report in another language.
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& message, std::string detail = {})
-        : std::runtime_error(message), detail_(std::move(detail)) {}
+    explicit Error(const std::string& message, std::string detail = {},
+                   ErrorKind kind = ErrorKind::Other, std::vector<std::string> parts = {})
+        : std::runtime_error(message),
+          detail_(std::move(detail)),
+          reason_(detail_),
+          kind_(kind),
+          parts_(std::move(parts)) {}
 
     const std::string& detail() const noexcept { return detail_; }
+    const std::string& reason() const noexcept { return reason_; }
+    ErrorKind kind() const noexcept { return kind_; }
+    const std::vector<std::string>& parts() const noexcept { return parts_; }
 
   private:
+    friend Error withReasonInMessage(const Error& error);
+
     std::string detail_;
+    std::string reason_;
+    ErrorKind kind_;
+    std::vector<std::string> parts_;
 };
 
 // The same error with its detail, the operating system's reason, at the end of the message
@@ -48,6 +75,8 @@ Error withReasonInMessage(const Error& error);
 // ... or it holds more elements open at once than the most that a page is read with.
 [[noreturn]] void throwPageNestedTooDeep(size_t most);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
+// A user lexicon file that is plainly no text: what says what it is ("PDF", "PNG image").
+[[noreturn]] void throwNotALexicon(const std::string& path, const std::string& what);
 [[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
 [[noreturn]] void throwLongKeysInImage();

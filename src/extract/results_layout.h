@@ -20,6 +20,8 @@ class CellSink {
 // headings "编号", "关键词", "数量"; then one row per hit, its number with kRowNumberSuffix, its
 // keyword and its count; a numbered empty row when nothing was found.
 inline constexpr int kResultsColumns = 3;
+// The keywords' column, in this grid and in the recommended view's.
+inline constexpr int kKeywordColumn = 1;
 inline constexpr std::string_view kRowNumberSuffix = ".";
 
 void writeResultsHeadings(CellSink& grid);

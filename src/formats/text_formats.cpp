@@ -110,6 +110,20 @@ class CsvWriter : public ResultWriter {
     bool figures_;
 };
 
+}  // namespace
+
+void writeCsvGrid(std::ostream& out, const ExportGrid& grid) {
+    out << kByteOrderMark;
+    for (int row = 0; row < grid.RowCount(); ++row) {
+        for (int col = 0; col < grid.ColCount(); ++col) {
+            out << (col > 0 ? "," : "") << csvField(gbkToUtf8(grid.Cells(col, row)));
+        }
+        out << "\r\n";
+    }
+}
+
+namespace {
+
 // text is UTF-8. Besides what JSON requires (quotes, backslashes, controls below U+0020),
 // DEL, the C1 controls and U+2028 and U+2029 (line ends to JavaScript) are escaped too.
 std::string jsonString(std::string_view text) {

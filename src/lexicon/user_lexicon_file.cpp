@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "text/qt_strings.h"
@@ -12,8 +13,26 @@
 
 namespace lumrask {
 
+std::string nonTextKind(std::string_view bytes) {
+    struct Signature {
+        std::string_view start;
+        const char* kind;
+    };
+    static constexpr Signature kSignatures[] = {
+        {"%PDF-", "a PDF document"},      {"\x89PNG\r\n\x1A\n", "a PNG image"},
+        {"\xFF\xD8\xFF", "a JPEG image"}, {"GIF87a", "a GIF image"},
+        {"GIF89a", "a GIF image"},        {"PK\x03\x04", "a zip archive"},
+    };
+    for (const Signature& s : kSignatures) {
+        if (bytes.starts_with(s.start)) return s.kind;
+    }
+    return {};
+}
+
 UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path, FileOrigin origin) {
-    return loadUserLexiconText(list, readWholeFile(path, origin));
+    std::string bytes = readWholeFile(path, origin);
+    if (const std::string kind = nonTextKind(bytes); !kind.empty()) throwNotALexicon(path, kind);
+    return loadUserLexiconText(list, std::move(bytes));
 }
 
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {

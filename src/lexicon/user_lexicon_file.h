@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "lexicon/lexicon_list.h"
 #include "platform/file_system.h"
@@ -17,10 +18,16 @@ struct UserLexiconLoad {
     int32_t firstLeftOutLine = 0;  // 1-based, 0 when none was left out
 };
 
+// What a file is by its first bytes when it is plainly no text ("a PDF document", "a PNG image",
+// "a JPEG image", "a GIF image", "a zip archive": an office document too); empty otherwise.
+std::string nonTextKind(std::string_view bytes);
+
 // Loads a user lexicon file into list. GBK files are split byte for byte by the lexicon line
 // rule. UTF-8 and UTF-16 files are decoded, split by the same rule, and each line converted to
 // GBK; a line GBK cannot hold is left out and counted. Fails with "Cannot open file PATH",
-// before the list is touched, when the file cannot be opened (as readWholeFile reads it).
+// before the list is touched, when the file cannot be opened (as readWholeFile reads it), and
+// with "Cannot load PATH as a user lexicon" when it is plainly no text (nonTextKind), which
+// would load as a heap of odd entries.
 UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path,
                                     FileOrigin origin = FileOrigin::Found);
 

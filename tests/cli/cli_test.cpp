@@ -681,12 +681,13 @@ TEST_F(Cli, WritesTheResultsGridIntoAWorkbook) {
         std::string article;
         QJsonArray rows;
     };
+    // The numbers and counts as numbers, the keywords as text.
     for (const Case& c : std::vector<Case>{
              {article,
-              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{"1.", "ab", "2"},
-               QJsonArray{"2.", "b", "2"}, QJsonArray{"3.", "北京", "1"}}},
+              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{1, "ab", 2}, QJsonArray{2, "b", 2},
+               QJsonArray{3, "北京", 1}}},
              {write("none.txt", "zz"),
-              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{"1.", QJsonValue(), QJsonValue()}}},
+              {QJsonArray{"编号", "关键词", "数量"}, QJsonArray{1, QJsonValue(), QJsonValue()}}},
          }) {
         SCOPED_TRACE(c.article);
         std::filesystem::remove(path("out.xlsx"));
@@ -705,8 +706,8 @@ TEST_F(CliRecommended, WritesTheRecommendedViewIntoAWorkbook) {
     EXPECT_EQ(run(args({"--top", "2", "--xlsx", path("out.xlsx")})), 0) << err();
     EXPECT_EQ(out(), "");
     const QJsonArray rows{QJsonArray{"编号", "关键词", "数量", "独立", "密度", "权重"},
-                          QJsonArray{"1.", "北京", "3", "3", "18.182%", "35.86"},
-                          QJsonArray{"2.", "APT", "2", "2", "18.182%", "21.29"}};
+                          QJsonArray{1, "北京", 3, 3, 0.18182, 35.86},
+                          QJsonArray{2, "APT", 2, 2, 0.18182, 21.29}};
     EXPECT_EQ(QJsonDocument(workbookRows(path("out.xlsx"), QStringLiteral("推荐关键词")))
                   .toJson(QJsonDocument::Compact)
                   .toStdString(),

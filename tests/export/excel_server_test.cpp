@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "formats/xlsx/grid_export.h"
+#include "formats/xlsx/sheet_model.h"
 #include "support/temp_dir_test.h"
 #include "text/qt_strings.h"
 
@@ -69,6 +71,10 @@ TEST_F(ExcelServer, TheWorkbookReadsBackAsTheGridWithItsFormatting) {
     grid.setCells(1, 3, encodeGbk(u"改过的 词 "));  // as edited, spaces kept
     grid.setCells(2, 4, "");                        // emptied
     grid.setCells(2, 5, "007");
+    // Keywords that read as numbers stay as they are.
+    grid.setCells(1, 6, "2024");
+    grid.setCells(1, 7, "1e5");
+    grid.setCells(1, 8, " 12% ");
 
     const excel::ExcelServerRegistration registration(options());
     ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"文件明细")), 0);
@@ -89,17 +95,89 @@ TEST_F(ExcelServer, TheWorkbookReadsBackAsTheGridWithItsFormatting) {
             SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
             const QJsonObject cell = cells[c].toObject();
             const QString text = decodeGbk(grid.Cells(c, r));
+            const bool keyword = c == kKeywordColumn;
             if (text.isEmpty()) {
                 EXPECT_EQ(cell["type"].toString(), "NoneType");  // Excel keeps no empty strings
-            } else {
+            } else if (keyword || r == 0) {
                 EXPECT_EQ(cell["type"].toString(), "str");
                 EXPECT_EQ(cell["value"].toString(), text);
+            } else {
+                // The numbers ("1.") and the counts ("39", "007") as a spreadsheet counts them.
+                EXPECT_EQ(cell["type"].toString(), "int");
+                EXPECT_EQ(cell["value"].toDouble(), text.toDouble());
             }
             EXPECT_EQ(cell["bold"].toBool(), r == 0 || c == 0);
             EXPECT_EQ(cell["align"].toString(), r == 0 ? "center" : "");
             EXPECT_EQ(cell["borders"].toArray(), (QJsonArray{"thin", "thin", "thin", "thin"}));
-            EXPECT_EQ(cell["format"].toString(), "@");
+            EXPECT_EQ(cell["format"].toString(), keyword ? "@" : "General");
         }
+    }
+    // Each column as wide as its widest text: "改过的 词 " takes 10 characters, two a CJK one,
+    // and a margin.
+    const QJsonObject widths = book["widths"].toObject();
+    EXPECT_EQ(widths.keys(), (QStringList{"A", "B", "C"}));
+    EXPECT_GE(widths["B"].toDouble(), 12);
+    EXPECT_LT(widths["B"].toDouble(), 13);
+    EXPECT_GT(widths["B"].toDouble(), widths["A"].toDouble());
+    EXPECT_EQ(widths["A"].toDouble(), widths["C"].toDouble());  // "编号" and "数量"
+}
+
+// The recommended view's figures: the density a percentage, the weight a decimal.
+TEST_F(ExcelServer, FiguresAreNumbersAndPercentagesKeepTheirDecimals) {
+    CellGrid grid(6, 2);
+    const char* const cells[2][6] = {{"编号", "关键词", "数量", "独立", "密度", "权重"},
+                                     {"1.", "0.5", "3", "2", "1.250%", "12.34"}};
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 6; ++c) grid.setCells(c, r, encodeGbk(QString::fromUtf8(cells[r][c])));
+    }
+    const excel::ExcelServerRegistration registration(options());
+    ASSERT_EQ(ExportGridToExcel(grid, encodeGbk(u"推荐关键词")), 0);
+    const QJsonArray row = readBack(written_.at(0))["cells"].toArray()[1].toArray();
+    QStringList seen;
+    for (const QJsonValue cell : row) {
+        const QJsonObject c = cell.toObject();
+        seen.append(c["type"].toString() + " " + c["value"].toVariant().toString() + " " +
+                    c["format"].toString());
+    }
+    EXPECT_EQ(seen, (QStringList{"int 1 General", "str 0.5 @", "int 3 General", "int 2 General",
+                                 "float 0.0125 0.000%", "float 12.34 General"}))
+        << seen.join('|').toStdString();
+}
+
+TEST(ReadNumber, TakesWhatExcelReadsAsANumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+        const char* format;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"12", 12, ""},
+             {" 007 ", 7, ""},
+             {"1.", 1, ""},
+             {".5", 0.5, ""},
+             {"-3.25", -3.25, ""},
+             {"+4", 4, ""},
+             {"1e3", 1000, ""},
+             {"2.5E-1", 0.25, ""},
+             {"12%", 0.12, "0%"},
+             {"1.250%", 0.0125, "0.000%"},
+             {"", std::nullopt, ""},
+             {".", std::nullopt, ""},
+             {"-", std::nullopt, ""},
+             {"1e", std::nullopt, ""},
+             {"1,000", std::nullopt, ""},
+             {"0x10", std::nullopt, ""},
+             {"inf", std::nullopt, ""},
+             {"12 3", std::nullopt, ""},
+             {"%", std::nullopt, ""},
+             {"北京", std::nullopt, ""},
+         }) {
+        SCOPED_TRACE(c.text);
+        const std::optional<excel::ReadNumber> read = excel::readNumber(c.text);
+        ASSERT_EQ(read.has_value(), c.value.has_value());
+        if (!read) continue;
+        EXPECT_DOUBLE_EQ(read->value, *c.value);
+        EXPECT_EQ(read->numberFormat, c.format);
     }
 }
 

@@ -117,12 +117,15 @@ std::vector<std::string> startCalls() {
             "release Workbooks",         "Add.get ActiveSheet"};
 }
 
+// The keywords' column alone is text-formatted, so that the counts go in as numbers.
 std::vector<std::string> capacityAndFormatCalls(const std::string& heading,
                                                 const std::string& numbering,
-                                                const std::string& block) {
+                                                const std::string& block,
+                                                const std::string& keywords) {
     const std::string h = "Range(" + heading + ")";
     const std::string n = "Range(" + numbering + ")";
     const std::string b = "Range(" + block + ")";
+    const std::string k = "Range(" + keywords + ")";
     return {"ActiveSheet.get Rows",
             "Rows.get Count",
             "release Rows",
@@ -147,9 +150,16 @@ std::vector<std::string> capacityAndFormatCalls(const std::string& heading,
             "Borders.put LineStyle = 1",
             "release Borders",
             "release " + b,
-            "ActiveSheet.get " + b,
-            b + ".put NumberFormatLocal = @",
-            "release " + b};
+            "ActiveSheet.get " + k,
+            k + ".put NumberFormatLocal = @",
+            "release " + k};
+}
+
+// The columns fitted once the cells are written.
+std::vector<std::string> fitCalls(const std::string& block) {
+    const std::string b = "Range(" + block + ")";
+    return {"ActiveSheet.get " + b, b + ".get Columns", "Columns.call AutoFit",
+            "release AutoFit",      "release Columns",  "release " + b};
 }
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
@@ -181,9 +191,9 @@ TEST_F(GridExport, WritesTheResultsGridInTheOrderGiven) {
         std::vector<std::string> ranges;
     };
     for (const Case& c : std::vector<Case>{
-             {"26 rows", 25, "文件明细", {"A1:C1", "A1:A26", "A1:C26"}},
-             {"no keyword found", 0, "文件明细", {"A1:C1", "A1:A2", "A1:C2"}},
-             {"empty title", 1, "", {"A1:C1", "A1:A2", "A1:C2"}},
+             {"26 rows", 25, "文件明细", {"A1:C1", "A1:A26", "A1:C26", "B1:B26"}},
+             {"no keyword found", 0, "文件明细", {"A1:C1", "A1:A2", "A1:C2", "B1:B2"}},
+             {"empty title", 1, "", {"A1:C1", "A1:A2", "A1:C2", "B1:B2"}},
          }) {
         SCOPED_TRACE(c.name);
         rec_.log.clear();
@@ -193,8 +203,10 @@ TEST_F(GridExport, WritesTheResultsGridInTheOrderGiven) {
 
         std::vector<std::string> expected = startCalls();
         if (!c.title.empty()) expected.push_back("ActiveSheet.put Name = " + c.title);
-        append(expected, capacityAndFormatCalls(c.ranges[0], c.ranges[1], c.ranges[2]));
+        append(expected,
+               capacityAndFormatCalls(c.ranges[0], c.ranges[1], c.ranges[2], c.ranges[3]));
         append(expected, fillCalls(grid));
+        append(expected, fitCalls(c.ranges[2]));
         append(expected, kEndCalls);
         EXPECT_EQ(rec_.log, expected);
         EXPECT_EQ(written.rows, grid.RowCount());
@@ -232,35 +244,35 @@ TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
               1048576,
               16384,
               1048576,
-              {"A1:C1", "A1:A1048575", "A1:C1048575"},
+              {"A1:C1", "A1:A1048575", "A1:C1048575", "B1:B1048575"},
               "Cells(1048575,3)",
               "只导出了1048575行3列数据到Excel，工作表容不下其余的1行！"},
              {3,
               2000000,
               16384,
               65536,
-              {"A1:C1", "A1:A65535", "A1:C65535"},
+              {"A1:C1", "A1:A65535", "A1:C65535", "B1:B65535"},
               "Cells(65535,3)",
               "只导出了65535行3列数据到Excel，工作表容不下其余的1934465行！"},
              {3,
               10,
               3,
               1048576,
-              {"A1:B1", "A1:A10", "A1:B10"},
+              {"A1:B1", "A1:A10", "A1:B10", "B1:B10"},
               "Cells(10,2)",
               "只导出了10行2列数据到Excel，工作表容不下其余的1列！"},
              {3,
               65536,
               3,
               65536,
-              {"A1:B1", "A1:A65535", "A1:B65535"},
+              {"A1:B1", "A1:A65535", "A1:B65535", "B1:B65535"},
               "Cells(65535,2)",
               "只导出了65535行2列数据到Excel，工作表容不下其余的1行和1列！"},
              {3,
               1048575,
               16384,
               1048576,
-              {"A1:C1", "A1:A1048575", "A1:C1048575"},
+              {"A1:C1", "A1:A1048575", "A1:C1048575", "B1:B1048575"},
               "Cells(1048575,3)",
               "导出了1048575行3列数据到Excel，导出完毕！"},
          }) {
@@ -275,7 +287,9 @@ TEST_F(GridExport, AGridAtLeastAsLargeAsTheSheetStopsOneShortOfIt) {
 
         std::vector<std::string> expected = startCalls();
         expected.push_back("ActiveSheet.put Name = 文件明细");
-        append(expected, capacityAndFormatCalls(c.ranges[0], c.ranges[1], c.ranges[2]));
+        append(expected,
+               capacityAndFormatCalls(c.ranges[0], c.ranges[1], c.ranges[2], c.ranges[3]));
+        append(expected, fitCalls(c.ranges[2]));
         append(expected, kEndCalls);
         EXPECT_EQ(rec_.log, expected);
         const int64_t rows = std::min(c.gridRows, c.sheetRows - 1);

@@ -18,4 +18,7 @@ for row in sheet.iter_rows(min_row=1, max_row=sheet.max_row, max_col=sheet.max_c
                     (cell.border.left, cell.border.right, cell.border.top, cell.border.bottom)],
         "format": cell.number_format,
     } for cell in row])
-json.dump({"sheets": book.sheetnames, "cells": cells}, sys.stdout, ensure_ascii=False)
+widths = {letter: dimension.width for letter, dimension in sheet.column_dimensions.items()
+          if dimension.customWidth}
+json.dump({"sheets": book.sheetnames, "cells": cells, "widths": widths}, sys.stdout,
+          ensure_ascii=False)

@@ -20,7 +20,8 @@ class ErrorReportTest : public QObject {
     void aHandlersExceptionReachesTheBox_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");
-        QTest::newRow("the program's error") << 0 << "Cannot open file /x.";
+        QTest::newRow("the program's error, in Chinese") << 0 << "无法打开文件 /x。";
+        QTest::newRow("one without a Chinese wording") << 3 << "No word and IDF in /x.";
         QTest::newRow("out of memory") << 1 << "Out of memory.";
         QTest::newRow("not a standard exception") << 2 << "";
     }
@@ -33,6 +34,7 @@ class ErrorReportTest : public QObject {
             ++clicks;
             if (kind == 0) throwCannotOpenFile("/x");
             if (kind == 1) throw std::bad_alloc();
+            if (kind == 3) throwNoIdfWords("/x");
             throw 42;
         });
         button.show();

@@ -86,12 +86,48 @@ class ExcelExportTest : public QObject {
         QVERIFY(python.waitForFinished(30000));
         const QJsonArray rows =
             QJsonDocument::fromJson(python.readAllStandardOutput()).object()["cells"].toArray();
-        QStringList texts;
+        // The numbers and counts are numeric cells a spreadsheet sums; the keywords are text.
+        QStringList cells;
         for (const QJsonValue row : rows) {
-            for (const QJsonValue cell : row.toArray())
-                texts.append(cell.toObject()["value"].toString());
+            for (const QJsonValue cell : row.toArray()) {
+                const QJsonObject c = cell.toObject();
+                cells.append(c["type"].toString() + ' ' + c["value"].toVariant().toString());
+            }
         }
-        QCOMPARE(texts, (QStringList{"编号", "关键词", "数量", "1.", "改过", "2", "2.", "b", ""}));
+        QCOMPARE(cells, (QStringList{"str 编号", "str 关键词", "str 数量", "int 1", "str 改过",
+                                     "int 2", "int 2", "str b", "NoneType "}));
+    }
+
+    // "导出CSV": the grid shown as it stands, by lumrask-cli's csv rules (a byte order mark, CR
+    // LF, quoting, an apostrophe before a formula), in a new file beside the workbooks.
+    void theCsvFileHoldsTheGridByTheCsvRules() {
+        iUseKeyWordsList->loadFromText("ab\r\nb\r\n");
+        form_->Memo1->setTextBytes("abab");
+        ResultsSeen seen;
+        BoxSeen box;
+        answerResults(&seen, [&box](TForm2* results) {
+            gridOf(results)->setCellText(1, 1, QStringLiteral("=SUM(A1)"));
+            gridOf(results)->setCellText(1, 2, QStringLiteral("北京,\"b\""));
+            closeNextMessageBox(&box);
+            clickButton(results, "ToolButton6");
+        });
+        clickButton(form_.get(), "ToolButton3");
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Information);
+        QCOMPARE(box.text, QStringLiteral("导出了3行3列数据到CSV文件，导出完毕！它在："));
+        const QStringList files = QDir(books_->path() + "/books").entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files[0].startsWith(QStringLiteral("文件明细 ")) && files[0].endsWith(".csv"),
+                 qPrintable(files[0]));
+        const QString path = books_->path() + "/books/" + files[0];
+        QCOMPARE(box.informativeText, QDir::toNativeSeparators(path));
+        QVERIFY(opened_.isEmpty());
+        QFile csv(path);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QStringLiteral("\uFEFF编号,关键词,数量\r\n"
+                                               "1.,\"'=SUM(A1)\",2\r\n"
+                                               "2.,\"北京,\"\"b\"\"\",2\r\n")
+                                    .toUtf8());
     }
 
     // A handler that cannot be called is a desktop without a program for .xlsx files: the

@@ -2,9 +2,12 @@
 // and a long one, which runs under a progress window that can cancel it.
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QFileDialog>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 #include <fstream>
 
@@ -104,7 +107,8 @@ class LexiconLoadTest : public QObject {
             QCOMPARE(seen.directory.toStdString(), dir_->path(""));
             QCOMPARE(seen.fileName, QString());
             QCOMPARE(seen.nameFilters,
-                     QStringList{QStringLiteral("用户词库文件 .KeyWords (*.KeyWords)")});
+                     (QStringList{QStringLiteral("用户词库文件 .KeyWords (*.KeyWords)"),
+                                  QStringLiteral("所有文件 (*)")}));
             QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
             // Qt's own texts are Chinese too.
             QCOMPARE(seen.buttons,
@@ -214,7 +218,8 @@ class LexiconLoadTest : public QObject {
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.caption, QStringLiteral("Lumrask"));
-        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + missing + "."));
+        QCOMPARE(box.text, QString::fromStdString("无法打开文件 " + missing +
+                                                  "：No such file or directory。"));
         QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
         QCOMPARE(iUseKeyCount, 2);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
@@ -311,8 +316,11 @@ class LexiconLoadTest : public QObject {
         clickLoad();
         QVERIFY(box.shown);
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + ": it is " +
-                                                  kind.toStdString() + ", not a regular file."));
+        QCOMPARE(box.text, QString::fromStdString("无法打开文件 " + path) +
+                               QStringLiteral("：它是") +
+                               (kind == "a FIFO" ? QStringLiteral("命名管道（FIFO）")
+                                                 : QStringLiteral("字符设备")) +
+                               QStringLiteral("，不是普通文件。"));
         // A failed load keeps the lexicon loaded before.
         QCOMPARE(iUseKeyWordsList->count(), 2);
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
@@ -326,6 +334,80 @@ class LexiconLoadTest : public QObject {
         form_->close();
         form_ = startProgram(dir_->programPath());
         QCOMPARE(panelText(*form_, 1), QStringLiteral("用户2词条"));
+    }
+
+    // Refused by name, before anything is loaded or remembered: it never comes back at a start.
+    void aFileThatIsPlainlyNoTextIsRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("PDF") << QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n") << "PDF";
+        QTest::newRow("PNG") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << "PNG图像";
+        QTest::newRow("JPEG") << QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF", 10) << "JPEG图像";
+        QTest::newRow("Word") << QByteArray("PK\x03\x04\x14\0\x06\0", 8) << "zip压缩";
+    }
+    void aFileThatIsPlainlyNoTextIsRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, kind);
+        QSettings().remove(QStringLiteral("UserLexicon/lastLoaded"));
+        const std::string path = dir_->write("picked.KeyWords", bytes.toStdString());
+        DialogSeen seen;
+        BoxSeen box;
+        answerFileDialog(path, &seen, &box);
+        clickLoad();
+        QVERIFY(box.shown);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(box.text, QStringLiteral("无法把 ") + QString::fromStdString(path) +
+                               QStringLiteral(" 载入为用户词库：它是") + kind +
+                               QStringLiteral("文件，不是文本。"));
+        QCOMPARE(userEntries(), (std::vector<std::string>{"x", "y"}));
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("lumrask.KeyWords"));
+        QCOMPARE(QSettings().value(QStringLiteral("UserLexicon/lastLoaded")).toString(), QString());
+    }
+
+    // One remembered before such files were refused is reported once, then forgotten.
+    void aRememberedFileThatIsNoTextIsReportedOnce() {
+        const std::string pdf = dir_->write("old.KeyWords", "%PDF-1.4\n");
+        QVERIFY(QFile::remove(QString::fromStdString(dir_->defaultLexiconPath())));
+        QSettings().setValue(QStringLiteral("UserLexicon/lastLoaded"), QString::fromStdString(pdf));
+        form_->close();
+        BoxSeen box;
+        closeNextMessageBox(&box);
+        form_ = startProgram(dir_->programPath());
+        QVERIFY(box.shown);
+        QCOMPARE(box.text, QStringLiteral("无法把 ") + QString::fromStdString(pdf) +
+                               QStringLiteral(" 载入为用户词库：它是PDF文件，不是文本。"));
+        form_->close();
+        form_ = startShownProgram(dir_->programPath());  // no box this time
+        QVERIFY(form_);
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户0词条"));
+    }
+
+    // "文件" > "卸载用户词库": the words go, the panels say so, and the next start does not load
+    // the file that was loaded last.
+    void aLoadedLexiconCanBeUnloaded() {
+        DialogSeen seen;
+        answerFileDialog(dir_->write("other.KeyWords", "o\r\n"), &seen);
+        clickLoad();
+        QCOMPARE(panelText(*form_, 2), QStringLiteral("other.KeyWords"));
+        QVERIFY(QFile::remove(QString::fromStdString(dir_->defaultLexiconPath())));
+        const auto* file = form_->findChild<QMenu*>(QStringLiteral("FileMenu"));
+        for (QAction* action : file->actions()) {
+            if (action->text() == QStringLiteral("卸载用户词库(&U)")) action->trigger();
+        }
+        QCOMPARE(iUseKeyWordsList->count(), 0);
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户0词条"));
+        QCOMPARE(panelText(*form_, 2), QString());
+
+        form_->Memo1->setPlainText(QStringLiteral("oxy"));
+        ResultsSeen results;
+        answerResults(&results);
+        clickButton(form_.get(), "ToolButton3");
+        QCOMPARE(results.rows, QStringList{"1.||"});
+
+        form_->close();
+        form_ = startProgram(dir_->programPath());
+        QCOMPARE(panelText(*form_, 1), QStringLiteral("用户0词条"));
+        QCOMPARE(panelText(*form_, 2), QString());
     }
 };
 

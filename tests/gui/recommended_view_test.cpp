@@ -150,16 +150,16 @@ class RecommendedViewTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&results));
         QStringList captions;
         int left = 0;
-        for (const char* name :
-             {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "ToolButton5"}) {
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4",
+                                 "ToolButton5", "ToolButton6"}) {
             const auto* button = results.findChild<widgets::TToolButton*>(name);
             QCOMPARE(button->size(), QSize(73, 20));
             QCOMPARE(button->mapTo(&results, QPoint()).x(), left);
             left += 73;
             captions.append(button->text());
         }
-        QCOMPARE(captions,
-                 (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐", "加入词库"}));
+        QCOMPARE(captions, (QStringList{"导出到Excel", "整理文本", "推荐", "不再推荐", "加入词库",
+                                        "导出CSV"}));
         QCOMPARE(results.size(), QSize(TForm2::kClientWidth, TForm2::kClientHeight));
         QCOMPARE(results.findChild<widgets::TToolButton*>("ToolButton3")->Style(),
                  widgets::TToolButtonStyle::tbsCheck);
@@ -169,9 +169,9 @@ class RecommendedViewTest : public QObject {
         const QRect countGrid = gridOf(&results)->geometry();
         // The window widens to show the last button whole, the grid with it.
         results.ToolButton3->click();
-        QTRY_COMPARE(results.width(), 5 * 73);
-        QCOMPARE(grid->geometry(), QRect(countGrid.topLeft(), QSize(5 * 73, countGrid.height())));
-        QVERIFY(results.ToolButton5->geometry().right() < results.width());
+        QTRY_COMPARE(results.width(), 6 * 73);
+        QCOMPARE(grid->geometry(), QRect(countGrid.topLeft(), QSize(6 * 73, countGrid.height())));
+        QVERIFY(results.ToolButton6->geometry().right() < results.width());
         results.ToolButton3->click();
         QCOMPARE(grid->DefaultRowHeight(), 19);
         QStringList headings;
@@ -350,9 +350,8 @@ class RecommendedViewTest : public QObject {
     void aViewThatCannotBeMadeLeavesTheCountView_data() {
         QTest::addColumn<bool>("lockedList");  // else an IDF file gone
         QTest::addColumn<QString>("text");     // @: the file's path
-        QTest::newRow("IDF file gone") << false << "Cannot open file @.";
-        QTest::newRow("stop list locked")
-            << true << "Cannot open file @: locked by another program.";
+        QTest::newRow("IDF file gone") << false << "无法打开文件 @：No such file or directory。";
+        QTest::newRow("stop list locked") << true << "无法打开文件 @：另一个程序锁定了它。";
     }
     void aViewThatCannotBeMadeLeavesTheCountView() {
         QFETCH(bool, lockedList);
@@ -383,7 +382,7 @@ class RecommendedViewTest : public QObject {
         QTest::addColumn<bool>("fifo");  // else a file where its folder would be
         QTest::addColumn<QString>("text");
         QTest::newRow("folder in the way") << false << "Cannot write file @: Not a directory.";
-        QTest::newRow("FIFO") << true << "Cannot open file @: it is a FIFO, not a regular file.";
+        QTest::newRow("FIFO") << true << "无法打开文件 @：它是命名管道（FIFO），不是普通文件。";
     }
     void aStopListThatCannotBeWrittenKeepsTheRows() {
         QFETCH(bool, fifo);
@@ -678,14 +677,26 @@ class RecommendedViewTest : public QObject {
         QVERIFY(read.waitForFinished(30000));
         const QJsonObject book = QJsonDocument::fromJson(read.readAllStandardOutput()).object();
         QCOMPARE(book["sheets"].toArray(), QJsonArray{QStringLiteral("推荐关键词")});
+        // The figures as numbers: the density a percentage of its own decimals.
         QStringList rows;
         for (const QJsonValue row : book["cells"].toArray()) {
             QStringList cells;
-            for (const QJsonValue cell : row.toArray())
-                cells.append(cell.toObject()["value"].toString());
+            for (const QJsonValue cell : row.toArray()) {
+                const QJsonObject c = cell.toObject();
+                cells.append(c["type"].toString() == "str"
+                                 ? c["value"].toString()
+                                 : c["type"].toString() + ' ' + c["value"].toVariant().toString() +
+                                       ' ' + c["format"].toString());
+            }
             rows.append(cells.join('|'));
         }
-        QCOMPARE(rows, QStringList{"编号|关键词|数量|独立|密度|权重"} + kRecommendedRows);
+        QCOMPARE(rows, (QStringList{"编号|关键词|数量|独立|密度|权重",
+                                    "int 1 General|北京|int 3 General|int 3 General|"
+                                    "float 0.31579 0.000%|float 35.86 General",
+                                    "int 2 General|天气|int 2 General|int 2 General|"
+                                    "float 0.21053 0.000%|float 23.91 General",
+                                    "int 3 General|上海|int 1 General|int 1 General|"
+                                    "float 0.10526 0.000%|float 11.95 General"}));
     }
 };
 

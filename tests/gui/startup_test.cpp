@@ -13,6 +13,7 @@
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "platform/embedded_resource.h"
+#include "results/results_form.h"
 #include "text/qt_strings.h"
 #include "widgets/desktop.h"
 #include "widgets/memo.h"
@@ -83,6 +84,31 @@ class StartupTest : public QObject {
         }
     }
 
+    // The note names every command of the toolbars as the buttons do, the formats "打开文章"
+    // opens, and the start-up's rule of which user lexicon it loads.
+    void theUsageNoteSaysWhatTheProgramDoesToday() {
+        ProgramDir dir;
+        const auto form = startProgram(dir.programPath());
+        TForm2 results(form.get());
+        QStringList captions;
+        for (const QWidget* window :
+             {static_cast<const QWidget*>(form.get()), static_cast<const QWidget*>(&results)}) {
+            for (const auto* button : window->findChildren<widgets::TToolButton*>()) {
+                if (button->Style() != widgets::TToolButtonStyle::tbsSeparator)
+                    captions.append(button->text());
+            }
+        }
+        QVERIFY(captions.contains(QStringLiteral("IDF表")));
+        QVERIFY(captions.contains(QStringLiteral("不再推荐")));
+        for (const QString& caption : captions)
+            QVERIFY2(usageNote().contains(caption), qPrintable(caption));
+        for (const char* point :
+             {"Word", "OpenDocument", "Markdown", "PDF", "上下文", "上次用“载入词库”载入的文件",
+              "~/.local/share/Lumrask/", "卸载用户词库", "最近打开"}) {
+            QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
+        }
+    }
+
     void theDefaultUserLexicon_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("panel");
@@ -124,7 +150,8 @@ class StartupTest : public QObject {
         QVERIFY(!box.mainWindowVisible);
         QCOMPARE(box.caption, QStringLiteral("Lumrask"));
         QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.text, QString::fromStdString("Cannot open file " + path + "."));
+        QCOMPARE(box.text,
+                 QString::fromStdString("无法打开文件 " + path + "：另一个程序锁定了它。"));
         QCOMPARE(panelText(*form, 0), QString());
         QCOMPARE(panelText(*form, 1), QString());
         QCOMPARE(iSysKeyCount, 0);
@@ -143,7 +170,12 @@ class StartupTest : public QObject {
         QCOMPARE(form->windowTitle(), QStringLiteral("Lumrask V.20100202"));
         QCOMPARE(form->size(), QSize(688, 381));
         QCOMPARE(form->findChild<QWidget*>("ToolBar1")->height(), 24);
-        QCOMPARE(form->findChild<QWidget*>("Memo1")->size(), QSize(688, 338));
+        // The menu bar right under the toolbar; the editor takes the rest.
+        const QWidget* menuBar = form->findChild<QWidget*>("MenuBar1");
+        QCOMPARE(menuBar->geometry().top(), 24);
+        QCOMPARE(menuBar->width(), 688);
+        QVERIFY(menuBar->height() > 0);
+        QCOMPARE(form->findChild<QWidget*>("Memo1")->size(), QSize(688, 338 - menuBar->height()));
         const auto* statusBar = form->findChild<widgets::TStatusBar*>("StatusBar1");
         QCOMPARE(statusBar->height(), 19);
         QCOMPARE(statusBar->PanelCount(), 4);

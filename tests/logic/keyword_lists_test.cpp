@@ -60,5 +60,39 @@ INSTANTIATE_TEST_SUITE_P(
                     LimitCase{"FewerThanTheLimit", {"a", "b"}, 10, "a,b,"}),
     [](const auto& info) { return info.param.name; });
 
+struct SeparatorCase {
+    const char* name;
+    ListSeparator separator;
+    std::string commaList;
+};
+
+class KeywordListSeparator : public testing::TestWithParam<SeparatorCase> {};
+
+// Between the keywords only, the empty ones left out; the first list stays one a line.
+TEST_P(KeywordListSeparator, RunsTheKeywordsTogetherWithIt) {
+    const std::vector<std::string> keywords = {"", "a", "\xB9\xD8", "", "c"};
+    const KeywordLists lists = buildKeywordLists(keywords, 0, GetParam().separator);
+    EXPECT_EQ(lists.commaList, GetParam().commaList);
+    EXPECT_EQ(lists.lines, "a\r\n\xB9\xD8\r\nc\r\n");
+    EXPECT_EQ(buildKeywordLists({}, 0, GetParam().separator).commaList, "");
+    EXPECT_EQ(buildKeywordLists(keywords, 1, GetParam().separator).commaList,
+              GetParam().separator == ListSeparator::Comma   ? "a,"
+              : GetParam().separator == ListSeparator::Lines ? "a\r\n"
+                                                             : "a");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeywordListSeparator,
+    testing::Values(SeparatorCase{"Comma", ListSeparator::Comma, "a,\xB9\xD8,c,"},
+                    SeparatorCase{"FullWidthComma", ListSeparator::FullWidthComma,
+                                  "a\xA3\xAC\xB9\xD8\xA3\xAC"
+                                  "c"},
+                    SeparatorCase{"IdeographicComma", ListSeparator::IdeographicComma,
+                                  "a\xA1\xA2\xB9\xD8\xA1\xA2"
+                                  "c"},
+                    SeparatorCase{"CommaSpace", ListSeparator::CommaSpace, "a, \xB9\xD8, c"},
+                    SeparatorCase{"Lines", ListSeparator::Lines, "a\r\n\xB9\xD8\r\nc\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace lumrask

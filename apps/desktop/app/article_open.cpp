@@ -47,7 +47,9 @@ void TForm1::OpenArticle(const std::string& path) {
     const QFileInfo file(QString::fromStdString(path));
     setCaption(mainWindowCaption(file.fileName()));
     StatusBar1->setPanelText(kArticlePanel, articleReadText(*read.reader, allText, article));
-    UserSettings().setArticleFolder(file.absolutePath());
+    UserSettings settings;
+    settings.setArticleFolder(file.absolutePath());
+    settings.addRecentArticle(file.absoluteFilePath());
     const size_t leftOut = matchedArticle(article).leftOut;
     if (leftOut == 0) return;
     widgets::MessageBox(leftOutCharactersText(leftOut), widgets::TMessageIcon::Information);

@@ -6,7 +6,7 @@
 namespace lumrask {
 
 void showErrorReport(std::exception_ptr error) {
-    widgets::MessageBox(QString::fromStdString(errorReportText(errorMessageOf(error))),
+    widgets::MessageBox(QString::fromStdString(desktopErrorText(error)),
                         widgets::TMessageIcon::Error);
 }
 

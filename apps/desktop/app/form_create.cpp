@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 #include "app/status_texts.h"
 #include "app/user_settings.h"
+#include "base/error.h"
 #include "lexicon/lexicon_store.h"
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_path.h"
@@ -29,10 +30,19 @@ void TForm1::FormCreate() {
 
     // Without a default user lexicon beside the program, the one loaded last, then the user's own.
     iUseKeyDir = defaultUserLexiconPath(programPath_);
-    const std::string userLexicon = startupUserLexiconPath(
-        iUseKeyDir, UserSettings().lastUserLexicon().toStdString(), userDataFolder(),
-        [](const std::string& p) { return fileExists(p); });
-    if (!userLexicon.empty()) loadUserLexicon(userLexicon);
+    const std::string lastLoaded = UserSettings().lastUserLexicon().toStdString();
+    const std::string userLexicon =
+        startupUserLexiconPath(iUseKeyDir, lastLoaded, userDataFolder(),
+                               [](const std::string& p) { return fileExists(p); });
+    try {
+        if (!userLexicon.empty()) loadUserLexicon(userLexicon);
+    } catch (const Error& error) {
+        // Remembered before such files were refused: said once, not at every start.
+        if (error.kind() == ErrorKind::NotALexicon && userLexicon == lastLoaded) {
+            UserSettings().setLastUserLexicon(QString());
+        }
+        throw;
+    }
 
     iSysKeyCount = iSysKeyWordsList->count();
     iUseKeyCount = iUseKeyWordsList->count();

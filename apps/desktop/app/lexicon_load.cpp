@@ -95,12 +95,25 @@ int32_t TForm1::addToUserLexicon(std::span<const std::string> words,
     return added;
 }
 
+// The lexicon hits of a results window point into the list: the window is modal, so none is
+// open when the menu is used.
+void TForm1::UnloadUserLexicon() {
+    if (!iUseKeyWordsList) return;
+    *iUseKeyWordsList = LexiconList();
+    userLexiconPath_.clear();
+    iUseKeyCount = 0;
+    StatusBar1->setPanelText(1, useKeyCountText(iUseKeyCount));
+    StatusBar1->setPanelText(2, QString());
+    StatusBar1->setPanelHint(2, QString());
+    UserSettings().setLastUserLexicon(QString());
+}
+
 // The file is loaded into a list of its own, off the window's thread: a load that fails or is
 // cancelled leaves the current lexicon, its count and its panels as they are.
 void TForm1::ToolButton4Click() {
     if (!iUseKeyWordsList) return;  // a damaged program stopped start-up before the lists
 
-    OpenDialog1->Filter = QStringLiteral("用户词库文件 .KeyWords|*.KeyWords");
+    OpenDialog1->Filter = QStringLiteral("用户词库文件 .KeyWords|*.KeyWords|所有文件|*");
     OpenDialog1->InitialDir = lexiconDialogStart(programPath_);
     OpenDialog1->FileName.clear();
     if (!OpenDialog1->Execute(this)) return;

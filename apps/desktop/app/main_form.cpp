@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include "app/status_texts.h"
@@ -84,6 +85,8 @@ TForm1::TForm1(std::string programPath, QWidget* parent)
     Memo1->OnDropFiles = [this](const QStringList& files) {
         OpenArticle(files.constFirst().toStdString());
     };
+    createMenuBar();  // its "编辑" works on the editor
+    layout->addWidget(MenuBar1);
     layout->addWidget(Memo1, 1);
 
     StatusBar1 = new widgets::TStatusBar(this, kStatusPanels, kStatusPanelWidth);

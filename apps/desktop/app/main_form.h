@@ -7,6 +7,9 @@
 
 #include "widgets/form.h"
 
+class QMenu;
+class QMenuBar;
+
 namespace lumrask {
 
 namespace widgets {
@@ -61,6 +64,10 @@ class TForm1 : public widgets::TForm {
     widgets::TOpenDialog* OpenDialog1;          // the user lexicon file to load
     widgets::TOpenDialog* OpenDialog2;          // the article file to open
     widgets::TBackgroundWork* BackgroundWork1;  // loads user lexicons off the window's thread
+    // Under the toolbar: "文件" (the article, the recent articles, the user lexicon, quitting),
+    // "编辑" (the editor's commands) and "帮助" ("关于").
+    QMenuBar* MenuBar1;
+    QMenu* RecentMenu;  // "最近打开的文章": the files opened last, the latest first
 
     // lexicon_load.cpp: adds the words (GBK) the user lexicon does not hold yet to its file, the
     // one loaded, else the default one in the per-user data folder, which start-up loads; then
@@ -78,6 +85,11 @@ class TForm1 : public widgets::TForm {
     void ToolButton7Click();  // article_download.cpp
     void ToolButton8Click();  // article_open.cpp
     void ToolButton9Click();  // idf_choice.cpp
+    // lexicon_load.cpp: the user lexicon loaded goes, and is no longer the one loaded last,
+    // which the next start would load (the default one still is loaded then).
+    void UnloadUserLexicon();
+    // main_menu.cpp
+    void AboutClick();
 
   protected:
     void FormCreate() override;                              // form_create.cpp
@@ -91,6 +103,9 @@ class TForm1 : public widgets::TForm {
     void useUserLexicon(LexiconList&& list, const UserLexiconLoad& load, const std::string& path);
     // Restores what the user's settings remember of the window and its editor.
     void restoreRemembered();
+    // main_menu.cpp
+    void createMenuBar();
+    void fillRecentMenu();
 
     const std::string programPath_;
     std::string userLexiconPath_;  // the user lexicon file loaded, if any

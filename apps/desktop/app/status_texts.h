@@ -40,6 +40,10 @@ QString articleReadText(const ArticleReader& reader, bool allText, QStringView t
 // The progress window's text while a user lexicon file loads.
 QString loadingLexiconText(const QString& fileName);
 
+// "关于": the program's name and version, and the built-in lexicon's sources with their
+// licences.
+QString aboutText();
+
 // What the user is told when the desktop opened no browser for the article-download page.
 QString noBrowserText();
 

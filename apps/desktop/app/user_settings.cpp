@@ -8,6 +8,7 @@ const QString kLineWrapOff = QStringLiteral("Editor/lineWrapOff");
 const QString kLexiconFolder = QStringLiteral("Folders/lexicon");
 const QString kArticleFolder = QStringLiteral("Folders/article");
 const QString kLastUserLexicon = QStringLiteral("UserLexicon/lastLoaded");
+const QString kRecentArticles = QStringLiteral("Articles/recent");
 }  // namespace
 
 QByteArray UserSettings::mainWindowPlacement() const {
@@ -40,6 +41,20 @@ QString UserSettings::lastUserLexicon() const {
 
 void UserSettings::setLastUserLexicon(const QString& path) {
     settings_.setValue(kLastUserLexicon, path);
+}
+
+QStringList UserSettings::recentArticles() const {
+    return settings_.value(kRecentArticles).toStringList().mid(0, kMaxRecentArticles);
+}
+
+void UserSettings::addRecentArticle(const QString& path) {
+    settings_.setValue(kRecentArticles, withRecentArticle(recentArticles(), path));
+}
+
+QStringList withRecentArticle(QStringList recent, const QString& path) {
+    recent.removeAll(path);
+    recent.prepend(path);
+    return recent.mid(0, kMaxRecentArticles);
 }
 
 }  // namespace lumrask

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 namespace lumrask {
 
@@ -31,8 +32,18 @@ class UserSettings {
     QString lastUserLexicon() const;
     void setLastUserLexicon(const QString& path);
 
+    // The article files opened last, the latest first, kMaxRecentArticles at most.
+    QStringList recentArticles() const;
+    void addRecentArticle(const QString& path);
+
   private:
     QSettings settings_;
 };
+
+inline constexpr int kMaxRecentArticles = 8;
+
+// The recent list with path put first: taken out of where it was, the oldest dropped past
+// kMaxRecentArticles.
+QStringList withRecentArticle(QStringList recent, const QString& path);
 
 }  // namespace lumrask

@@ -1,15 +1,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sstream>
 
 #include "base/error.h"
 #include "extract/results_layout.h"
 #include "formats/format_registry.h"
+#include "formats/text_formats.h"
 #include "formats/xlsx/excel_server.h"
 #include "formats/xlsx/workbook_file.h"
 #include "keywords/recommended_layout.h"
+#include "platform/output_file.h"
 #include "results/grid_export_view.h"
 #include "results/results_form.h"
+#include "text/gbk.h"
 #include "widgets/desktop.h"
 #include "widgets/message_box.h"
 #include "widgets/string_grid.h"
@@ -38,6 +42,13 @@ QString workbookNotOpenedText() {
 
 }  // namespace
 
+// The recommended sheet has the view's shared layout, without the "新词" marks.
+StringGridExportView TForm2::exportedGrid(std::string* title) const {
+    const bool recommended = &ShownGrid() == StringGrid2;
+    *title = recommended ? recommendedSheetTitle() : resultsSheetTitle();
+    return StringGridExportView(ShownGrid(), recommended ? kRecommendedColumns : -1);
+}
+
 // A failure after Excel has started is not caught here: it goes to the error report, and so
 // does a workbook folder that cannot be made, which is no failure of Excel's start. The message
 // names the workbook, for when no spreadsheet program could open it, and then says so.
@@ -52,10 +63,8 @@ void TForm2::ToolButton1Click() {
         notOpened = !widgets::OpenFile(QString::fromStdString(path));
     };
 
-    // The recommended sheet has the view's shared layout, without the "新词" marks.
-    const bool recommended = &ShownGrid() == StringGrid2;
-    const StringGridExportView grid(ShownGrid(), recommended ? kRecommendedColumns : -1);
-    const std::string title = recommended ? recommendedSheetTitle() : resultsSheetTitle();
+    std::string title;
+    const StringGridExportView grid = exportedGrid(&title);
     ExportExtent written;
     const int32_t result =
         formatOf(OutputFormat::Xlsx).workbook(grid, title, &written, std::move(server));
@@ -65,6 +74,33 @@ void TForm2::ToolButton1Click() {
     widgets::MessageBox(
         text, widgets::TMessageIcon::Information,
         result == 0 ? QDir::toNativeSeparators(QString::fromStdString(workbook)) : QString());
+}
+
+// The same cells as the workbook's, under the same name with ".csv"; a failure goes to the
+// error report, naming the file.
+void TForm2::ToolButton6Click() {
+    const std::string folder = workbookFolder();
+    excel::prepareFolder(folder);
+    std::string title;
+    const StringGridExportView grid = exportedGrid(&title);
+    std::ostringstream csv;
+    writeCsvGrid(csv, grid);
+    const std::string stem = excel::exportFileStem(gbkToUtf8(title));
+    const std::string path = writeNewOutputFile(
+        folder,
+        [&](int n) {
+            return folder + "/" + stem + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") +
+                   ".csv";
+        },
+        [text = csv.str()](const std::string& file, const std::string& name) {
+            writeTextFile(file, text, name, fileErrors());
+        },
+        fileErrors());
+    widgets::MessageBox(QStringLiteral("导出了%1行%2列数据到CSV文件，导出完毕！它在：")
+                            .arg(grid.RowCount())
+                            .arg(grid.ColCount()),
+                        widgets::TMessageIcon::Information,
+                        QDir::toNativeSeparators(QString::fromStdString(path)));
 }
 
 }  // namespace lumrask

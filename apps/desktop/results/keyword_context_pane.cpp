@@ -102,7 +102,7 @@ class ContextLineDelegate : public QStyledItemDelegate {
             QRect(keyword.right() + 1, line.top(), line.right() - keyword.right(), line.height()),
             kFlags | Qt::AlignLeft, parts[2]);
         painter->fillRect(keyword.adjusted(0, 1, 0, -1), KeywordContextPane::markColour());
-        painter->setPen(Qt::black);
+        painter->setPen(KeywordContextPane::markTextColour());
         painter->drawText(keyword, kFlags | Qt::AlignLeft, parts[1]);
         painter->restore();
     }
@@ -194,6 +194,7 @@ void KeywordContextPane::highlightInEditor(bool on) {
     if (on) {
         QTextCharFormat mark;
         mark.setBackground(markColour());
+        mark.setForeground(markTextColour());
         marks.reserve(static_cast<qsizetype>(model_->occurrences().size()));
         for (const KeywordOccurrence& at : model_->occurrences()) {
             marks.append({editorRange(at), mark});

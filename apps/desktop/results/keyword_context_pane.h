@@ -36,8 +36,10 @@ class KeywordContextPane : public QListView {
     // The keyword (GBK) whose occurrences are shown.
     const std::string& keyword() const;
 
-    // The keyword's mark, in the lines and in the editor alike.
+    // The keyword's mark, in the lines and in the editor alike, with its own text colour: under
+    // a dark palette the text is light, and light on the mark could not be read.
     static QColor markColour() { return {255, 222, 89}; }
+    static QColor markTextColour() { return Qt::black; }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -1,6 +1,10 @@
 #include "results/keyword_list_form.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QSpinBox>
 #include <QTextCursor>
 #include <QVBoxLayout>
 
@@ -16,6 +20,10 @@ constexpr int kFontPixels = 12;
 constexpr int kMargin = 8;
 constexpr int kMemoHeight = 433;  // the boxes as designed, without the toolbar above them
 constexpr int kMemoGap = 4;       // under the toolbar
+// The number box, the separator box and the copy button fit beside the four buttons within the
+// window's designed width.
+constexpr int kSpinBoxWidth = 52;
+constexpr int kComboBoxWidth = 92;
 }  // namespace
 
 TForm3::TForm3(QWidget* owner) : TForm(owner) {
@@ -35,6 +43,25 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
                                       widgets::TToolButtonStyle::tbsCheck, QStringLiteral("前20"));
     ToolButton4 = ToolBar1->addButton(QStringLiteral("ToolButton4"),
                                       widgets::TToolButtonStyle::tbsCheck, QStringLiteral("前50"));
+
+    SpinBox1 = new QSpinBox;
+    SpinBox1->setObjectName(QStringLiteral("SpinBox1"));
+    SpinBox1->setRange(1, kMaxKeywordListLimit);
+    SpinBox1->setValue(static_cast<int>(kKeywordListLimits[std::size(kKeywordListLimits) - 1]));
+    SpinBox1->setPrefix(QStringLiteral("前"));
+    SpinBox1->setFixedWidth(kSpinBoxWidth);
+    SpinBox1->setToolTip(QStringLiteral("只列出前N个关键词，N任选"));
+    ToolBar1->addControl(SpinBox1);
+    ComboBox1 = new QComboBox;
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    for (const SeparatorChoice& choice : kListSeparators)
+        ComboBox1->addItem(QString::fromUtf8(choice.name));
+    ComboBox1->setFixedWidth(kComboBoxWidth);
+    ComboBox1->setToolTip(QStringLiteral("右边的列表用什么把关键词连起来"));
+    ToolBar1->addControl(ComboBox1);
+    ToolButton5 = ToolBar1->addButton(QStringLiteral("ToolButton5"),
+                                      widgets::TToolButtonStyle::tbsButton, QStringLiteral("复制"));
+    ToolButton5->setHint(QStringLiteral("把右边的列表复制到剪贴板"));
 
     Memo1 = new widgets::TMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -62,6 +89,12 @@ TForm3::TForm3(QWidget* owner) : TForm(owner) {
         connect(limited[i], &QToolButton::clicked, this,
                 [this, i, button = limited[i]] { showKeywords(kKeywordListLimits[i], button); });
     }
+    // Typing "123" goes through 1 and 12: each is shown on the way, which is quick.
+    connect(SpinBox1, &QSpinBox::valueChanged, this,
+            [this](int n) { showKeywords(static_cast<size_t>(n), nullptr); });
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TForm3::showSeparator);
+    connect(ToolButton5, &QToolButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(Memo2->toPlainText()); });
 
     DoCreate();
 }
@@ -79,9 +112,18 @@ void TForm3::setKeywords(std::vector<std::string> keywords) {
 }
 
 void TForm3::showKeywords(size_t limit, widgets::TToolButton* button) {
+    limit_ = limit;
+    limitButton_ = button;
+    showSeparator();
+}
+
+void TForm3::showSeparator() {
     for (widgets::TToolButton* b : {ToolButton1, ToolButton2, ToolButton3, ToolButton4})
-        b->setChecked(b == button);
-    const KeywordLists lists = buildKeywordLists(keywords_, limit);
+        b->setChecked(b == limitButton_);
+    const int choice = ComboBox1->currentIndex();
+    const ListSeparator separator =
+        choice > 0 ? kListSeparators[choice].separator : ListSeparator::Comma;
+    const KeywordLists lists = buildKeywordLists(keywords_, limit_, separator);
     Memo1->setTextBytes(lists.lines);
     Memo2->setTextBytes(lists.commaList);
     Memo2->moveCursor(QTextCursor::End);

@@ -3,7 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "results/keyword_lists.h"
 #include "widgets/form.h"
+
+class QComboBox;
+class QSpinBox;
 
 namespace lumrask {
 
@@ -15,7 +19,8 @@ class TToolButton;
 
 // The keyword list window: the results grid's keywords as text to copy, one a line on the
 // left, run together with commas on the right; all of them, or the first 10, 20 or 50, as
-// tags are pasted.
+// tags are pasted. After those buttons: the first N for any N, the separator of the right-hand
+// list, and a button that copies that list.
 class TForm3 : public widgets::TForm {
     Q_OBJECT
 
@@ -34,6 +39,9 @@ class TForm3 : public widgets::TForm {
     widgets::TToolButton* ToolButton2;  // "前10", a check button
     widgets::TToolButton* ToolButton3;  // "前20", a check button
     widgets::TToolButton* ToolButton4;  // "前50", a check button
+    QSpinBox* SpinBox1;                 // "前N": the first N, once a number is chosen
+    QComboBox* ComboBox1;               // the right-hand list's separator, kListSeparators
+    widgets::TToolButton* ToolButton5;  // "复制": the right-hand list to the clipboard
     widgets::TMemo* Memo1;
     widgets::TMemo* Memo2;
 
@@ -41,10 +49,15 @@ class TForm3 : public widgets::TForm {
     void FormCreate() override;
 
   private:
-    // Fills both lists with the first `limit` keywords (0: all) and presses that button alone.
+    // Fills both lists with the first `limit` keywords (0: all) and presses that button alone
+    // (none for the number box's).
     void showKeywords(size_t limit, widgets::TToolButton* button);
+    // The lists again, with the separator chosen now.
+    void showSeparator();
 
     std::vector<std::string> keywords_;
+    size_t limit_ = 0;
+    widgets::TToolButton* limitButton_ = nullptr;
 };
 
 }  // namespace lumrask

@@ -60,6 +60,10 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     ToolButton3->setHint(QStringLiteral("在全部关键词和值得选用的推荐关键词之间切换"));
     ToolButton4->setHint(QStringLiteral("把选中的关键词写进停用词表，从此不再推荐它们"));
     ToolButton5->setHint(QStringLiteral("把选中的关键词加进载入的用户词库，并重新载入它"));
+    ToolButton6 = ToolBar1->addButton(QStringLiteral("ToolButton6"),
+                                      widgets::TToolButtonStyle::tbsButton, "导出CSV");
+    ToolButton6->setHint(
+        QStringLiteral("把表格写成一个新的CSV文件（UTF-8），放在导出的Excel工作簿旁边"));
 
     StringGrid1 = new widgets::TStringGrid(this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
@@ -113,6 +117,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     connect(ToolButton3, &QToolButton::clicked, this, &TForm2::ToolButton3Click);
     connect(ToolButton4, &QToolButton::clicked, this, &TForm2::ToolButton4Click);
     connect(ToolButton5, &QToolButton::clicked, this, &TForm2::ToolButton5Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TForm2::ToolButton6Click);
 
     DoCreate();
 }

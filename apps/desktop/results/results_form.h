@@ -27,6 +27,7 @@ class TToolButton;
 }  // namespace widgets
 
 class KeywordContextPane;
+class StringGridExportView;
 
 // Writes the row's number and the suffix into the given column of every data row; a column
 // outside the grid is left alone.
@@ -61,6 +62,7 @@ class TForm2 : public widgets::TForm {
     widgets::TToolButton* ToolButton3;  // "推荐", a check button: the recommended view
     widgets::TToolButton* ToolButton4;  // "不再推荐", in the recommended view only
     widgets::TToolButton* ToolButton5;  // "加入词库", in the recommended view only
+    widgets::TToolButton* ToolButton6;  // "导出CSV"
     widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
     KeywordContextPane* ListBox1;       // the current keyword in context, under the grid
     // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重", "新词"; hidden until
@@ -94,6 +96,9 @@ class TForm2 : public widgets::TForm {
     // recommended_form.cpp: the keywords of the rows selected go into the user lexicon
     // (OnAddToLexicon), and lose their "新词" mark.
     void ToolButton5Click();
+    // excel_export.cpp: writes the grid shown into a new CSV file beside the workbooks and says
+    // where.
+    void ToolButton6Click();
 
   protected:
     void FormCreate() override;    // results_form.cpp: headings, widths, centring
@@ -117,6 +122,8 @@ class TForm2 : public widgets::TForm {
         std::vector<std::string> keywords;
     };
     SelectedRows selectedRecommended() const;
+    // excel_export.cpp: the grid shown as the exports write it, and its sheet's title (GBK).
+    StringGridExportView exportedGrid(std::string* title) const;
 
     std::unique_ptr<const ExtractionHits> extraction_;
     std::optional<StopWords> stopWords_;    // loaded with the view's first rows

@@ -44,4 +44,10 @@ TToolButton* TToolBar::addButton(const QString& name, TToolButtonStyle style,
     return button;
 }
 
+void TToolBar::addControl(QWidget* control) {
+    control->setParent(this);
+    control->setFixedHeight(kButtonHeight);
+    layout_->insertWidget(layout_->count() - 1, control);
+}
+
 }  // namespace lumrask::widgets

@@ -44,6 +44,8 @@ class TToolBar : public QWidget {
     // Adds a button at the right end, named for lookup by name.
     TToolButton* addButton(const QString& name, TToolButtonStyle style,
                            const QString& caption = {});
+    // Adds another control at the right end, as high as the buttons.
+    void addControl(QWidget* control);
 
   private:
     QHBoxLayout* layout_;

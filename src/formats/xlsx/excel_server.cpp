@@ -1,6 +1,5 @@
 #include "formats/xlsx/excel_server.h"
 
-#include <QDateTime>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -200,6 +199,28 @@ HorizontalAlignment alignmentOf(const Call& call, int32_t value) {
     }
 }
 
+// The columns of a range, to fit their widths to the content.
+class RangeColumns : public AutomationObject {
+  public:
+    RangeColumns(std::shared_ptr<SheetModel> sheet, CellArea area)
+        : sheet_(std::move(sheet)), area_(area) {}
+
+    Variant Invoke(InvokeKind kind, std::string_view member,
+                   std::span<const Variant> args) override {
+        const Call call("Columns", kind, member, args);
+        if (call.is(InvokeKind::Method, "AutoFit")) {
+            call.takes(0);
+            sheet_->autoFit(area_);
+            return {};
+        }
+        call.refuse({"AutoFit"});
+    }
+
+  private:
+    std::shared_ptr<SheetModel> sheet_;
+    CellArea area_;
+};
+
 class Range : public AutomationObject {
   public:
     Range(std::shared_ptr<SheetModel> sheet, CellArea area)
@@ -234,10 +255,15 @@ class Range : public AutomationObject {
             if (area_.top != area_.bottom || area_.left != area_.right) {
                 call.invalid("a value for more than one cell");
             }
-            sheet_->setText(area_.top, area_.left, std::move(text));
+            sheet_->setValue(area_.top, area_.left, std::move(text));
             return {};
         }
-        call.refuse({"Font", "Borders", "HorizontalAlignment", "NumberFormatLocal", "Value"});
+        if (call.is(InvokeKind::PropertyGet, "Columns")) {
+            call.takes(0);
+            return make<RangeColumns>(sheet_, area_);
+        }
+        call.refuse(
+            {"Font", "Borders", "HorizontalAlignment", "NumberFormatLocal", "Value", "Columns"});
     }
 
   private:
@@ -345,18 +371,6 @@ class Workbooks : public AutomationObject {
     std::shared_ptr<Instance> instance_;
 };
 
-// A file name part made of the sheet name; control characters would trouble file managers.
-std::string fileStem(const std::string& sheetName) {
-    std::string stem = sheetName;
-    for (char& ch : stem) {
-        if (static_cast<unsigned char>(ch) < 0x20) ch = '_';
-    }
-    return stem + " " +
-           QDateTime::currentDateTime()
-               .toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
-               .toStdString();
-}
-
 class Application : public AutomationObject {
   public:
     explicit Application(std::shared_ptr<Instance> instance) : instance_(std::move(instance)) {}
@@ -388,7 +402,7 @@ class Application : public AutomationObject {
             };
             std::string path = options.file;
             if (path.empty()) {
-                path = saveAsNewFile(options.folder, fileStem(sheet->name), write);
+                path = saveAsNewFile(options.folder, exportFileStem(sheet->name), write);
             } else {
                 saveAsFile(path, options.replace, write, options.standardOutput);
             }

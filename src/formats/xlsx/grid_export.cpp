@@ -83,7 +83,13 @@ int32_t ExportGridToExcel(const ExportGrid& grid, std::string title, ExportExten
         range(headingRange).put("HorizontalAlignment", int32_t{3});
         range(numberingRange).get("Font").toObject("Font").put("Bold", true);
         range(blockRange).get("Borders").toObject("Borders").put("LineStyle", int32_t{1});
-        range(blockRange).put("NumberFormatLocal", u"@");
+        // Excel takes a text that reads as a number for one, which the counts and figures are
+        // to be; a keyword is text whatever it looks like ("2024", "1e5").
+        if (cols > kKeywordColumn) {
+            const std::string& keywordCol = ExcelColumnNames[kKeywordColumn];
+            range(toUtf16(keywordCol + "1:" + keywordCol + std::to_string(rows)))
+                .put("NumberFormatLocal", u"@");
+        }
 
         for (int32_t r = 0; r < rows; ++r) {
             for (int32_t c = 0; c < cols; ++c) {
@@ -91,6 +97,7 @@ int32_t ExportGridToExcel(const ExportGrid& grid, std::string title, ExportExten
                 sheet.get("Cells", {r + 1, c + 1}).toObject("Cells").put("Value", text);
             }
         }
+        range(blockRange).get("Columns").toObject("Columns").call("AutoFit");
     }
 
     sheet.release();

@@ -51,7 +51,9 @@ ExportExtent ExportedExtent(const ExportGrid& grid, int32_t sheetRows, int32_t s
 
 // Writes the grid into the active sheet of a new workbook of "Excel.Application", named title
 // (GBK; empty keeps the default name), with the heading row bold and centred, the numbering
-// column bold, and every cell outlined, text-formatted and written as a string. Returns 0 when
+// column bold, every cell outlined and written as a string, the keywords' column
+// text-formatted so that Excel takes the other columns' numbers as numbers, and the columns
+// fitted to their content. Returns 0 when
 // done, with what was written in *written when given, and 1 when Excel could not be started or
 // give a sheet; a later failure is thrown.
 int32_t ExportGridToExcel(const ExportGrid& grid, std::string title,

@@ -2,8 +2,11 @@
 
 #include <xlsxwriter.h>
 
+#include <QList>
+#include <QString>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <utility>
 
@@ -14,11 +17,90 @@
 
 namespace lumrask::excel {
 
+std::optional<ReadNumber> readNumber(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const bool percent = text.ends_with('%');
+    if (percent) text.remove_suffix(1);
+    // The form checked here, so that from_chars reads nothing else ("inf", "0x1", "1e").
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t mantissa = digits();
+    size_t decimals = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        decimals = digits();
+        mantissa += decimals;
+    }
+    if (mantissa == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    // from_chars takes no plus sign.
+    const std::string_view number = text.front() == '+' ? text.substr(1) : text;
+    ReadNumber read;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), read.value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    if (percent) {
+        read.value /= 100;
+        read.numberFormat = decimals == 0 ? "0%" : "0." + std::string(decimals, '0') + "%";
+    }
+    return read;
+}
+
 void SheetModel::setText(int32_t row, int32_t col, std::string text) {
     if (rows.size() < static_cast<size_t>(row)) rows.resize(row);
-    std::vector<std::string>& cells = rows[row - 1];
+    std::vector<SheetCell>& cells = rows[row - 1];
     if (cells.size() < static_cast<size_t>(col)) cells.resize(col);
-    cells[col - 1] = std::move(text);
+    cells[col - 1] = SheetCell{std::move(text), std::nullopt, {}};
+}
+
+void SheetModel::setValue(int32_t row, int32_t col, std::string text) {
+    const std::optional<ReadNumber> number =
+        lookOf(row, col).numberFormat == "@" ? std::nullopt : readNumber(text);
+    setText(row, col, std::move(text));
+    if (!number) return;
+    SheetCell& cell = rows[row - 1][col - 1];
+    cell.number = number->value;
+    cell.numberFormat = number->numberFormat;
+}
+
+double displayWidth(std::string_view utf8) {
+    double width = 0;
+    for (const char32_t ch :
+         QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4()) {
+        const bool wide = (ch >= 0x1100 && ch <= 0x115F) || (ch >= 0x2E80 && ch <= 0xA4CF) ||
+                          (ch >= 0xAC00 && ch <= 0xD7A3) || (ch >= 0xF900 && ch <= 0xFAFF) ||
+                          (ch >= 0xFE30 && ch <= 0xFE4F) || (ch >= 0xFF00 && ch <= 0xFF60) ||
+                          (ch >= 0xFFE0 && ch <= 0xFFE6) || ch >= 0x20000;
+        width += wide ? 2 : 1;
+    }
+    return width;
+}
+
+void SheetModel::autoFit(const CellArea& area) {
+    // A character's width of margin on either side, as Excel leaves it.
+    constexpr double kMargin = 2;
+    const int32_t lastRow = std::min<int32_t>(area.bottom, static_cast<int32_t>(rows.size()));
+    for (int32_t col = area.left; col <= area.right; ++col) {
+        double widest = 0;
+        for (int32_t row = area.top; row <= lastRow; ++row) {
+            const std::vector<SheetCell>& cells = rows[row - 1];
+            if (static_cast<size_t>(col) <= cells.size()) {
+                widest = std::max(widest, displayWidth(cells[col - 1].text));
+            }
+        }
+        if (widest > 0) columnWidths[col] = widest + kMargin;
+    }
 }
 
 CellLook SheetModel::lookOf(int32_t row, int32_t col) const {
@@ -128,21 +210,26 @@ void writeXlsx(const SheetModel& sheet, const std::string& path, const std::stri
     // Each distinct look is made once; cells that look alike share it.
     std::map<CellLook, lxw_format*> formats;
     const CellLook plain;
+    for (const auto& [col, width] : sheet.columnWidths) {
+        check(worksheet_set_column(worksheet, col - 1, col - 1, width, nullptr), name);
+    }
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        const std::vector<std::string>& cells = sheet.rows[r];
+        const std::vector<SheetCell>& cells = sheet.rows[r];
         for (size_t c = 0; c < usedCols; ++c) {
-            const CellLook look =
-                sheet.lookOf(static_cast<int32_t>(r + 1), static_cast<int32_t>(c + 1));
+            const SheetCell* cell = c < cells.size() ? &cells[c] : nullptr;
+            CellLook look = sheet.lookOf(static_cast<int32_t>(r + 1), static_cast<int32_t>(c + 1));
+            if (cell && !cell->numberFormat.empty()) look.numberFormat = cell->numberFormat;
             lxw_format* format = nullptr;
             if (look != plain) {
                 auto [it, added] = formats.try_emplace(look, nullptr);
                 if (added) it->second = makeFormat(closer.workbook, look);
                 format = it->second;
             }
-            const std::string* text = c < cells.size() ? &cells[c] : nullptr;
-            if (text && !text->empty()) {
-                check(worksheet_write_string(worksheet, r, c, escapedUnderscores(*text).c_str(),
-                                             format),
+            if (cell && cell->number) {
+                check(worksheet_write_number(worksheet, r, c, *cell->number, format), name);
+            } else if (cell && !cell->text.empty()) {
+                check(worksheet_write_string(worksheet, r, c,
+                                             escapedUnderscores(cell->text).c_str(), format),
                       name);
             } else if (format) {
                 check(worksheet_write_blank(worksheet, r, c, format), name);

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QDateTime>
+#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -32,6 +34,17 @@ class WorkbookErrors final : public OutputErrors {
 const OutputErrors& workbookErrors() {
     static const WorkbookErrors errors;
     return errors;
+}
+
+std::string exportFileStem(const std::string& sheetName) {
+    std::string stem = sheetName;
+    for (char& ch : stem) {
+        if (static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    }
+    return stem + " " +
+           QDateTime::currentDateTime()
+               .toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))
+               .toStdString();
 }
 
 void prepareFolder(const std::string& folder) {

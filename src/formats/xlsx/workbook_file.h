@@ -30,6 +30,10 @@ std::string saveAsNewFile(const std::string& folder, const std::string& stem,
 void saveAsFile(const std::string& path, bool replace, const FileWriter& write,
                 std::ostream* standardOutput = nullptr);
 
+// A file name's stem for an export of a sheet: its name (UTF-8) and the time, "NAME
+// yyyy-MM-dd HH-mm-ss", control characters made '_', which would trouble file managers.
+std::string exportFileStem(const std::string& sheetName);
+
 // Makes the folder when missing and checks that a file can be made in it.
 void prepareFolder(const std::string& folder);
 
