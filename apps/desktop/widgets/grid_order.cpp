@@ -37,7 +37,8 @@ std::vector<int> sortedOrder(const std::vector<std::string>& cells, TSortDirecti
     std::transform(cells.begin(), cells.end(), numbers.begin(), numberIn);
     // -1, 0 or 1 as cell a comes before, with or after cell b in ascending order.
     const auto compare = [&](int a, int b) {
-        if (numbers[a] && numbers[b]) return (*numbers[a] > *numbers[b]) - (*numbers[a] < *numbers[b]);
+        if (numbers[a] && numbers[b])
+            return (*numbers[a] > *numbers[b]) - (*numbers[a] < *numbers[b]);
         return cells[a].compare(cells[b]) < 0 ? -1 : cells[a] == cells[b] ? 0 : 1;
     };
     const int sign = direction == TSortDirection::Ascending ? 1 : -1;
