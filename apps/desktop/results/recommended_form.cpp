@@ -166,7 +166,8 @@ void TForm2::ToolButton5Click() {
     const auto [top, bottom, words, storedRows] = selectedRecommended();
     if (words.empty()) return;
     const int32_t added = OnAddToLexicon(words);
-    for (int row = top; row <= bottom; ++row) StringGrid2->setCells(kNewTermColumn, row, {});
+    for (const int stored : storedRows)
+        StringGrid2->setCells(kNewTermColumn, StringGrid2->ShownRow(stored), {});
     StatusBar1->setPanelText(1, QStringLiteral("加入词库%1关键词").arg(added));
 }
 

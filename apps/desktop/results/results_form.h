@@ -39,7 +39,8 @@ void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int col
 // The results window: the ranked keywords of one extraction in a grid of number, keyword and
 // count, which the user may edit before laying the keywords out as text; and, a click away,
 // the recommended view of the same extraction in a grid of its own. It opens in the view the
-// user left the last one in.
+// user left the last one in. Either grid sorts by a click on a heading, is filtered by Ctrl+F,
+// and has its edits and "不再推荐" undone by Ctrl+Z.
 class TForm2 : public widgets::TForm {
     Q_OBJECT
 
@@ -101,7 +102,8 @@ class TForm2 : public widgets::TForm {
     // recommended_view.cpp: switches between the views, and remembers the one shown.
     void ToolButton3Click();
     // recommended_view.cpp: the keywords of the rows selected go into the user stop list and
-    // out of the view; the Delete key in the recommended grid does the same.
+    // out of the view; the Delete key in the recommended grid does the same. Ctrl+Z takes them
+    // out of the list again and brings the rows back.
     void ToolButton4Click();
     // recommended_form.cpp: the keywords of the rows selected go into the user lexicon
     // (OnAddToLexicon), and lose their "新词" mark.
@@ -114,6 +116,7 @@ class TForm2 : public widgets::TForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // results_undo.cpp
     class CellEdit;
     class NotRecommend;
     // What "不再推荐" took out: the rows, their words and what went into the stop list.
@@ -123,9 +126,10 @@ class TForm2 : public widgets::TForm {
         StopListAppend appended;
         int rowCount = 0;  // the grid's before
     };
+    // recommended_form.cpp: "不再推荐" of the rows written at the stored rows, and its undoing.
     NotRecommended notRecommend(std::vector<int> storedRows, std::vector<std::string> words);
     void recommendAgain(const NotRecommended& taken);
-    void setUndoNotice(const QString& text);
+    void setUndoNotice(const QString& text);  // in the status bar's second panel
     void pushCellEdit(widgets::TStringGrid& grid, int col, int storedRow, const QString& before,
                       const QString& after);
     void pushNotRecommend(NotRecommended taken);
@@ -143,7 +147,8 @@ class TForm2 : public widgets::TForm {
     void switchView(bool recommended);
     void fillRecommended();
     void setRecommendedStatus();
-    // The recommended grid's rows selected, its headings left out, and their keywords.
+    // The recommended grid's rows selected, its headings and the rows the filter hides left
+    // out: their keywords and the rows they were written at.
     struct SelectedRows {
         int top = 0;
         int bottom = 0;
