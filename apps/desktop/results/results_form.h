@@ -77,7 +77,7 @@ class TForm2 : public widgets::TForm {
     // "总计找到N关键词", or "推荐N关键词"; and "加入词库N关键词", the words "加入词库" added
     widgets::TStatusBar* StatusBar1;
     // results_undo.cpp: in-place edits and "不再推荐", undone by Ctrl+Z and done again by
-    // Ctrl+Shift+Z (Ctrl+Y) through the window's actions, which the grids' menus offer too.
+    // Ctrl+Shift+Z through the window's actions, which the grids' menus offer too.
     QUndoStack* UndoStack;
     QAction* UndoAction;
     QAction* RedoAction;
