@@ -105,9 +105,16 @@ class ResultsGridTest : public QObject {
         iUseKeyWordsList->loadFromText(encodeGbk(QString::fromUtf8(lexicon)));
         form_->Memo1->setPlainText(QString::fromUtf8(article));
         ResultsSeen seen;
-        answerResults(&seen, std::move(during));
+        bool active = false;
+        // The keys go to the window as the user's would: to the active one, with its shortcuts.
+        answerResults(&seen, [&](TForm2* results) {
+            results->activateWindow();
+            active = QTest::qWaitForWindowActive(results);
+            if (active) during(results);
+        });
         clickButton(form_.get(), "ToolButton3");
         QVERIFY(seen.shown);
+        QVERIFY(active);
     }
 
     static QString dataFolderList() {

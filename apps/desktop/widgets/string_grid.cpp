@@ -259,15 +259,20 @@ void TStringGrid::setFilter(int col, const QString& text) {
 }
 
 // Rows are only unhidden once a filter has hidden some: 100,000 rows need not be gone through
-// for nothing.
+// for nothing. With updates on, the header works out the place of every row for each one hidden
+// (200,000 rows took seconds); off, it does so once.
 void TStringGrid::applyFilter() {
     if (filter_.isEmpty() && !filtered_) return;
+    setUpdatesEnabled(false);
+    verticalHeader()->setUpdatesEnabled(false);
     for (int row = 1; row < rowCount_; ++row) {
         setRowHidden(row - 1,
                      !filter_.isEmpty() &&
                          !CellText(filterCol_, row).contains(filter_, Qt::CaseInsensitive));
     }
     filtered_ = !filter_.isEmpty();
+    verticalHeader()->setUpdatesEnabled(true);
+    setUpdatesEnabled(true);
 }
 
 int TStringGrid::ShownRowCount() const {
