@@ -484,7 +484,8 @@ class ResultsGridTest : public QObject {
 
 LUMRASK_GUI_TEST(ResultsGridTest);
 
-// The sorted grid on a real X server, for a look at it: the sort mark in the heading.
+// The grid sorted by count on a real X server, for a look at it: the sort mark in the heading,
+// clear of its text.
 class ResultsGridScreenshotTest : public QObject {
     Q_OBJECT
 
@@ -504,10 +505,11 @@ class ResultsGridScreenshotTest : public QObject {
         answerResults(&seen, [&](TForm2* results) {
             if (!QTest::qWaitForWindowExposed(results)) return;
             TStringGrid& grid = *gridOf(results);
-            clickHeading(grid, 1);
+            clickHeading(grid, 2);  // the narrow column, widened for the mark
             QHeaderView* header = grid.horizontalHeader();
-            heading = QRect(header->viewport()->mapToGlobal(QPoint(0, 0)),
-                            QSize(header->sectionSize(0), header->height()));
+            heading = QRect(
+                header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(1), 0)),
+                QSize(header->sectionSize(1), header->height()));
             QTest::qWait(300);  // for the X server to have the window's pixels
             shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
             shot.copy(results->frameGeometry())
@@ -516,14 +518,21 @@ class ResultsGridScreenshotTest : public QObject {
         clickButton(form.get(), "ToolButton3");
         QVERIFY(seen.shown);
         QVERIFY(!shot.isNull());
-        // The mark: dark pixels at the heading's right end, where the centred text does not go.
-        const QImage end = shot.copy(heading.adjusted(heading.width() - 12, 0, 0, 0))
-                               .convertToFormat(QImage::Format_Grayscale8);
-        int dark = 0;
-        for (int y = 0; y < end.height(); ++y) {
-            for (int x = 0; x < end.width(); ++x) dark += qGray(end.pixel(x, y)) < 100;
+        // Across the heading, the columns of pixels with ink: the text's, then a gap, then the
+        // mark's, at the right end.
+        const QImage cell =
+            shot.copy(heading.adjusted(0, 1, -1, -1)).convertToFormat(QImage::Format_Grayscale8);
+        QString ink;
+        for (int x = 0; x < cell.width(); ++x) {
+            bool dark = false;
+            for (int y = 0; y < cell.height(); ++y) dark |= qGray(cell.pixel(x, y)) < 100;
+            ink += dark ? '#' : '.';
         }
-        QVERIFY2(dark >= 6, qPrintable(QString::number(dark)));
+        const QStringList runs = ink.split('.', Qt::SkipEmptyParts);
+        QVERIFY2(runs.size() >= 2, qPrintable(ink));
+        const int markFrom = static_cast<int>(ink.lastIndexOf('.', ink.lastIndexOf('#'))) + 1;
+        QVERIFY2(markFrom >= cell.width() - TStringGrid::kSortMarkRoom, qPrintable(ink));
+        QVERIFY2(ink.left(markFrom).endsWith(QStringLiteral("..")), qPrintable(ink));
     }
 };
 

@@ -250,6 +250,7 @@ void TForm2::fitColumns(widgets::TStringGrid& grid) {
 // Sorting keeps the filter, and the numbers stay in the order shown.
 void TForm2::sortBy(widgets::TStringGrid& grid, int col) {
     grid.setSort(widgets::nextSort(grid.Sort(), col));
+    fitColumns(grid);  // room for the heading's mark
 }
 
 void TForm2::filterChanged() {

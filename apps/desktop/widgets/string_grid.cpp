@@ -77,6 +77,7 @@ class FixedCellHeader : public QHeaderView {
     // A small triangle at the heading's right end, pointing up for ascending.
     void paintSortMark(QPainter& painter, const QRect& rect, bool up) const {
         constexpr int kHalf = 3;
+        static_assert(TStringGrid::kSortMarkRoom >= 3 * kHalf + 2);
         const QPoint centre(rect.right() - 2 * kHalf - 1, rect.center().y());
         const int tip = up ? -kHalf : kHalf;
         const QPoint points[] = {{centre.x(), centre.y() + tip},
@@ -288,9 +289,12 @@ int TStringGrid::ContentWidth(int col) const {
     constexpr int kMeasuredAtMost = 256;
     size_t longest = 0;
     for (int row = 0; row < rowCount_; ++row) longest = std::max(longest, Cells(col, row).size());
-    int width = 0;
+    // The heading is centred: a sort mark at its right end wants as much room on either side.
+    const bool marked = Sort().column == col && Sort().direction != TSortDirection::None;
+    int width =
+        fontMetrics().horizontalAdvance(CellText(col, 0)) + (marked ? 2 * kSortMarkRoom : 0);
     int measured = 0;
-    for (int row = 0; row < rowCount_ && measured < kMeasuredAtMost; ++row) {
+    for (int row = 1; row < rowCount_ && measured < kMeasuredAtMost; ++row) {
         if (Cells(col, row).size() + kSlack < longest) continue;
         width = std::max(width, fontMetrics().horizontalAdvance(CellText(col, row)));
         ++measured;

@@ -107,7 +107,8 @@ class TStringGrid : public QTableView, public CellSink {
     // The data rows the filter leaves shown.
     int ShownRowCount() const;
 
-    // The width the column's widest text needs, its margins included.
+    // The width the column's widest text needs, its margins included, and its heading's sort mark.
+    static constexpr int kSortMarkRoom = 11;
     int ContentWidth(int col) const;
 
     // Paints one cell the standard way and runs OnDrawCell; the headers and the cell delegate
