@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +149,37 @@ void scrollTopToBottom(lumrask::TForm1& form, int rows) {
         rows, fillMs, frames.size(), totalMs, median(frames),
         *std::max_element(frames.begin(), frames.end()), jumpMs,
         grid.CellText(0, grid.RowCount() - 1).toUtf8().constData());
+}
+
+// Sorting and filtering a long grid as the user does: a heading's click, the filter's first and
+// a longer text, and clearing it, each until the grid has painted.
+void sortAndFilter(lumrask::TForm1& form, int rows) {
+    TForm2 results(&form);
+    TStringGrid& grid = *results.StringGrid1;
+    for (int row = 1; row <= rows; ++row) {
+        grid.setCells(1, row, "\xB9\xD8\xBC\xFC\xB4\xCA" + std::to_string(row));
+        grid.setCells(2, row, std::to_string(rows - row + 1));
+    }
+    grid.setRowCount(rows + 1);
+    results.show();
+    QCoreApplication::processEvents();
+    const auto timed = [&](const std::function<void()>& step) {
+        QElapsedTimer clock;
+        clock.start();
+        step();
+        grid.viewport()->repaint();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    };
+    const double sortMs = timed([&] {
+        grid.setSort({2, lumrask::widgets::TSortDirection::Ascending});
+    });
+    const double firstMs = timed([&] { results.Edit1->setText(QStringLiteral("1")); });
+    const double longerMs = timed([&] { results.Edit1->setText(QStringLiteral("12345")); });
+    const double clearMs = timed([&] { results.Edit1->clear(); });
+    std::printf(
+        "%d rows: sorted by count in %.1f ms; filtered by \"1\" in %.1f ms, by \"12345\" in "
+        "%.1f ms, the filter cleared in %.1f ms\n",
+        rows, sortMs, firstMs, longerMs, clearMs);
 }
 
 // Notes the paints of the widgets it watches.
@@ -281,6 +314,7 @@ int main(int argc, char** argv) {
         clickToResults(form, 100 << 10, runs, 150, recommended);
     }
     scrollTopToBottom(form, 200000);
+    sortAndFilter(form, 200000);
     chooseToContext(form, runs);
     return 0;
 }

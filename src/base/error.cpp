@@ -97,6 +97,11 @@ void throwCannotWriteFile(const std::string& path, std::string detail) {
     throw Error("Cannot write file " + path, std::move(detail));
 }
 
+void throwStopWordsChanged(const std::string& path) {
+    throw Error("Cannot take the words back out of " + path +
+                ": the file has changed since they were added");
+}
+
 void throwFileExists(const std::string& path) { throw Error("File " + path + " already exists"); }
 
 void throwCannotReadFolder(const std::string& path, std::string detail) {

@@ -86,6 +86,8 @@ Error withReasonInMessage(const Error& error);
 // An IDF file without a line to weigh by (empty, blank, or none GBK can hold).
 [[noreturn]] void throwNoIdfWords(const std::string& path);
 [[noreturn]] void throwCannotWriteFile(const std::string& path, std::string detail = {});
+// A stop list whose words, added by this program, are no longer there as they were written.
+[[noreturn]] void throwStopWordsChanged(const std::string& path);
 [[noreturn]] void throwFileExists(const std::string& path);
 [[noreturn]] void throwCannotReadFolder(const std::string& path, std::string detail = {});
 // A folder of a corpus none of whose files, in its subfolders too, matches one of the globs.

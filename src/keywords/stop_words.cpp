@@ -11,6 +11,7 @@
 #include "keywords/word_hash.h"
 #include "platform/embedded_resource.h"
 #include "platform/file_system.h"
+#include "platform/output_file.h"
 #include "text/gbk.h"
 #include "text/gbk_rules.h"
 #include "text/qt_strings.h"
@@ -68,6 +69,11 @@ const StopWords& StopWords::builtIn() {
 void StopWords::add(std::string_view word) {
     if (word.empty()) return;
     insert(hasCapital(word) ? foldCase(word) : std::string(word));
+}
+
+void StopWords::remove(std::string_view word) {
+    const auto found = words_.find(hasCapital(word) ? foldCase(word) : std::string(word));
+    if (found != words_.end()) words_.erase(found);
 }
 
 void StopWords::add(const StopWords& other) {
@@ -136,11 +142,14 @@ std::string defaultStopListPath(std::string_view programFolder, std::string_view
     return joinPath(userDataFolder, kStopListName);
 }
 
-void appendStopWords(const std::string& path, std::span<const std::string> words) {
+StopListAppend appendStopWords(const std::string& path, std::span<const std::string> words) {
+    StopListAppend appended;
+    appended.path = path;
     if (std::all_of(words.begin(), words.end(), [](const std::string& w) { return w.empty(); }))
-        return;
+        return appended;
     std::string existing;
-    if (fileExists(path)) existing = readWholeFile(path);
+    appended.created = !fileExists(path);
+    if (!appended.created) existing = readWholeFile(path);
     const TextReading reading = existing.empty() ? TextReading{} : detectEncoding(existing);
     const std::string chunk =
         encodeLines(words, !endsInLineBreak(existing, reading), reading.encoding);
@@ -157,6 +166,30 @@ void appendStopWords(const std::string& path, std::span<const std::string> words
         written += static_cast<size_t>(n);
     }
     if (::close(fd.release()) != 0) throwCannotWriteFile(path, std::strerror(errno));
+    appended.offset = existing.size();
+    appended.bytes = chunk;
+    return appended;
+}
+
+void takeBackStopWords(const StopListAppend& appended) {
+    if (appended.bytes.empty() || !fileExists(appended.path)) return;
+    std::string content = readWholeFile(appended.path);
+    size_t at = appended.offset;
+    if (content.compare(at, appended.bytes.size(), appended.bytes) != 0)
+        at = content.rfind(appended.bytes);
+    if (at == std::string::npos) throwStopWordsChanged(appended.path);
+    content.erase(at, appended.bytes.size());
+    if (content.empty() && appended.created) {
+        if (::unlink(appended.path.c_str()) != 0 && errno != ENOENT)
+            throwCannotWriteFile(appended.path, std::strerror(errno));
+        return;
+    }
+    writeOutputFile(
+        appended.path, true,
+        [&content](const std::string& temporary, const std::string& name) {
+            writeTextFile(temporary, content, name, fileErrors());
+        },
+        fileErrors());
 }
 
 }  // namespace lumrask

@@ -22,6 +22,8 @@ class StopWords {
     static const StopWords& builtIn();
 
     void add(std::string_view word);
+    // Takes a word out again; the filter keeps its bits, which only cost a lookup.
+    void remove(std::string_view word);
     void add(const StopWords& other);
     // Adds the words of a user stop list file, one a line, in GBK, UTF-8 or UTF-16 as user
     // lexicons are (lines GBK cannot hold are left out and counted). Fails with "Cannot open
@@ -56,12 +58,28 @@ inline constexpr std::string_view kStopListName = "lumrask.StopWords";
 std::string defaultStopListPath(std::string_view programFolder, std::string_view userDataFolder,
                                 const std::function<bool(const std::string&)>& fileExists);
 
+// What appendStopWords wrote, so that it can be taken back: the bytes and where they went.
+struct StopListAppend {
+    std::string path;
+    bool created = false;  // the file was not there before
+    size_t offset = 0;
+    std::string bytes;  // empty: nothing was written
+};
+
 // Appends words (GBK) to a stop list file, one a line, in the file's own encoding (a file that
 // does not exist yet is created as UTF-8), after a line break if the file does not end in one.
 // The file is never truncated; the words go in with one write, so that a reader or another
 // writer sees all of them or none. Fails with "Cannot open file PATH" when it cannot be read,
 // "Cannot write file PATH" when it cannot be written, and at once, as openRegularFile, when it is
 // a FIFO, a device or a socket.
-void appendStopWords(const std::string& path, std::span<const std::string> words);
+StopListAppend appendStopWords(const std::string& path, std::span<const std::string> words);
+
+// Takes what appendStopWords wrote out of the file again, the rest byte for byte as it is, and
+// removes a file the append created when nothing else is left in it. The bytes are looked for
+// where they went, else at their last place (the file is only ever appended to, but another
+// writer may have appended after them). The new content is written beside the file and moved
+// over it, so that a reader never finds half of it. A file that is gone holds nothing to take
+// out. Fails when the bytes are no longer in the file, and as writeOutputFile does.
+void takeBackStopWords(const StopListAppend& appended);
 
 }  // namespace lumrask

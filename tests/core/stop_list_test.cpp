@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "base/error.h"
@@ -133,6 +134,70 @@ TEST_F(StopListFile, AppendToAFolderIsAnError) {
     std::filesystem::create_directories(path("folder"));
     EXPECT_NE(errorOf([&] { appendStopWords(path("folder"), std::vector<std::string>{"x"}); }),
               "no error");
+}
+
+// Taking an append back leaves the file byte for byte as it was, whatever its encoding, and
+// removes the file it created; the words appended after it by another writer stay.
+TEST_F(StopListFile, TakingBackRestoresTheFileAsItWas) {
+    const struct {
+        const char* name;
+        std::optional<std::string> before;  // none: no file
+    } cases[] = {
+        {"gbkWithoutFinalLineBreak", gbk("可以")},
+        {"utf8", "\xEF\xBB\xBF可以\n"},
+        {"utf16", utf16le("可以\n")},
+        {"empty", ""},
+        {"none", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::string file = c.before ? write(c.name, *c.before) : path(c.name);
+        const StopListAppend appended =
+            appendStopWords(file, std::vector<std::string>{gbk("软件"), "Debian"});
+        ASSERT_NE(readFile(file), c.before.value_or("")) << c.name;
+        takeBackStopWords(appended);
+        EXPECT_EQ(std::filesystem::exists(file), c.before.has_value()) << c.name;
+        EXPECT_EQ(c.before ? readFile(file) : "", c.before.value_or("")) << c.name;
+    }
+}
+
+TEST_F(StopListFile, TakingBackKeepsWhatOthersAppendedAfter) {
+    const std::string file = write("list", gbk("可以\r\n"));
+    const StopListAppend first = appendStopWords(file, std::vector<std::string>{gbk("软件")});
+    appendStopWords(file, std::vector<std::string>{gbk("数据")});
+    takeBackStopWords(first);
+    EXPECT_EQ(readFile(file), gbk("可以\r\n数据\r\n"));
+    // Bytes moved by an edit are still found at their last place.
+    const std::string moved = write("moved", gbk("软件\r\n"));
+    const StopListAppend second = appendStopWords(moved, std::vector<std::string>{gbk("数据")});
+    write("moved", gbk("新\r\n软件\r\n数据\r\n"));
+    takeBackStopWords(second);
+    EXPECT_EQ(readFile(moved), gbk("新\r\n软件\r\n"));
+}
+
+TEST_F(StopListFile, TakingBackWordsNoLongerThereIsAnError) {
+    const std::string file = write("list", gbk("可以\r\n"));
+    const StopListAppend appended = appendStopWords(file, std::vector<std::string>{gbk("软件")});
+    write("list", gbk("可以\r\n"));
+    EXPECT_EQ(errorOf([&] { takeBackStopWords(appended); }),
+              "Cannot take the words back out of " + file +
+                  ": the file has changed since they were added");
+    EXPECT_EQ(readFile(file), gbk("可以\r\n"));
+    // A file that is gone has nothing to take out.
+    std::filesystem::remove(file);
+    takeBackStopWords(appended);
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(StopWordsRemove, TakesOutTheWordAnyCase) {
+    StopWords words;
+    words.add("Debian");
+    words.add(gbk("软件"));
+    words.remove("DEBIAN");
+    words.remove(gbk("软件"));
+    words.remove(gbk("没有"));
+    EXPECT_FALSE(words.contains("debian"));
+    EXPECT_FALSE(words.contains(gbk("软件")));
+    EXPECT_EQ(words.size(), 0u);
 }
 
 using IdfFile = testing_support::TempDirTest;

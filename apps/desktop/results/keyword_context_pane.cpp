@@ -2,10 +2,12 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "extract/keyword_context.h"
@@ -42,6 +44,7 @@ class KeywordContextModel : public QAbstractListModel {
         endResetModel();
     }
     const std::string& keyword() const { return keyword_; }
+    size_t articleSize() const { return article_.size(); }
     const std::vector<KeywordOccurrence>& occurrences() const { return occurrences_; }
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -114,13 +117,80 @@ class ContextLineDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
+// The occurrences' places in the article, as in a concordance plot: a line each, the current
+// one longer and in the keyword's mark.
+class OccurrenceStrip : public QWidget {
+  public:
+    OccurrenceStrip(KeywordContextPane* pane, const KeywordContextModel* model)
+        : QWidget(pane), pane_(pane), model_(model) {
+        setObjectName(QStringLiteral("OccurrenceStrip"));
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("关键词在文章中出现的位置（上为开头）；点击跳到那里"));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Button));
+        const auto& occurrences = model_->occurrences();
+        const int current = pane_->currentIndex().isValid() ? pane_->currentIndex().row() : -1;
+        painter.setPen(palette().color(QPalette::ButtonText));
+        for (const KeywordOccurrence& at : occurrences) {
+            const int y =
+                KeywordContextPane::stripPosition(at.byteBegin, model_->articleSize(), height());
+            painter.drawLine(1, y, width() - 2, y);
+        }
+        if (current >= 0 && static_cast<size_t>(current) < occurrences.size()) {
+            const int y = KeywordContextPane::stripPosition(
+                occurrences[static_cast<size_t>(current)].byteBegin, model_->articleSize(),
+                height());
+            painter.fillRect(QRect(0, y - 1, width(), 3), KeywordContextPane::markColour());
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const int row = pane_->occurrenceAt(event->position().toPoint().y(), height());
+        if (row < 0) return;
+        const QModelIndex line = pane_->model()->index(row, 0);
+        pane_->setCurrentIndex(line);
+        pane_->scrollTo(line);
+        event->accept();
+    }
+
+  private:
+    KeywordContextPane* pane_;
+    const KeywordContextModel* model_;
+};
+
+int KeywordContextPane::stripPosition(size_t byte, size_t articleBytes, int height) {
+    if (articleBytes == 0 || height <= 1) return 0;
+    return static_cast<int>(static_cast<double>(byte) * (height - 1) /
+                            static_cast<double>(articleBytes));
+}
+
+int KeywordContextPane::occurrenceAt(int y, int height) const {
+    const auto& occurrences = model_->occurrences();
+    if (occurrences.empty() || height <= 0) return -1;
+    // Occurrences are in article order, and so are their places on the strip.
+    int best = 0;
+    for (size_t i = 0; i < occurrences.size(); ++i) {
+        const int at = stripPosition(occurrences[i].byteBegin, model_->articleSize(), height);
+        const int bestAt = stripPosition(occurrences[static_cast<size_t>(best)].byteBegin,
+                                         model_->articleSize(), height);
+        if (std::abs(at - y) < std::abs(bestAt - y)) best = static_cast<int>(i);
+        if (at > y) break;
+    }
+    return best;
+}
+
 KeywordContextPane::KeywordContextPane(QWidget* parent, const widgets::TStringGrid& grid,
                                        int keywordColumn)
     : QListView(parent),
       grid_(grid),
       keywordColumn_(keywordColumn),
-      model_(new KeywordContextModel(this)) {
+      model_(new KeywordContextModel(this)),
+      strip_(new OccurrenceStrip(this, model_)) {
     setModel(model_);
+    setViewportMargins(0, 0, kStripWidth, 0);
     setItemDelegate(new ContextLineDelegate(this));
     setUniformItemSizes(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -132,6 +202,9 @@ KeywordContextPane::KeywordContextPane(QWidget* parent, const widgets::TStringGr
     connect(this, &QAbstractItemView::activated, this, &KeywordContextPane::selectInEditor);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &KeywordContextPane::selectInEditor);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, strip_,
+            qOverload<>(&QWidget::update));
+    connect(model_, &QAbstractItemModel::modelReset, strip_, qOverload<>(&QWidget::update));
 
     // Grid rows and model rows count from the first data row; an edit of the current keyword
     // shows the new one.
@@ -167,6 +240,22 @@ const std::string& KeywordContextPane::keyword() const { return model_->keyword(
 void KeywordContextPane::showEvent(QShowEvent* event) {
     highlightInEditor(true);
     QListView::showEvent(event);
+}
+
+void KeywordContextPane::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    placeStrip();
+}
+
+void KeywordContextPane::updateGeometries() {
+    QListView::updateGeometries();
+    placeStrip();
+}
+
+// In the viewport's right margin, between the lines and the scroll bar.
+void KeywordContextPane::placeStrip() {
+    const QRect lines = viewport()->geometry();
+    strip_->setGeometry(lines.right() + 1, lines.top(), kStripWidth, lines.height());
 }
 
 void KeywordContextPane::hideEvent(QHideEvent* event) {

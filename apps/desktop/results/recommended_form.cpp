@@ -1,5 +1,6 @@
 // The results window's recommended view: switching to it and back, "不再推荐" and "加入词库".
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,8 @@ void TForm2::showRecommended(bool recommended) {
         StatusBar1->setPanelText(0, countStatus_);
     }
     switchView(recommended);
+    showFilterStatus();
+    fitColumns(ShownGrid());
     ShownGrid().setFocus();
 }
 
@@ -86,6 +89,7 @@ void TForm2::fillRecommended() {
     StringGrid2->setRowCount(recommendedRowCount(rows.size()));
     NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
     fitNumberColumn(*StringGrid2);
+    fitColumns(*StringGrid2);
     if (hasContext_ && extraction_ && !recommendedFilled_) {
         ListBox2->setArticle(extraction_->article, contextEditor_);
     }
@@ -103,8 +107,10 @@ void TForm2::setRecommendedStatus() {
 TForm2::SelectedRows TForm2::selectedRecommended() const {
     const widgets::TGridRect block = StringGrid2->Selection();
     SelectedRows selected{
-        std::max(block.Top, 1), std::min(block.Bottom, StringGrid2->RowCount() - 1), {}};
+        std::max(block.Top, 1), std::min(block.Bottom, StringGrid2->RowCount() - 1), {}, {}};
     for (int row = selected.top; row <= selected.bottom; ++row) {
+        if (StringGrid2->isRowHidden(row - 1)) continue;  // left out by the filter
+        selected.storedRows.push_back(StringGrid2->StoredRow(row));
         std::string word = StringGrid2->Cells(1, row);
         if (!word.empty()) selected.keywords.push_back(std::move(word));
     }
@@ -112,41 +118,67 @@ TForm2::SelectedRows TForm2::selectedRecommended() const {
 }
 
 // The words go into the stop list first: the view loses them only once they are there. The
-// rows below move up, as the user left them, edits included.
+// rows below move up, as the user left them, edits included; Ctrl+Z brings them back.
 void TForm2::ToolButton4Click() {
     if (!StringGrid2->isVisibleTo(this)) return;
-    const auto [top, bottom, words] = selectedRecommended();
+    auto [top, bottom, words, storedRows] = selectedRecommended();
     if (words.empty() || !extraction_) return;
-    addToUserStopList(extraction_->programFolder, words);
-    for (const std::string& word : words) stopWords_->add(word);
-
-    const int rowCount = StringGrid2->RowCount();
-    const int removed = bottom - top + 1;
-    for (int row = bottom + 1; row < rowCount; ++row) {
-        for (int col = 1; col < StringGrid2->ColCount(); ++col)
-            StringGrid2->setCells(col, row - removed, StringGrid2->Cells(col, row));
-    }
-    for (int row = std::max(rowCount - removed, 1); row < rowCount; ++row) {
-        for (int col = 0; col < StringGrid2->ColCount(); ++col) StringGrid2->setCells(col, row, {});
-    }
-    StringGrid2->setRowCount(std::max(rowCount - removed, 2));
-    NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
+    NotRecommended taken = notRecommend(std::move(storedRows), std::move(words));
     StringGrid2->setSelection({1, std::min(top, StringGrid2->RowCount() - 1), 1,
                                std::min(top, StringGrid2->RowCount() - 1)});
+    pushNotRecommend(std::move(taken));
+}
+
+TForm2::NotRecommended TForm2::notRecommend(std::vector<int> storedRows,
+                                            std::vector<std::string> words) {
+    NotRecommended taken;
+    taken.appended = addToUserStopList(extraction_->programFolder, words);
+    for (const std::string& word : words) stopWords_->add(word);
+    taken.words = std::move(words);
+    taken.rowCount = StringGrid2->RowCount();
+    taken.rows = StringGrid2->TakeRows(std::move(storedRows));
+    if (StringGrid2->RowCount() < 2) StringGrid2->setRowCount(2);
+    NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
     setRecommendedStatus();
+    showFilterStatus();
+    return taken;
+}
+
+// The words leave the stop list first: the rows come back only once they are out of it.
+void TForm2::recommendAgain(const NotRecommended& taken) {
+    takeBackUserStopWords(taken.appended);
+    for (const std::string& word : taken.words) stopWords_->remove(word);
+    StringGrid2->PutRows(taken.rows);
+    StringGrid2->setRowCount(taken.rowCount);
+    NumberGridRows(*StringGrid2, kRowNumberSuffix, 0);
+    fitColumns(*StringGrid2);
+    setRecommendedStatus();
+    showFilterStatus();
+    if (!taken.rows.empty()) {
+        const int row = StringGrid2->ShownRow(taken.rows.front().stored);
+        StringGrid2->setSelection({1, row, 1, row});
+    }
 }
 
 // The lexicon holds them now, whether they were added or there already.
 void TForm2::ToolButton5Click() {
     if (!StringGrid2->isVisibleTo(this) || !OnAddToLexicon) return;
-    const auto [top, bottom, words] = selectedRecommended();
+    const auto [top, bottom, words, storedRows] = selectedRecommended();
     if (words.empty()) return;
     const int32_t added = OnAddToLexicon(words);
-    for (int row = top; row <= bottom; ++row) StringGrid2->setCells(kNewTermColumn, row, {});
+    for (const int stored : storedRows)
+        StringGrid2->setCells(kNewTermColumn, StringGrid2->ShownRow(stored), {});
     StatusBar1->setPanelText(1, QStringLiteral("加入词库%1关键词").arg(added));
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
+        endFilter();
+        return true;
+    }
+    if ((watched == StringGrid1 || watched == StringGrid2) && event->type() == QEvent::Resize)
+        fitColumns(*static_cast<widgets::TStringGrid*>(watched));
     if (watched == StringGrid2 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {

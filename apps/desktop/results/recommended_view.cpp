@@ -33,8 +33,13 @@ std::string userStopListPath(const std::string& programFolder) {
     return defaultStopListPath(programFolder, userDataFolder(), fileExists);
 }
 
-void addToUserStopList(const std::string& programFolder, std::span<const std::string> words) {
-    withReasonShown([&] { appendStopWords(userStopListPath(programFolder), words); });
+StopListAppend addToUserStopList(const std::string& programFolder,
+                                 std::span<const std::string> words) {
+    return withReasonShown([&] { return appendStopWords(userStopListPath(programFolder), words); });
+}
+
+void takeBackUserStopWords(const StopListAppend& appended) {
+    withReasonShown([&] { takeBackStopWords(appended); });
 }
 
 QString chosenIdfFile() { return QSettings().value(kIdfKey).toString(); }

@@ -27,9 +27,12 @@ struct ExtractionHits {
 // The user stop list: beside the program, else in the per-user data folder (userDataFolder).
 std::string userStopListPath(const std::string& programFolder);
 
-// Adds the words (GBK) to the user stop list (see userStopListPath) as appendStopWords does.
-// Fails as it does, the operating system's reason in the message.
-void addToUserStopList(const std::string& programFolder, std::span<const std::string> words);
+// Adds the words (GBK) to the user stop list (see userStopListPath) as appendStopWords does,
+// and takes them out again as takeBackStopWords does. Fail as they do, the operating system's
+// reason in the message.
+StopListAppend addToUserStopList(const std::string& programFolder,
+                                 std::span<const std::string> words);
+void takeBackUserStopWords(const StopListAppend& appended);
 
 // The IDF table the user chose for the recommended view, in the user's settings: a file in
 // jieba's "word idf" format (as lumrask-cli --make-idf writes from a site's own articles).

@@ -1,7 +1,11 @@
 #include "results/results_form.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QPainter>
+#include <QUndoStack>
 #include <QVBoxLayout>
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +33,9 @@ constexpr int kGridStretch = 3;
 constexpr int kContextStretch = 1;
 constexpr int kStatusPanels = 2;
 constexpr int kStatusPanelWidth = 150;
+// The designed widths of the grids' columns, column 0 first: the least they are given.
+constexpr std::array kCountWidths{35, 200, 35};
+constexpr std::array kRecommendedWidths{35, 76, 35, 35, 50, 45, 35};
 }  // namespace
 
 void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int column) {
@@ -75,12 +82,49 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     StringGrid2->setRowCount(recommendedRowCount(0));
     StringGrid2->hide();
     StringGrid2->installEventFilter(this);
+    StringGrid1->installEventFilter(this);  // for its size
     for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
         grid->setDefaultRowHeight(kRowHeight);
         grid->OnDrawCell = [this, grid](QPainter& canvas, int col, int row, const QRect& rect,
                                         widgets::TGridDrawState) {
             StringGridDrawCell(*grid, canvas, col, row, rect);
         };
+        connect(grid, &widgets::TStringGrid::HeadingClicked, this,
+                [this, grid](int col) { sortBy(*grid, col); });
+    }
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setPlaceholderText(QStringLiteral("筛选关键词（Esc清除）"));
+    Edit1->setClearButtonEnabled(true);
+    Edit1->hide();
+    Edit1->installEventFilter(this);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm2::filterChanged);
+    FindAction = new QAction(QStringLiteral("筛选"), this);
+    FindAction->setObjectName(QStringLiteral("FindAction"));
+    FindAction->setShortcut(QKeySequence::Find);
+    connect(FindAction, &QAction::triggered, this, [this] {
+        Edit1->show();
+        Edit1->setFocus();
+        Edit1->selectAll();
+    });
+    addAction(FindAction);
+
+    UndoStack = new QUndoStack(this);
+    UndoAction = UndoStack->createUndoAction(this, QStringLiteral("撤销"));
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction = UndoStack->createRedoAction(this, QStringLiteral("重做"));
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    RedoAction->setShortcuts(QKeySequence::Redo);
+    addActions({UndoAction, RedoAction});
+    for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
+        grid->addActions({UndoAction, RedoAction, FindAction});
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(grid, &widgets::TStringGrid::CellEdited, this,
+                [this, grid](int col, int storedRow, const QString& before, const QString& after) {
+                    pushCellEdit(*grid, col, storedRow, before, after);
+                });
     }
 
     ListBox1 = new KeywordContextPane(this, *StringGrid1, 1);  // the keywords' column
@@ -103,6 +147,7 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     // The toolbar's last button runs past the window's designed width: the toolbar keeps its
     // own width above the layout, cut by a narrower window, which it does not widen.
     layout->addSpacing(ToolBar1->minimumHeight());
+    layout->addWidget(Edit1);
     ToolBar1->setGeometry(0, 0, ToolBar1->sizeHint().width(), ToolBar1->minimumHeight());
     layout->addWidget(StringGrid1, kGridStretch);
     layout->addWidget(ListBox1, kContextStretch);
@@ -126,14 +171,12 @@ TForm2::~TForm2() = default;
 
 void TForm2::FormCreate() {
     writeResultsHeadings(*StringGrid1);
-    StringGrid1->setColWidths(0, 35);
-    StringGrid1->setColWidths(1, 200);
-    StringGrid1->setColWidths(2, 35);
+    for (size_t col = 0; col < kCountWidths.size(); ++col)
+        StringGrid1->setColWidths(static_cast<int>(col), kCountWidths[col]);
     writeRecommendedHeadings(*StringGrid2);
     StringGrid2->setCellText(kNewTermColumn, 0, QStringLiteral("新词"));
-    for (const auto& [col, width] :
-         {std::pair{0, 35}, {1, 76}, {2, 35}, {3, 35}, {4, 50}, {5, 45}, {kNewTermColumn, 35}})
-        StringGrid2->setColWidths(col, width);
+    for (size_t col = 0; col < kRecommendedWidths.size(); ++col)
+        StringGrid2->setColWidths(static_cast<int>(col), kRecommendedWidths[col]);
     ToolButton4->setEnabled(false);
     ToolButton5->setEnabled(false);
     // Chosen before the first show, so that the other view's context pane never marks the editor.
@@ -161,6 +204,7 @@ widgets::TStringGrid& TForm2::ShownGrid() const {
 void TForm2::showEvent(QShowEvent* event) {
     FormActivate();
     fitNumberColumn(*StringGrid1);
+    fitColumns(*StringGrid1);
     TForm::showEvent(event);
     // The window opens in the remembered view (see FormCreate); its status and rows are made
     // now that the extraction has filled the count view.
@@ -185,6 +229,56 @@ void TForm2::fitNumberColumn(widgets::TStringGrid& grid) {
     const int last = grid.RowCount() - 1;
     const int needed = grid.fontMetrics().horizontalAdvance(grid.CellText(0, last)) + kNumberMargin;
     if (needed > grid.ColWidths(0)) grid.setColWidths(0, needed);
+}
+
+// Each column as wide as its widest text, or as designed; the keyword column also takes what the
+// window is widened by past the view's designed width, and gives it back as it narrows. A
+// column the user widened stays so.
+void TForm2::fitColumns(widgets::TStringGrid& grid) {
+    const bool count = &grid == StringGrid1;
+    const int designedWidth = count ? kClientWidth : ToolBar1->sizeHint().width();
+    int& given = count ? stretchGiven1_ : stretchGiven2_;
+    const int stretch = std::max(0, grid.width() - designedWidth);
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        int width = std::max(grid.ColWidths(col), grid.ContentWidth(col));
+        if (col == kKeywordColumn) {
+            const int designed = count ? kCountWidths[col] : kRecommendedWidths[col];
+            width =
+                std::max({designed, grid.ContentWidth(col), grid.ColWidths(col) + stretch - given});
+        }
+        if (width != grid.ColWidths(col)) grid.setColWidths(col, width);
+    }
+    given = stretch;
+}
+
+// Sorting keeps the filter, and the numbers stay in the order shown.
+void TForm2::sortBy(widgets::TStringGrid& grid, int col) {
+    grid.setSort(widgets::nextSort(grid.Sort(), col));
+    fitColumns(grid);  // room for the heading's mark
+}
+
+void TForm2::filterChanged() {
+    const QString text = Edit1->text();
+    if (!text.isEmpty() && StringGrid1->Filter().isEmpty())
+        panel1BeforeFilter_ = StatusBar1->PanelText(1);
+    for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2})
+        grid->setFilter(kKeywordColumn, text);
+    if (text.isEmpty()) {
+        StatusBar1->setPanelText(1, panel1BeforeFilter_);
+    } else {
+        showFilterStatus();
+    }
+}
+
+void TForm2::showFilterStatus() {
+    if (Edit1->text().isEmpty()) return;
+    StatusBar1->setPanelText(1, QStringLiteral("筛选出%1关键词").arg(ShownGrid().ShownRowCount()));
+}
+
+void TForm2::endFilter() {
+    Edit1->clear();
+    Edit1->hide();
+    ShownGrid().setFocus();
 }
 
 void TForm2::StringGridDrawCell(const widgets::TStringGrid& grid, QPainter& canvas, int col,

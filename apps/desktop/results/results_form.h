@@ -15,13 +15,17 @@
 #include "keywords/stop_words.h"
 #include "results/recommended_view.h"
 #include "widgets/form.h"
+#include "widgets/string_grid.h"
+
+class QAction;
+class QLineEdit;
+class QUndoStack;
 
 namespace lumrask {
 
 namespace widgets {
 class TMemo;
 class TStatusBar;
-class TStringGrid;
 class TToolBar;
 class TToolButton;
 }  // namespace widgets
@@ -36,7 +40,8 @@ void NumberGridRows(widgets::TStringGrid& grid, std::string_view suffix, int col
 // The results window: the ranked keywords of one extraction in a grid of number, keyword and
 // count, which the user may edit before laying the keywords out as text; and, a click away,
 // the recommended view of the same extraction in a grid of its own. It opens in the view the
-// user left the last one in.
+// user left the last one in. Either grid sorts by a click on a heading, is filtered by Ctrl+F,
+// and has its edits and "不再推荐" undone by Ctrl+Z.
 class TForm2 : public widgets::TForm {
     Q_OBJECT
 
@@ -63,6 +68,8 @@ class TForm2 : public widgets::TForm {
     widgets::TToolButton* ToolButton4;  // "不再推荐", in the recommended view only
     widgets::TToolButton* ToolButton5;  // "加入词库", in the recommended view only
     widgets::TToolButton* ToolButton6;  // "导出CSV"
+    // The filter above the grid, hidden until Ctrl+F: the rows whose keyword holds its text.
+    QLineEdit* Edit1;
     widgets::TStringGrid* StringGrid1;  // "编号", "关键词", "数量"
     KeywordContextPane* ListBox1;       // the current keyword in context, under the grid
     // The recommended view: "编号", "关键词", "数量", "独立", "密度", "权重", "新词"; hidden until
@@ -71,6 +78,12 @@ class TForm2 : public widgets::TForm {
     KeywordContextPane* ListBox2;  // the current keyword in context, under StringGrid2
     // "总计找到N关键词", or "推荐N关键词"; and "加入词库N关键词", the words "加入词库" added
     widgets::TStatusBar* StatusBar1;
+    // results_undo.cpp: in-place edits and "不再推荐", undone by Ctrl+Z and done again by
+    // Ctrl+Shift+Z through the window's actions, which the grids' menus offer too.
+    QUndoStack* UndoStack;
+    QAction* UndoAction;
+    QAction* RedoAction;
+    QAction* FindAction;  // Ctrl+F: the filter
 
     // Adds the words (GBK) to the user lexicon the program has loaded, and loads it again;
     // returns how many it did not hold yet. "加入词库" does nothing without it.
@@ -91,7 +104,8 @@ class TForm2 : public widgets::TForm {
     // recommended_view.cpp: switches between the views, and remembers the one shown.
     void ToolButton3Click();
     // recommended_view.cpp: the keywords of the rows selected go into the user stop list and
-    // out of the view; the Delete key in the recommended grid does the same.
+    // out of the view; the Delete key in the recommended grid does the same. Ctrl+Z takes them
+    // out of the list again and brings the rows back.
     void ToolButton4Click();
     // recommended_form.cpp: the keywords of the rows selected go into the user lexicon
     // (OnAddToLexicon), and lose their "新词" mark.
@@ -107,6 +121,29 @@ class TForm2 : public widgets::TForm {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // results_undo.cpp
+    class CellEdit;
+    class NotRecommend;
+    // What "不再推荐" took out: the rows, their words and what went into the stop list.
+    struct NotRecommended {
+        std::vector<widgets::TStringGrid::TRow> rows;
+        std::vector<std::string> words;
+        StopListAppend appended;
+        int rowCount = 0;  // the grid's before
+    };
+    // recommended_form.cpp: "不再推荐" of the rows written at the stored rows, and its undoing.
+    NotRecommended notRecommend(std::vector<int> storedRows, std::vector<std::string> words);
+    void recommendAgain(const NotRecommended& taken);
+    void setUndoNotice(const QString& text);  // in the status bar's second panel
+    void pushCellEdit(widgets::TStringGrid& grid, int col, int storedRow, const QString& before,
+                      const QString& after);
+    void pushNotRecommend(NotRecommended taken);
+    // results_form.cpp
+    void sortBy(widgets::TStringGrid& grid, int col);
+    void filterChanged();
+    void endFilter();
+    void showFilterStatus();
+    void fitColumns(widgets::TStringGrid& grid);
     void StringGridDrawCell(const widgets::TStringGrid& grid, QPainter& canvas, int col, int row,
                             const QRect& rect);
     static void fitNumberColumn(widgets::TStringGrid& grid);
@@ -115,11 +152,13 @@ class TForm2 : public widgets::TForm {
     void switchView(bool recommended);
     void fillRecommended();
     void setRecommendedStatus();
-    // The recommended grid's rows selected, its headings left out, and their keywords.
+    // The recommended grid's rows selected, its headings and the rows the filter hides left
+    // out: their keywords and the rows they were written at.
     struct SelectedRows {
         int top = 0;
         int bottom = 0;
         std::vector<std::string> keywords;
+        std::vector<int> storedRows;
     };
     SelectedRows selectedRecommended() const;
     // excel_export.cpp: the grid shown as the exports write it, and its sheet's title (GBK).
@@ -136,6 +175,10 @@ class TForm2 : public widgets::TForm {
     // gets it when that view is first filled.
     QPointer<widgets::TMemo> contextEditor_;
     bool hasContext_ = false;
+    QString panel1BeforeFilter_;  // the status bar's second panel, given back when it ends
+    // What the keyword columns were last widened by for the window's width past its design.
+    int stretchGiven1_ = 0;
+    int stretchGiven2_ = 0;
 };
 
 }  // namespace lumrask

@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <climits>
+#include <utility>
 
 #include "widgets/string_grid_model.h"
 
@@ -36,13 +38,62 @@ class FixedCellHeader : public QHeaderView {
         const int row = row0 ? 0 : logicalIndex + 1;
         const int line = TStringGrid::kGridLineWidth;
         grid_->paintCell(*painter, rect.adjusted(0, 0, -line, -line), col, row, {.fixed = true});
+        const TGridSort sort = grid_->Sort();
+        if (row0 && sort.column == col && sort.direction != TSortDirection::None)
+            paintSortMark(*painter, rect, sort.direction == TSortDirection::Ascending);
         painter->setPen(palette().color(QPalette::Dark));
         painter->drawLine(rect.topRight(), rect.bottomRight());
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
     }
 
+    // A click sorts; a press on a border, or one that moves, is the header's to resize with.
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed_ = -1;
+        if (orientation() == Qt::Horizontal && event->button() == Qt::LeftButton) {
+            const int x = event->position().toPoint().x();
+            const int section = logicalIndexAt(x);
+            const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+            const int left = sectionViewportPosition(section);
+            const bool onBorder =
+                section < 0 || x - left < grip || left + sectionSize(section) - x <= grip;
+            if (!onBorder) {
+                pressed_ = section;
+                pressedAt_ = event->position().toPoint();
+            }
+        }
+        QHeaderView::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QHeaderView::mouseReleaseEvent(event);
+        const int section = std::exchange(pressed_, -1);
+        if (section >= 0 && logicalIndexAt(event->position().toPoint()) == section &&
+            (event->position().toPoint() - pressedAt_).manhattanLength() <
+                QApplication::startDragDistance()) {
+            emit grid_->HeadingClicked(section + 1);
+        }
+    }
+
   private:
+    // A small triangle at the heading's right end, pointing up for ascending.
+    void paintSortMark(QPainter& painter, const QRect& rect, bool up) const {
+        constexpr int kHalf = 3;
+        static_assert(TStringGrid::kSortMarkRoom >= 3 * kHalf + 2);
+        const QPoint centre(rect.right() - 2 * kHalf - 1, rect.center().y());
+        const int tip = up ? -kHalf : kHalf;
+        const QPoint points[] = {{centre.x(), centre.y() + tip},
+                                 {centre.x() - kHalf, centre.y() - tip},
+                                 {centre.x() + kHalf, centre.y() - tip}};
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::ButtonText));
+        painter.drawPolygon(points, 3);
+        painter.restore();
+    }
+
     TStringGrid* grid_;
+    int pressed_ = -1;
+    QPoint pressedAt_;
 };
 
 // Draws the data cells through the grid, and edits them so that every keystroke reaches the
@@ -128,6 +179,7 @@ void TStringGrid::setColCount(int count) {
 void TStringGrid::setRowCount(int count) {
     rowCount_ = std::max(count, 1);
     model_->setGridSize(colCount_, rowCount_);
+    applyFilter();
 }
 
 void TStringGrid::setDefaultRowHeight(int height) {
@@ -174,6 +226,106 @@ void TStringGrid::cellChanged(int col, int row) {
     } else if (col == 0) {
         verticalHeader()->viewport()->update();
     }
+}
+
+TGridSort TStringGrid::Sort() const { return model_->sort(); }
+
+void TStringGrid::setSort(TGridSort sort) {
+    model_->setSort(sort);
+    horizontalHeader()->viewport()->update();
+    applyFilter();
+}
+
+int TStringGrid::StoredRow(int row) const { return model_->storedRow(row); }
+
+int TStringGrid::ShownRow(int storedRow) const { return model_->shownRow(storedRow); }
+
+std::vector<TStringGrid::TRow> TStringGrid::TakeRows(std::vector<int> storedRows) {
+    std::vector<TRow> rows = model_->takeRows(std::move(storedRows));
+    rowCount_ = model_->gridRows();
+    applyFilter();
+    return rows;
+}
+
+void TStringGrid::PutRows(const std::vector<TRow>& rows) {
+    model_->putRows(rows);
+    rowCount_ = model_->gridRows();
+    applyFilter();
+}
+
+void TStringGrid::setFilter(int col, const QString& text) {
+    filterCol_ = col;
+    filter_ = text;
+    applyFilter();
+}
+
+// Rows are only unhidden once a filter has hidden some: 100,000 rows need not be gone through
+// for nothing. With updates on, the header works out the place of every row for each one hidden
+// (200,000 rows took seconds); off, it does so once.
+void TStringGrid::applyFilter() {
+    if (filter_.isEmpty() && !filtered_) return;
+    setUpdatesEnabled(false);
+    verticalHeader()->setUpdatesEnabled(false);
+    for (int row = 1; row < rowCount_; ++row) {
+        setRowHidden(row - 1,
+                     !filter_.isEmpty() &&
+                         !CellText(filterCol_, row).contains(filter_, Qt::CaseInsensitive));
+    }
+    filtered_ = !filter_.isEmpty();
+    verticalHeader()->setUpdatesEnabled(true);
+    setUpdatesEnabled(true);
+}
+
+int TStringGrid::ShownRowCount() const {
+    int shown = 0;
+    for (int row = 1; row < rowCount_; ++row) shown += !isRowHidden(row - 1);
+    return shown;
+}
+
+// The widest text is among the longest: a GBK character of two bytes is about as wide as two
+// of one byte. Only those are measured, so that 100,000 rows are not.
+int TStringGrid::ContentWidth(int col) const {
+    constexpr size_t kSlack = 2;
+    constexpr int kMeasuredAtMost = 256;
+    size_t longest = 0;
+    for (int row = 0; row < rowCount_; ++row) longest = std::max(longest, Cells(col, row).size());
+    // The heading is centred: a sort mark at its right end wants as much room on either side.
+    const bool marked = Sort().column == col && Sort().direction != TSortDirection::None;
+    int width =
+        fontMetrics().horizontalAdvance(CellText(col, 0)) + (marked ? 2 * kSortMarkRoom : 0);
+    int measured = 0;
+    for (int row = 1; row < rowCount_ && measured < kMeasuredAtMost; ++row) {
+        if (Cells(col, row).size() + kSlack < longest) continue;
+        width = std::max(width, fontMetrics().horizontalAdvance(CellText(col, row)));
+        ++measured;
+    }
+    return width + 2 * kTextMargin;
+}
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool wasEditing = state() == QAbstractItemView::EditingState;
+    const std::optional<Editing> before =
+        index.isValid() && !wasEditing
+            ? std::optional<Editing>(Editing{index.column() + 1, StoredRow(index.row() + 1),
+                                             CellText(index.column() + 1, index.row() + 1)})
+            : std::nullopt;
+    const bool started = QTableView::edit(index, trigger, event);
+    if (started && before) editing_ = before;
+    return started;
+}
+
+// Every keystroke is in the cell already: Escape writes back what was there.
+void TStringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    if (const std::optional<Editing> ended = std::exchange(editing_, std::nullopt)) {
+        const int row = ShownRow(ended->storedRow);
+        const QString after = CellText(ended->col, row);
+        if (hint == QAbstractItemDelegate::RevertModelCache) {
+            if (after != ended->before) setCellText(ended->col, row, ended->before);
+        } else if (after != ended->before) {
+            emit CellEdited(ended->col, ended->storedRow, ended->before, after);
+        }
+    }
+    QTableView::closeEditor(editor, hint);
 }
 
 TGridRect TStringGrid::Selection() const {
