@@ -362,9 +362,10 @@ BENCHMARK(BM_RankByWeightProseSideBySide)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
-// A part handed to a kept thread and waited for: while the thread still spins from the part
-// before, and once it has gone to sleep. Their difference is what waking a thread costs, what
-// the threads spin for before they sleep (side_by_side.cpp).
+// A part handed to a kept thread while the caller keeps its core busy, until the thread has
+// done it: while the thread still spins from the part before, and once it has gone to sleep
+// (then the kernel often puts it on the caller's core, where it waits for a tick). What the
+// threads spin for before they sleep is weighed against these (side_by_side.cpp).
 void handOff(benchmark::State& state, std::chrono::microseconds pauseBetween) {
     if (partsAtOnce() < 2) {
         state.SkipWithError("needs two cores");

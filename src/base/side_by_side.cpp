@@ -9,21 +9,25 @@
 // through std::atomic::wait). A wait that ends within the spin costs a fraction of a
 // microsecond; one that would end later costs at most the spin more than sleeping at once
 // would have: a wait never costs much more than twice the best choice, whether the work comes
-// soon or not at all. Waking a sleeping thread takes 5–20 µs on these virtual machines (up to
-// 60 on a busy one; bench: BM_HandOffToASleepingThread against BM_HandOffToASpinningThread),
-// so the spin is 50 µs. The spin never yields: sched_yield is a system call a turn, and on
-// cores shared with other processes a yielding thread still counts as running and takes their
-// turns.
+// soon or not at all. A part handed to a spinning thread is taken in about 2 µs
+// (BM_HandOffToASpinningThread). Waking a sleeping thread takes about 7 µs when the waker then
+// waits, 15–60 µs on a busy machine, so the spin is 50 µs. (When the waker goes on working, as
+// the caller does with its own part, the kernel often puts the woken thread on the waker's core,
+// where it starts only a tick later: BM_HandOffToASleepingThread, 0.5–1.5 ms here. The parts are
+// taken one at a time by whichever thread is free, so a thread that starts late only leaves
+// more of them to the caller: the round takes about what one thread would, and a wake-up.) The
+// spin never yields: sched_yield is a system call a turn, and on cores shared with other
+// processes a yielding thread still wants the core and takes turns from those at work.
 //
-// The rounds of parts of one article come a fraction of a millisecond apart: a thread that
-// just did a part is usually still spinning when the next round comes, and the first round of
-// the view wakes the threads ahead (wakeSideBySide) while the caller orders the keys. Between
-// articles, and in a process whose cores are busy with articles of their own, the threads
-// sleep and take no CPU.
+// Rounds of parts that follow each other within microseconds find the threads still spinning;
+// where the caller works longer between two rounds, the threads sleep meanwhile, and the wake-up
+// the next round pays is small beside the work that came before it. The view's first round
+// wakes the threads ahead (wakeSideBySide) while the caller orders the keys. Between articles,
+// and in a process whose cores work on articles of their own, the threads sleep and take no CPU.
 //
-// Work that keeps to one thread (AtMostParts(1): --jobs 1, or an article per core) never
-// touches the kept threads, so they are not even started; and parts are for work that pays
-// for the hand-off: an article's extraction goes side by side only from kSideBySideFrom bytes.
+// Work kept to one thread (AtMostParts(1): lumrask-cli --jobs 1, an article per core) never
+// touches the kept threads, which are then not even started; and lumrask-cli splits only what
+// pays for the hand-offs: an article's view goes side by side from 64 KB on (paysSideBySide).
 
 #include "base/side_by_side.h"
 

@@ -6,8 +6,8 @@
 namespace lumrask {
 
 // How many parts runInParts can run at once: the caller's thread and the threads kept for the
-// purpose, one per core (at most kMostParts in all); 1 when the system has one core or no
-// thread could be started.
+// purpose, one per core (at most kMostParts in all), or fewer as AtMostParts says on this
+// thread; 1 when the system has one core or no thread could be started.
 size_t partsAtOnce();
 inline constexpr size_t kMostParts = 16;
 
