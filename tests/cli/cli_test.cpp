@@ -854,7 +854,7 @@ TEST_F(Cli, LowersTheJobsToWhatCanRunAtOnce) {
              {"2", path("few"), ""},
              {"100000", path("many"), "lumrask-cli: --jobs 100000" + coresNote},
              {std::to_string(4 * cores), path("many"), ""},
-             // One article is matched on all cores whatever the jobs; none needs no word.
+             // One article takes the jobs as its cores, unlowered; none needs no word.
              {"1000", path("few/2.txt"), ""},
              {"8", "--files-from=" + write("empty", ""), ""},
          }) {
