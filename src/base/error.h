@@ -48,7 +48,6 @@ Error withReasonInMessage(const Error& error);
 // ... or it holds more elements open at once than the most that a page is read with.
 [[noreturn]] void throwPageNestedTooDeep(size_t most);
 [[noreturn]] void throwResourceDamaged(const std::string& name);
-[[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
 [[noreturn]] void throwLongKeysInImage();
 

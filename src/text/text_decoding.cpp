@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "base/side_by_side.h"
 #include "platform/large_buffer.h"
+#include "text/gbk_conversion.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
@@ -321,53 +324,79 @@ QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
     }
 }
 
-// Where a chunk of Unicode text from start may end at most at end: not inside a character.
-size_t chunkEnd(std::string_view text, size_t start, size_t end, TextEncoding encoding) {
-    if (end >= text.size()) return text.size();
-    if (encoding == TextEncoding::Utf8) {
-        for (size_t back = 0;
-             back < 3 && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
-             ++back) {
-            --end;
-        }
-        return end;
-    }
-    if (encoding == TextEncoding::Utf32LE || encoding == TextEncoding::Utf32BE) {
-        return end - (end - start) % 4;
-    }
-    end -= (end - start) % 2;
-    const auto high = static_cast<unsigned char>(encoding == TextEncoding::Utf16LE ? text[end - 1]
-                                                                                   : text[end - 2]);
-    if (high >= 0xD8 && high <= 0xDB && end - start > 2) end -= 2;  // keep a surrogate pair
-    return end;
-}
-
-// Converts text[from, size) from UTF-8, UTF-16 or UTF-32 into GBK at the start of the same
-// buffer, a chunk at a time. No character takes more bytes in GBK than in any of them ('?' for
-// what GBK cannot hold is one byte), so what is written never overtakes what is still to be
-// read.
-void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+// UTF-32 is rare: Qt decodes it a chunk at a time (its way with values that are no code point
+// kept), the tables encode. A chunk ends on a unit's end.
+size_t utf32ToGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
     constexpr size_t kChunk = size_t{1} << 20;
     QStringDecoder decoder(qtEncoding(encoding), kDecoderFlags);
     char* const p = text.data();
     size_t write = 0;
+    std::string gbk;
     for (size_t read = from; read < text.size();) {
-        const size_t end = chunkEnd(text, read, read + kChunk, encoding);
-        const std::string_view chunk(p + read, end - read);
-        if (encoding == TextEncoding::Utf8 &&
-            std::all_of(chunk.begin(), chunk.end(), [](char c) { return (c & 0x80) == 0; })) {
-            std::memmove(p + write, chunk.data(), chunk.size());  // ASCII is the same in GBK
-            write += chunk.size();
-        } else {
-            const QString unicode =
-                decoder.decode(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
-            const std::string gbk = encodeGbk(unicode);
-            std::memcpy(p + write, gbk.data(), gbk.size());
-            write += gbk.size();
-        }
+        const size_t end = read + kChunk >= text.size() ? text.size() : read + kChunk;
+        const QString unicode =
+            decoder.decode(QByteArrayView(p + read, static_cast<qsizetype>(end - read)));
+        gbk.resize(2 * static_cast<size_t>(unicode.size()));
+        const size_t n =
+            utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(unicode.utf16()),
+                                           static_cast<size_t>(unicode.size())),
+                       gbk.data());
+        std::memcpy(p + write, gbk.data(), n);  // at most a byte for a unit of four
+        write += n;
         read = end;
     }
-    text.resize(write);
+    return write;
+}
+
+// Below this, a piece costs more to hand to another core than converting it takes.
+constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
+
+// Converts text[from, size) from UTF-8 or UTF-16 into GBK at the start of the same buffer, in
+// pieces cut between characters, on all cores at once: each piece is converted in place at its
+// own start (no character is longer in GBK), then the pieces are moved together in order.
+size_t unicodeToGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    const size_t size = text.size() - from;
+    const size_t pieces = std::clamp<size_t>(size / kFewestBytesForAPiece, 1, partsAtOnce());
+    struct alignas(kCacheLine) Piece {
+        size_t start = 0, end = 0, written = 0;
+    };
+    std::vector<Piece> piece(pieces);
+    for (size_t k = 0; k < pieces; ++k) {
+        const size_t at = from + size * k / pieces;
+        piece[k].start = k == 0 ? from
+                         : utf8 ? utf8CutAt(text, at)
+                                : utf16CutAt(text, from, at, bigEndian);
+        if (k > 0) piece[k].start = std::max(piece[k].start, piece[k - 1].start);
+    }
+    for (size_t k = 0; k < pieces; ++k) {
+        piece[k].end = k + 1 < pieces ? piece[k + 1].start : text.size();
+    }
+    char* const p = text.data();
+    const auto convert = [&](size_t k) {
+        Piece& c = piece[k];
+        c.written = utf8 ? utf8ToGbk(p + c.start, c.end - c.start, p + c.start)
+                         : utf16BytesToGbk(p + c.start, c.end - c.start, bigEndian,
+                                           c.end == text.size(), p + c.start);
+    };
+    if (pieces == 1) {
+        convert(0);
+    } else {
+        runInParts(pieces, convert);
+    }
+    size_t write = 0;
+    for (const Piece& c : piece) {
+        if (write != c.start) std::memmove(p + write, p + c.start, c.written);
+        write += c.written;
+    }
+    return write;
+}
+
+void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    text.resize(encoding == TextEncoding::Utf32LE || encoding == TextEncoding::Utf32BE
+                    ? utf32ToGbkInPlace(text, from, encoding)
+                    : unicodeToGbkInPlace(text, from, encoding));
 }
 
 }  // namespace
