@@ -9,6 +9,7 @@
 
 #include "base/side_by_side.h"
 #include "platform/large_buffer.h"
+#include "simd/bytes16.h"
 #include "text/gbk_conversion.h"
 #include "text/qt_strings.h"
 
@@ -42,20 +43,27 @@ struct Scan {
 // counted once, for its longest start that could have been a character (as decoders replace
 // it), and the pass goes on after it. Judging, the pass stops as soon as the bad sequences are
 // too many for the rest to make the text UTF-8 (see readAs), at two bytes a character at most:
-// a GBK text is told after a part of it.
-Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
+// a GBK text is told after a part of it. This pass reads text[from, to); stopped tells whether
+// it stopped so.
+struct Utf8Scan : Scan {
+    bool stopped = false;
+};
+
+Utf8Scan scanUtf8Range(std::string_view text, size_t from, size_t to, bool judging) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    Scan scan;
+    Utf8Scan scan;
     size_t i = from;
     auto bad = [&](size_t at) {
         scan.bad(at);
-        return judging && scan.invalid * 8 > scan.multiByte + (n - at) / 2;
+        scan.stopped = judging && scan.invalid * 8 > scan.multiByte + (n - at) / 2;
+        return scan.stopped;
     };
-    while (i < n) {
+    while (i < to) {
         const unsigned char b = s[i];
         if (b < 0x80) {
             ++i;
+            while (i + 16 <= to && simd::ascii16(s + i)) i += 16;
             continue;
         }
         size_t extra;
@@ -75,9 +83,9 @@ Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
             continue;
         }
         size_t length = 1;
-        if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
+        if (i + 1 < to && s[i + 1] >= lo && s[i + 1] <= hi) {
             length = 2;
-            while (length <= extra && i + length < n && (s[i + length] & 0xC0) == 0x80) ++length;
+            while (length <= extra && i + length < to && (s[i + length] & 0xC0) == 0x80) ++length;
         }
         if (length == extra + 1) {
             ++scan.multiByte;
@@ -85,6 +93,41 @@ Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
             return scan;
         }
         i += length;
+    }
+    return scan;
+}
+
+// Below this, a piece of a pass costs more to hand to another core than the pass takes.
+constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
+
+// scanUtf8Range over text[from, end), in pieces on all cores at once when the text is large. A
+// byte that is no continuation byte always starts a sequence of the pass (a sequence goes on
+// over continuation bytes only), so pieces cut there (utf8CutAt) count as the whole text does.
+// Judging, a first piece is read alone first: a GBK text stops there. A pass that would stop
+// later judges the text as the whole pass does: not UTF-8.
+Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
+    const size_t head =
+        judging ? utf8CutAt(text, std::min(text.size(), from + kFewestBytesForAPiece)) : from;
+    Utf8Scan first = scanUtf8Range(text, from, head, judging);
+    const size_t pieces =
+        std::clamp<size_t>((text.size() - head) / kFewestBytesForAPiece, 1, partsAtOnce());
+    if (first.stopped || head == text.size()) return first;
+    std::vector<size_t> cuts(pieces + 1, text.size());
+    cuts[0] = head;
+    for (size_t k = 1; k < pieces; ++k) {
+        cuts[k] = std::max(cuts[k - 1], utf8CutAt(text, head + (text.size() - head) * k / pieces));
+    }
+    struct alignas(kCacheLine) Part {
+        Utf8Scan scan;
+    };
+    std::vector<Part> part(pieces);
+    runInParts(pieces,
+               [&](size_t k) { part[k].scan = scanUtf8Range(text, cuts[k], cuts[k + 1], false); });
+    Scan scan = first;
+    for (const Part& p : part) {
+        if (scan.invalid == 0) scan.firstInvalid = p.scan.firstInvalid;
+        scan.invalid += p.scan.invalid;
+        scan.multiByte += p.scan.multiByte;
     }
     return scan;
 }
@@ -264,14 +307,27 @@ QString withCrLf(QString text) {
 // nothing is overwritten before it is read; only when the string has no room left is it copied.
 void withCrLfInPlace(std::string& text) {
     const size_t size = text.size();
-    size_t lone = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
-            ++i;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            ++lone;
+    const char* const bytes = text.data();
+    // A LF is lone unless it follows a CR, a CR unless a LF follows it: counted in pieces on all
+    // cores at once when the text is large.
+    const auto loneIn = [bytes, size](size_t from, size_t to) {
+        size_t lone = 0;
+        for (size_t i = from; i < to; ++i) {
+            lone += (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) +
+                    (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n'));
         }
-    }
+        return lone;
+    };
+    const size_t pieces = std::clamp<size_t>(size / kFewestBytesForAPiece, 1, partsAtOnce());
+    struct alignas(kCacheLine) Count {
+        size_t lone = 0;
+    };
+    std::vector<Count> counts(pieces);
+    runInParts(pieces, [&](size_t k) {
+        counts[k].lone = loneIn(size * k / pieces, size * (k + 1) / pieces);
+    });
+    size_t lone = 0;
+    for (const Count& c : counts) lone += c.lone;
     if (lone == 0) return;
     if (text.capacity() < size + lone) {
         std::string grown;
@@ -347,9 +403,6 @@ size_t utf32ToGbkInPlace(std::string& text, size_t from, TextEncoding encoding) 
     }
     return write;
 }
-
-// Below this, a piece costs more to hand to another core than converting it takes.
-constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
 
 // Converts text[from, size) from UTF-8 or UTF-16 into GBK at the start of the same buffer, in
 // pieces cut between characters, on all cores at once: each piece is converted in place at its
