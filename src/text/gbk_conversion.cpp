@@ -124,54 +124,76 @@ std::string utf16ToGbk(std::u16string_view text, bool* lossy) {
     return gbk;
 }
 
-size_t gbkToUtf16(std::string_view bytes, char16_t* out) {
+namespace {
+
+// The GBK bytes' characters one after the other, the one loop behind gbkToUtf16 and gbkToUtf8:
+// ascii(p) takes 16 ASCII bytes at p, unit(u) each other character. GBK reads as no
+// surrogates.
+template <typename Ascii16, typename Unit>
+void decodeGbkBytes(std::string_view bytes, const Ascii16& ascii, const Unit& unit) {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
-    size_t o = 0;
     for (size_t i = 0; i < n;) {
         const unsigned char b = s[i];
         if (b < 0x80) {
             while (i + 16 <= n && simd::ascii16(s + i)) {
-                simd::storeLow16(s + i, reinterpret_cast<uint16_t*>(out + o));
+                ascii(s + i);
                 i += 16;
-                o += 16;
             }
-            if (i < n && s[i] < 0x80) out[o++] = s[i++];
+            if (i < n && s[i] < 0x80) unit(s[i++]);
             continue;
         }
         if (!gbk::isLeadByte(b)) {
-            out[o++] = gbk::kSingleToUnicode[b];
+            unit(gbk::kSingleToUnicode[b]);
             ++i;
         } else if (i + 1 == n || s[i + 1] < 0x40) {
-            out[o++] = kReplacement;
+            unit(kReplacement);
             ++i;
         } else {
             const uint16_t u = gbk::kPairToUnicode[(b - 0x81) * 192 + s[i + 1] - 0x40];
-            out[o++] = u != 0 ? u : kReplacement;
+            unit(u != 0 ? u : kReplacement);
             i += u != 0 ? 2 : 1;
         }
     }
+}
+
+}  // namespace
+
+size_t gbkToUtf16(std::string_view bytes, char16_t* out) {
+    size_t o = 0;
+    decodeGbkBytes(
+        bytes,
+        [&](const unsigned char* p) {
+            simd::storeLow16(p, reinterpret_cast<uint16_t*>(out + o));
+            o += 16;
+        },
+        [&](char16_t u) { out[o++] = u; });
     return o;
 }
 
 std::string gbkToUtf8(std::string_view bytes) {
-    std::u16string units(bytes.size(), u'\0');
-    units.resize(gbkToUtf16(bytes, units.data()));
-    // GBK reads as no surrogates: each unit is a character of one to three UTF-8 bytes.
-    std::string utf8(units.size() * 3, '\0');
+    // A byte is at most three in UTF-8 (0x80, the euro sign), a pair of bytes three.
+    std::string utf8(bytes.size() * 3, '\0');
+    char* const out = utf8.data();
     size_t o = 0;
-    for (const char16_t u : units) {
-        if (u < 0x80) {
-            utf8[o++] = static_cast<char>(u);
-        } else if (u < 0x800) {
-            utf8[o++] = static_cast<char>(0xC0 | u >> 6);
-            utf8[o++] = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            utf8[o++] = static_cast<char>(0xE0 | u >> 12);
-            utf8[o++] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            utf8[o++] = static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    decodeGbkBytes(
+        bytes,
+        [&](const unsigned char* p) {
+            std::memcpy(out + o, p, 16);
+            o += 16;
+        },
+        [&](char16_t u) {
+            if (u < 0x80) {
+                out[o++] = static_cast<char>(u);
+            } else if (u < 0x800) {
+                out[o++] = static_cast<char>(0xC0 | u >> 6);
+                out[o++] = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                out[o++] = static_cast<char>(0xE0 | u >> 12);
+                out[o++] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+                out[o++] = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        });
     utf8.resize(o);
     return utf8;
 }

@@ -123,8 +123,9 @@ TEST(GbkTables, ConvertEveryUtf8SequenceOfUpToThreeBytesAsQtDid) {
 
 // Bytes near the edges UTF-8 decides at, in runs long enough for the vector path.
 std::string randomUtf8ish(std::mt19937& random, size_t size) {
-    constexpr unsigned char kBytes[] = {'a',  '?',  0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0,
-                                        0xC2, 0xDF, 0xE0, 0xE4, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+    constexpr unsigned char kBytes[] = {'a',  '?',  '\r', '\n', 0x7F, 0x80, 0x8F, 0x90,
+                                        0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF, 0xE0, 0xE4,
+                                        0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
     std::string text;
     while (text.size() < size) {
         switch (random() % 4) {
@@ -222,6 +223,30 @@ TEST(GbkTables, LargeArticleInPiecesGivesWhatItGivesWhole) {
         ASSERT_EQ(tableUtf8ToGbk(head.substr(0, cut)) + tableUtf8ToGbk(head.substr(cut)), headGbk)
             << at;
     }
+}
+
+// A large text is judged in pieces as it is whole: its encoding, its bad sequences and where
+// the first is.
+TEST(GbkTables, LargeTextIsJudgedInPiecesAsItIsWhole) {
+    std::mt19937 random(11);
+    std::string mostlyUtf8 = randomUtf8ish(random, 3 << 20);
+    std::string gbk = std::string(3 << 20, 'a') + "\xB0\xA1\xD6\xD0";
+    for (size_t i = 0; i < gbk.size(); i += 4096) gbk.replace(i, 2, "\xD6\xD0");
+    // Chinese throughout, where nearly every cut would fall inside a character.
+    std::string chinese = "\xFF";
+    while (chinese.size() < (3 << 20)) chinese += "\xE4\xB8\xAD";
+    for (const std::string& text : {mostlyUtf8, gbk, chinese}) {
+        splitAsIfCores(1);
+        const TextReading whole = detectEncoding(text);
+        for (const size_t parts : {2, 5}) {
+            splitAsIfCores(parts);
+            const TextReading inPieces = detectEncoding(text);
+            EXPECT_EQ(inPieces.encoding, whole.encoding) << parts;
+            EXPECT_EQ(inPieces.invalid, whole.invalid) << parts;
+            EXPECT_EQ(inPieces.firstInvalid, whole.firstInvalid) << parts;
+        }
+    }
+    splitAsIfCores(0);
 }
 
 }  // namespace
