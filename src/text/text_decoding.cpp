@@ -43,16 +43,16 @@ struct Scan {
 // counted once, for its longest start that could have been a character (as decoders replace
 // it), and the pass goes on after it. Judging, the pass stops as soon as the bad sequences are
 // too many for the rest to make the text UTF-8 (see readAs), at two bytes a character at most:
-// a GBK text is told after a part of it. This pass reads text[from, to); stopped tells whether
-// it stopped so.
+// a GBK text is told after a part of it. This pass reads text[from, to) and goes on counting
+// from `scan`; stopped tells whether it stopped so.
 struct Utf8Scan : Scan {
     bool stopped = false;
 };
 
-Utf8Scan scanUtf8Range(std::string_view text, size_t from, size_t to, bool judging) {
+Utf8Scan scanUtf8Range(std::string_view text, size_t from, size_t to, bool judging,
+                       Utf8Scan scan = {}) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    Utf8Scan scan;
     size_t i = from;
     auto bad = [&](size_t at) {
         scan.bad(at);
@@ -103,15 +103,18 @@ constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
 // scanUtf8Range over text[from, end), in pieces on all cores at once when the text is large. A
 // byte that is no continuation byte always starts a sequence of the pass (a sequence goes on
 // over continuation bytes only), so pieces cut there (utf8CutAt) count as the whole text does.
-// Judging, a first piece is read alone first: a GBK text stops there. A pass that would stop
-// later judges the text as the whole pass does: not UTF-8.
+// Judging, a first piece is read alone first, and when that does not read as UTF-8 the rest
+// too, one core as before: a GBK text stops after a part of it. Read in pieces, a pass that
+// would stop later judges the text as the whole pass does: not UTF-8.
 Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
     const size_t head =
         judging ? utf8CutAt(text, std::min(text.size(), from + kFewestBytesForAPiece)) : from;
-    Utf8Scan first = scanUtf8Range(text, from, head, judging);
+    const Utf8Scan first = scanUtf8Range(text, from, head, judging);
+    if (first.stopped || head == text.size()) return first;
+    if (first.invalid * 8 > first.multiByte)
+        return scanUtf8Range(text, head, text.size(), true, first);
     const size_t pieces =
         std::clamp<size_t>((text.size() - head) / kFewestBytesForAPiece, 1, partsAtOnce());
-    if (first.stopped || head == text.size()) return first;
     std::vector<size_t> cuts(pieces + 1, text.size());
     cuts[0] = head;
     for (size_t k = 1; k < pieces; ++k) {
