@@ -100,6 +100,13 @@ Utf8Scan scanUtf8Range(std::string_view text, size_t from, size_t to, bool judgi
 // Below this, a piece of a pass costs more to hand to another core than the pass takes.
 constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
 
+// How many pieces a pass over that many bytes takes. A small text is one, without asking how
+// many cores there are: that starts the threads kept for the parts.
+size_t piecesFor(size_t bytes) {
+    const size_t most = bytes / kFewestBytesForAPiece;
+    return most <= 1 ? 1 : std::min(most, partsAtOnce());
+}
+
 // scanUtf8Range over text[from, end), in pieces on all cores at once when the text is large. A
 // byte that is no continuation byte always starts a sequence of the pass (a sequence goes on
 // over continuation bytes only), so pieces cut there (utf8CutAt) count as the whole text does.
@@ -113,8 +120,7 @@ Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
     if (first.stopped || head == text.size()) return first;
     if (first.invalid * 8 > first.multiByte)
         return scanUtf8Range(text, head, text.size(), true, first);
-    const size_t pieces =
-        std::clamp<size_t>((text.size() - head) / kFewestBytesForAPiece, 1, partsAtOnce());
+    const size_t pieces = piecesFor(text.size() - head);
     std::vector<size_t> cuts(pieces + 1, text.size());
     cuts[0] = head;
     for (size_t k = 1; k < pieces; ++k) {
@@ -321,7 +327,7 @@ void withCrLfInPlace(std::string& text) {
         }
         return lone;
     };
-    const size_t pieces = std::clamp<size_t>(size / kFewestBytesForAPiece, 1, partsAtOnce());
+    const size_t pieces = piecesFor(size);
     struct alignas(kCacheLine) Count {
         size_t lone = 0;
     };
@@ -414,7 +420,7 @@ size_t unicodeToGbkInPlace(std::string& text, size_t from, TextEncoding encoding
     const bool utf8 = encoding == TextEncoding::Utf8;
     const bool bigEndian = encoding == TextEncoding::Utf16BE;
     const size_t size = text.size() - from;
-    const size_t pieces = std::clamp<size_t>(size / kFewestBytesForAPiece, 1, partsAtOnce());
+    const size_t pieces = piecesFor(size);
     struct alignas(kCacheLine) Piece {
         size_t start = 0, end = 0, written = 0;
     };

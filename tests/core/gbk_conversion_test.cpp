@@ -8,6 +8,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -247,6 +248,24 @@ TEST(GbkTables, LargeTextIsJudgedInPiecesAsItIsWhole) {
         }
     }
     splitAsIfCores(0);
+}
+
+size_t threadsOfThisProcess() {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A small article is read on the caller's thread alone, without starting the threads kept for
+// the parts (which a process of many small articles would then have spinning).
+TEST(GbkTables, SmallArticlesStartNoThreads) {
+    const size_t before = threadsOfThisProcess();
+    for (const std::string& text : {std::string("zq\n\xE4\xB8\xAD"), std::string("\xFF\xFEz\0", 4),
+                                    std::string("\xD6\xD0\r")}) {
+        EXPECT_FALSE(articleFileToGbk(text).empty());
+    }
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 }  // namespace
