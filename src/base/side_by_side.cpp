@@ -11,15 +11,18 @@
 // would have: a wait never costs much more than twice the best choice, whether the work comes
 // soon or not at all. A part handed to a spinning thread is taken in about 2 µs
 // (BM_HandOffToASpinningThread). Waking a sleeping thread takes about 7 µs when the waker then
-// waits, 15–60 µs on a busy machine, so the spin is 50 µs. (When the waker goes on working, as
-// the caller does with its own part, the kernel often puts the woken thread on the waker's core,
-// where it starts only a tick later: BM_HandOffToASleepingThread, 0.5–1.5 ms here. The parts are
-// taken one at a time by whichever thread is free, so a thread that starts late only leaves
-// more of them to the caller: the round takes about what one thread would, and a wake-up.) The
+// waits, 15–60 µs on a busy machine. But when the waker goes on working, as the caller does with
+// its own part, the kernel often puts the woken thread on the waker's core, where it starts only
+// a tick later: BM_HandOffToASleepingThread, 0.5–1.5 ms here. The parts are taken one at a time
+// by whichever thread is free, so a thread that starts late only leaves more of them to the
+// caller, and the round takes about what one thread would. The rounds of one article's
+// extraction follow each other after the caller's own steps of up to a few hundred µs; threads
+// asleep by then made the extraction of 1 MB on two cores half as long again. So the spin is
+// 200 µs: it spans those steps, and after an article's last round a thread spins no longer. The
 // spin never yields: sched_yield is a system call a turn, and on cores shared with other
 // processes a yielding thread still wants the core and takes turns from those at work.
 //
-// Rounds of parts that follow each other within microseconds find the threads still spinning;
+// Rounds of parts that follow each other within the spin find the threads still spinning;
 // where the caller works longer between two rounds, the threads sleep meanwhile, and the wake-up
 // the next round pays is small beside the work that came before it. The view's first round
 // wakes the threads ahead (wakeSideBySide) while the caller orders the keys. Between articles,
@@ -116,8 +119,8 @@ class alignas(kCacheLine) Worker {
 
   private:
     enum State : int { kIdle, kWoken, kPosted, kDone };
-    // About what waking a sleeping thread costs (see above).
-    static constexpr auto kSpinning = std::chrono::microseconds(50);
+    // Spans the caller's steps between the rounds of one article (see above).
+    static constexpr auto kSpinning = std::chrono::microseconds(200);
     // The clock is read once in this many turns: a read takes as long as a few pauses.
     static constexpr unsigned kTurnsPerClock = 64;
 
