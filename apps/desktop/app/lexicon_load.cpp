@@ -81,12 +81,7 @@ std::string TForm1::userLexiconFile() const {
 
 void TForm1::reloadUserLexicon(const std::string& path, std::unique_ptr<LexiconList>& replaced) {
     LexiconList list;
-    UserLexiconLoad load;
-    try {
-        load = loadUserLexiconFile(list, path);
-    } catch (const Error& error) {
-        throw withReasonInMessage(error);
-    }
+    const UserLexiconLoad load = withReasonShown([&] { return loadUserLexiconFile(list, path); });
     replaced = std::exchange(iUseKeyWordsList, std::make_unique<LexiconList>());
     useUserLexicon(std::move(list), load, path);
 }
@@ -94,13 +89,7 @@ void TForm1::reloadUserLexicon(const std::string& path, std::unique_ptr<LexiconL
 int32_t TForm1::addToUserLexicon(std::span<const std::string> words,
                                  std::unique_ptr<LexiconList>& replaced) {
     const std::string path = userLexiconFile();
-    int32_t added = 0;
-    try {
-        // The user's own file: the reason ("Permission denied") tells what to put right.
-        added = addToUserLexiconFile(path, words);
-    } catch (const Error& error) {
-        throw withReasonInMessage(error);
-    }
+    const int32_t added = withReasonShown([&] { return addToUserLexiconFile(path, words); });
     reloadUserLexicon(path, replaced);
     return added;
 }

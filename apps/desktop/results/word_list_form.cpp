@@ -15,12 +15,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <utility>
 
 #include "base/error.h"
 #include "lexicon/lexicon_list.h"
 #include "lexicon/user_lexicon_file.h"
+#include "results/word_list_changes.h"
 #include "text/qt_strings.h"
 #include "widgets/application.h"
 #include "widgets/desktop.h"
@@ -33,16 +33,6 @@ constexpr int kFontPixels = 12;
 constexpr int kMargin = 4;
 constexpr int kStatusPanels = 2;
 constexpr int kStatusPanelWidth = 120;
-
-// The user's own file: the reason ("Permission denied") tells what to put right.
-template <typename Work>
-auto withReasonShown(Work work) {
-    try {
-        return work();
-    } catch (const Error& error) {
-        throw withReasonInMessage(error);
-    }
-}
 }  // namespace
 
 TWordListForm::TWordListForm(QWidget* owner, const QString& caption, std::string path)
@@ -231,17 +221,9 @@ void TWordListForm::Button2Click() {
 void TWordListForm::Button3Click() {
     std::vector<std::string> now;
     for (const QString& word : words_->stringList()) now.push_back(encodeGbk(word));
-    const std::set<std::string> before(saved_.begin(), saved_.end());
-    const std::set<std::string> after(now.begin(), now.end());
-    std::vector<std::string> added, removed;
-    for (const std::string& word : now) {
-        if (!before.contains(word)) added.push_back(word);
-    }
-    for (const std::string& word : before) {
-        if (!after.contains(word)) removed.push_back(word);
-    }
+    const WordListChanges changes = wordListChanges(saved_, now);
     const WordListChange change =
-        withReasonShown([&] { return changeWordListFile(path_, added, removed); });
+        withReasonShown([&] { return changeWordListFile(path_, changes.added, changes.removed); });
     saved_ = std::move(now);
     setModified(false);
     StatusBar1->setPanelText(
