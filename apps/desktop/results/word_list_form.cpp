@@ -32,7 +32,7 @@ namespace {
 constexpr int kFontPixels = 12;
 constexpr int kMargin = 4;
 constexpr int kStatusPanels = 2;
-constexpr int kStatusPanelWidth = 120;
+constexpr int kStatusPanelWidth = TWordListForm::kClientWidth / 2;  // two side by side
 }  // namespace
 
 TWordListForm::TWordListForm(QWidget* owner, const QString& caption, std::string path)
@@ -146,10 +146,9 @@ void TWordListForm::LoadFile() {
     words_->setStringList(words);
     setModified(false);
     showCount();
-    StatusBar1->setPanelText(
-        1, load.leftOut == 0
-               ? QString()
-               : QStringLiteral("%1行GBK无法表示，不列出，保存时保留").arg(load.leftOut));
+    tell(load.leftOut == 0
+             ? QString()
+             : QStringLiteral("%1行GBK无法表示，不列出，保存时保留").arg(load.leftOut));
 }
 
 QStringList TWordListForm::Words() const { return words_->stringList(); }
@@ -160,6 +159,12 @@ void TWordListForm::setModified(bool modified) {
     modified_ = modified;
     setWindowModified(modified);
     Button3->setEnabled(modified);
+}
+
+// The second panel is cut at the window's edge: its hint holds all of it.
+void TWordListForm::tell(const QString& text) {
+    StatusBar1->setPanelText(1, text);
+    StatusBar1->setPanelHint(1, text);
 }
 
 void TWordListForm::showCount() {
@@ -178,18 +183,18 @@ void TWordListForm::Button1Click() {
     bool lossy = false;
     encodeGbk(word, &lossy);
     if (lossy) {
-        StatusBar1->setPanelText(1, QStringLiteral("“%1”有GBK无法表示的字，未加入").arg(word));
+        tell(QStringLiteral("“%1”有GBK无法表示的字，未加入").arg(word));
         return;
     }
     int row = static_cast<int>(words_->stringList().indexOf(word));
     if (row >= 0) {
-        StatusBar1->setPanelText(1, QStringLiteral("已有“%1”").arg(word));
+        tell(QStringLiteral("已有“%1”").arg(word));
     } else {
         row = words_->rowCount();
         words_->insertRows(row, 1);
         words_->setData(words_->index(row), word);
         setModified(true);
-        StatusBar1->setPanelText(1, QStringLiteral("加入“%1”").arg(word));
+        tell(QStringLiteral("加入“%1”").arg(word));
     }
     Edit2->clear();
     showCount();
@@ -214,7 +219,7 @@ void TWordListForm::Button2Click() {
         i = j;
     }
     setModified(true);
-    StatusBar1->setPanelText(1, QStringLiteral("删除%1个词").arg(rows.size()));
+    tell(QStringLiteral("删除%1个词").arg(rows.size()));
     showCount();
 }
 
@@ -226,8 +231,7 @@ void TWordListForm::Button3Click() {
         withReasonShown([&] { return changeWordListFile(path_, changes.added, changes.removed); });
     saved_ = std::move(now);
     setModified(false);
-    StatusBar1->setPanelText(
-        1, QStringLiteral("已保存：加入%1，删除%2").arg(change.added).arg(change.removed));
+    tell(QStringLiteral("已保存：加入%1，删除%2").arg(change.added).arg(change.removed));
     if (change.added + change.removed > 0 && OnSaved) OnSaved();
 }
 

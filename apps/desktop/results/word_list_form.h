@@ -71,6 +71,7 @@ class TWordListForm : public widgets::TForm {
 
   private:
     void showCount();
+    void tell(const QString& text);  // what the last action did
     void setModified(bool modified);
 
     const std::string path_;
