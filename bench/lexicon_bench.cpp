@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "article_generator.h"
 #include "bench_articles.h"
@@ -29,6 +32,7 @@
 #include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_file.h"
+#include "pipeline/extraction.h"
 #include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
@@ -322,6 +326,74 @@ BENCHMARK(BM_RankByWeightProseWithoutNewTerms)
     ->Arg(1'000'000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The recommended view of an article as lumrask-cli --rank weight makes it (extractKeywords),
+// side by side on all cores (1) or on this thread alone (0): where the first pays, from
+// paysSideBySide on.
+void BM_RankByWeightProseSideBySide(benchmark::State& state) {
+    const std::string& text = corpusArticle(static_cast<size_t>(state.range(0)));
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    const bool sideBySide = state.range(1) != 0;
+    const AtMostParts parts(sideBySide ? 0 : 1);
+    const LexiconList user;
+    const KeywordModel model = KeywordModel::builtIn();
+    ResultTable table;
+    LexiconHits systemHits, userHits;
+    const ExtractionPlan plan{.system = &systemLexicon(),
+                              .user = &user,
+                              .list = false,
+                              .sideBySide = sideBySide,
+                              .parallelFrom = sideBySide ? kParallelFrom : SIZE_MAX};
+    size_t rows = 0;
+    for (auto _ : state) {
+        extractKeywords(text, plan, table, &systemHits, &userHits, [&](const ExtractedHits& h) {
+            rows = recommendKeywords(text, h.system, h.user, model, 20, sideBySide, h.characters)
+                       .size();
+        });
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_RankByWeightProseSideBySide)
+    ->ArgsProduct({{4 << 10, 16 << 10, 64 << 10, 128 << 10, 256 << 10}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// A part handed to a kept thread while the caller keeps its core busy, until the thread has
+// done it: while the thread still spins from the part before, and once it has gone to sleep
+// (then the kernel often puts it on the caller's core, where it waits for a tick). What the
+// threads spin for before they sleep is weighed against these (side_by_side.cpp).
+void handOff(benchmark::State& state, std::chrono::microseconds pauseBetween) {
+    if (partsAtOnce() < 2) {
+        state.SkipWithError("needs two cores");
+        return;
+    }
+    std::atomic<bool> done{false};
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (pauseBetween.count() != 0) std::this_thread::sleep_for(pauseBetween);
+        done.store(false);
+        state.ResumeTiming();
+        // Part 0 waits for part 1, which a kept thread takes.
+        runInParts(2, [&](size_t i) {
+            if (i == 1) {
+                done.store(true, std::memory_order_release);
+                return;
+            }
+            while (!done.load(std::memory_order_acquire)) {
+            }
+        });
+    }
+}
+void BM_HandOffToASpinningThread(benchmark::State& state) { handOff(state, {}); }
+BENCHMARK(BM_HandOffToASpinningThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
+void BM_HandOffToASleepingThread(benchmark::State& state) {
+    handOff(state, std::chrono::milliseconds(2));
+}
+BENCHMARK(BM_HandOffToASleepingThread)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // What the recommended view's data cost on first use: the statistics checked against the
 // lexicon, the IDF table's fallback, the stop words read.

@@ -16,7 +16,8 @@ set -euo pipefail
 # Word and OpenDocument articles are zips of XML, read with libzip and expat.
 # Markdown articles are parsed with md4c.
 # PDF articles are read with poppler (in the module lumrask-pdf.so).
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
+# GBK's tables are read off ICU's converter at build time (the programs do not link ICU).
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
           fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n
           libgumbo-dev libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.

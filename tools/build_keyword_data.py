@@ -103,6 +103,7 @@ DOCUMENT_STOP_WORDS = """
 启动 使用 文件 选项 机制 给出 给定 名字 名称 默认 默认值 字段 读取 写入 列出 指明
 注意 示例 例子 详见 详细 下列 本节 本章 章节 页面 窗口 按钮 对话框 输入 键入 修改
 编辑 删除 保存 查看 位于 含义 用法 用途 可选 有效 无效 相应 对应 任意 某个 同上
+程序 命令 目录 格式 工具 执行 配置 更改 替换 生成 发送 检查 匹配 移除 确保 限制
 file files command commands option options string strings number value values default
 example examples argument arguments user users change name type list line lines text
 word words mode data directory path yes no new old set day foo bar baz var str tmp

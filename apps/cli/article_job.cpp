@@ -136,6 +136,7 @@ KeywordModel ArticleWork::model() const {
 }
 
 ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
+    const AtMostParts threads(work.threads);  // reading the article included
     const CliOptions& options = work.options;
     ArticleResult result;
     result.shown = task.name == "-" ? "standard input" : task.name;
@@ -169,13 +170,16 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         thread_local LexiconHits hitsOfThread[2];
         ResultTable& table = tableOfThread;
         LexiconHits(&hits)[2] = hitsOfThread;  // of the system and the user lexicon
+        // A short article keeps to its thread: its parts would cost more than they save.
+        const bool sideBySide = work.threads != 1 && paysSideBySide(article);
+        const AtMostParts parts(sideBySide ? work.threads : 1);
         const ExtractionPlan plan{
             .system = work.system,
             .user = work.user,
             .keepHits = walked,
             .list = withList,
-            .sideBySide = work.parallelFrom != SIZE_MAX,
-            .parallelFrom = work.parallelFrom,
+            .sideBySide = sideBySide,
+            .parallelFrom = sideBySide ? kParallelFrom : SIZE_MAX,
         };
         std::vector<RecommendedKeyword> allFigures, rows;
         // The figures of every keyword, and the view, from the hits.

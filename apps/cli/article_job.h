@@ -45,9 +45,9 @@ struct ArticleWork {
     const ResultWriter* writer;  // null: no results of each article (--xlsx, --summary)
     // Where a workbook named "-" goes; the one article of --xlsx writes it on the calling thread.
     std::ostream* standardOutput;
-    // Matching an article in pieces on all cores from this size on; none (SIZE_MAX) when the
-    // cores work on articles of their own.
-    size_t parallelFrom;
+    // The threads one article's work may take at once, its own included: 1 when the cores work
+    // on articles of their own (or --jobs 1 asks for one thread), 0 as many as there are cores.
+    size_t threads;
 
     // The recommended view's statistics are read from the program's image on first use, as the
     // count ranking never needs them.

@@ -244,10 +244,11 @@ class ArticleRun {
                std::deque<CorpusItem>& ahead)
         : env_(env), work_(work), input_(input), ahead_(ahead) {}
 
-    // False when the results could not be written.
+    // False when the results could not be written. Jobs beyond the cores are articles taken
+    // ahead, not threads: more threads at work than cores would only take turns on them.
     bool run(size_t jobs) {
         runInOrder<ArticleTask, ArticleResult>(
-            jobs, 4 * jobs, [this] { return next(); },
+            std::min(jobs, coresForThisProcess()), 4 * jobs, [this] { return next(); },
             [this](ArticleTask& task) { return workOnArticle(work_, task); },
             [this](ArticleResult& result) { return deliver(result); });
         return !writeFailed_;
@@ -355,7 +356,8 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
         .stopWords = in.stopWords,
         .writer = writer.get(),
         .standardOutput = &env.out,
-        .parallelFrom = jobs > 1 ? SIZE_MAX : kParallelFrom,
+        // --jobs N for one article is the threads it may take.
+        .threads = jobs > 1 ? 1 : options.jobs,
     };
 
     if (writer && !writeOut(env, [&] { writer->begin(env.out); })) return 1;

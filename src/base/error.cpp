@@ -45,10 +45,6 @@ void throwResourceNotFound(const std::string& name) {
     throw Error("Resource " + name + " not found");
 }
 
-void throwConverterMissing(const std::string& encoding) {
-    throw Error("The " + encoding + " converter is not available");
-}
-
 void throwArticleTooLarge(const std::string& path, uint64_t size, uint64_t limit) {
     throw Error("Cannot open file " + path + " in the editor: it has " + std::to_string(size) +
                     " bytes, the editor takes at most " + std::to_string(limit),

@@ -88,7 +88,6 @@ auto withReasonShown(Work&& work) -> decltype(work()) {
 [[noreturn]] void throwResourceDamaged(const std::string& name);
 // A user lexicon file that is plainly no text: what says what it is ("PDF", "PNG image").
 [[noreturn]] void throwNotALexicon(const std::string& path, const std::string& what);
-[[noreturn]] void throwConverterMissing(const std::string& encoding);
 [[noreturn]] void throwResourceMismatch(const std::string& name);
 [[noreturn]] void throwLongKeysInImage();
 

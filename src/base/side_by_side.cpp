@@ -1,3 +1,34 @@
+// How the parts of a call are run, and why it is fast without taking cores from others.
+//
+// runInParts hands parts to threads kept for the purpose, one per core the process may use
+// besides the caller's; they are started on first use and live as long as the process. Each
+// kept thread has a state word: the caller takes a free thread, posts its job (the state goes
+// to posted), works on parts itself, and waits for each thread it took to say done. A thread
+// that waits, for a job or for its helpers, first spins reading the word (a pause a turn), for
+// about as long as being woken from sleep costs, and only then sleeps on the word (a futex,
+// through std::atomic::wait). A wait that ends within the spin costs a fraction of a
+// microsecond; one that would end later costs at most the spin more than sleeping at once
+// would have: a wait never costs much more than twice the best choice, whether the work comes
+// soon or not at all. A part handed to a spinning thread is taken in about 2 µs
+// (BM_HandOffToASpinningThread). Waking a sleeping thread takes about 7 µs when the waker then
+// waits, 15–60 µs on a busy machine, so the spin is 50 µs. (When the waker goes on working, as
+// the caller does with its own part, the kernel often puts the woken thread on the waker's core,
+// where it starts only a tick later: BM_HandOffToASleepingThread, 0.5–1.5 ms here. The parts are
+// taken one at a time by whichever thread is free, so a thread that starts late only leaves
+// more of them to the caller: the round takes about what one thread would, and a wake-up.) The
+// spin never yields: sched_yield is a system call a turn, and on cores shared with other
+// processes a yielding thread still wants the core and takes turns from those at work.
+//
+// Rounds of parts that follow each other within microseconds find the threads still spinning;
+// where the caller works longer between two rounds, the threads sleep meanwhile, and the wake-up
+// the next round pays is small beside the work that came before it. The view's first round
+// wakes the threads ahead (wakeSideBySide) while the caller orders the keys. Between articles,
+// and in a process whose cores work on articles of their own, the threads sleep and take no CPU.
+//
+// Work kept to one thread (AtMostParts(1): lumrask-cli --jobs 1, an article per core) never
+// touches the kept threads, which are then not even started; and lumrask-cli splits only what
+// pays for the hand-offs: an article's view goes side by side from 64 KB on (paysSideBySide).
+
 #include "base/side_by_side.h"
 
 #include <pthread.h>
@@ -46,10 +77,8 @@ struct Job {
     }
 };
 
-// A kept thread, which takes parts for one caller at a time. Both it and the caller wait
-// spinning for a while before they sleep: the calls that split their work come in bursts a
-// fraction of a millisecond apart, and waking a sleeping thread costs tens of microseconds
-// (70 on these virtual machines), as much as a part itself may take.
+// A kept thread, which takes parts for one caller at a time. It and the caller wait as the
+// essay above says: a short spin, then sleep.
 class alignas(kCacheLine) Worker {
   public:
     // Takes the thread for one job, unless another caller has it.
@@ -69,7 +98,7 @@ class alignas(kCacheLine) Worker {
         taken_.store(false, std::memory_order_release);
     }
 
-    // Has a sleeping thread wake and wait spinning again.
+    // Has a sleeping thread wake and spin again.
     void wake() {
         int idle = kIdle;
         if (state_.compare_exchange_strong(idle, kWoken, std::memory_order_relaxed))
@@ -87,26 +116,20 @@ class alignas(kCacheLine) Worker {
 
   private:
     enum State : int { kIdle, kWoken, kPosted, kDone };
-    static constexpr auto kSpinning = std::chrono::milliseconds(2);
-    // Waits of this many turns pause rather than yield: a yield is a system call each turn,
-    // and the spinning threads' calls slowed those at work, while most waits between the
-    // rounds of a split end within the few tens of microseconds these pauses take.
-    static constexpr unsigned kPausing = 2048;
+    // About what waking a sleeping thread costs (see above).
+    static constexpr auto kSpinning = std::chrono::microseconds(50);
+    // The clock is read once in this many turns: a read takes as long as a few pauses.
+    static constexpr unsigned kTurnsPerClock = 64;
 
-    // Spins, then sleeps until the state changes, then spins again.
+    // Spins, then sleeps until the state changes; a wake that is not yet the state wanted
+    // (wake(), or the caller's kIdle) spins again.
     void waitFor(int wanted) {
         for (;;) {
             const auto until = std::chrono::steady_clock::now() + kSpinning;
             for (unsigned i = 1;; ++i) {
                 if (state_.load(std::memory_order_acquire) == wanted) return;
-                if (i < kPausing) {
-                    pause();
-                    continue;
-                }
-                // Then yielding: on a busy machine the thread with work to do may be waiting for
-                // this core.
-                std::this_thread::yield();
-                if (i % 16 == 0 && std::chrono::steady_clock::now() > until) break;
+                pause();
+                if (i % kTurnsPerClock == 0 && std::chrono::steady_clock::now() > until) break;
             }
             const int s = state_.load(std::memory_order_acquire);
             if (s == wanted) return;
@@ -151,26 +174,14 @@ class Workers {
 // What splitAsIfCores said, or 0.
 std::atomic<size_t> splitAs{0};
 
-// The most parts this thread's work is to be split into while runSideBySide runs it, or 0: as
-// many as the machine's.
+// The most parts this thread's work is to be split into (AtMostParts), or 0: as many as the
+// machine's.
 thread_local size_t partsHere = 0;
-
-// Has partsAtOnce() say at most `parts` on this thread while it lives.
-class PartsHere {
-  public:
-    explicit PartsHere(size_t parts) : before_(std::exchange(partsHere, parts)) {}
-    ~PartsHere() { partsHere = before_; }
-    PartsHere(const PartsHere&) = delete;
-    PartsHere& operator=(const PartsHere&) = delete;
-
-  private:
-    size_t before_;
-};
 
 }  // namespace
 
 size_t coresForThisProcess() {
-    // More threads than the cores allowed would only take turns on them, spinning as they wait.
+    // More threads than the cores allowed would only take turns on them.
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
@@ -179,7 +190,13 @@ size_t coresForThisProcess() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+AtMostParts::AtMostParts(size_t parts) : before_(std::exchange(partsHere, parts)) {}
+
+AtMostParts::~AtMostParts() { partsHere = before_; }
+
 size_t partsAtOnce() {
+    // Work kept to its thread does not even start the kept threads.
+    if (partsHere == 1) return 1;
     const size_t as = splitAs.load(std::memory_order_relaxed);
     const size_t all = as != 0 ? as : Workers::get().all().size() + 1;
     return partsHere != 0 ? std::min(all, partsHere) : all;
@@ -190,6 +207,7 @@ void splitAsIfCores(size_t parts) {
 }
 
 void wakeSideBySide() {
+    if (partsHere == 1) return;
     for (Worker& w : Workers::get().all()) w.wake();
 }
 
@@ -199,9 +217,11 @@ void runInParts(size_t parts, const std::function<void(size_t)>& part) {
     Job job{part, parts, errors};
     std::array<Worker*, kMostParts - 1> taken;
     size_t helpers = 0;
-    if (parts > 1) {
+    // No more threads than this thread's work may have, itself included.
+    const size_t threads = partsHere != 0 ? std::min(parts, partsHere) : parts;
+    if (threads > 1) {
         for (Worker& w : Workers::get().all()) {
-            if (helpers + 1 == parts) break;
+            if (helpers + 1 == threads) break;
             if (w.take()) {
                 w.post(job);
                 taken[helpers++] = &w;
@@ -219,7 +239,7 @@ void runInParts(size_t parts, const std::function<void(size_t)>& part) {
 void runSideBySide(const std::function<void()>& beside, const std::function<void()>& here) {
     const size_t all = partsAtOnce();
     runInParts(2, [&](size_t i) {
-        const PartsHere parts(i == 0 ? std::max<size_t>(all - 1, 1) : 1);
+        const AtMostParts parts(i == 0 ? std::max<size_t>(all - 1, 1) : 1);
         i == 0 ? here() : beside();
     });
 }

@@ -152,7 +152,8 @@ const std::vector<std::string>& functionPieces() {
     static constexpr const char* kPieces[] = {
         // particles, conjunctions and prepositions
         "的", "了", "着", "过", "和", "与", "及", "或", "并", "而", "在", "于", "对", "把", "被",
-        "从", "向", "到", "为", "是", "也", "都", "就", "还", "给", "用", "以", "将",
+        "从", "向", "到", "为", "是", "也", "都", "就", "还", "给", "用", "以", "将", "并且",
+        "而且", "或者", "以及", "如果", "但是", "因为", "所以",
         // measure words, numerals, demonstratives and quantifiers before a noun
         "个", "些", "一个", "这个", "那个", "每个", "各个", "一些", "这些", "那些", "多个", "所有",
         "任何", "本", "该", "此", "其", "某", "每", "各",

@@ -7,6 +7,17 @@
 
 namespace lumrask {
 
+namespace {
+
+// Up to 64 KB of prose the view made side by side on five idle cores is no faster than on one
+// thread, and slower on busy ones (bench: BM_RankByWeightProseSideBySide): the parts are too
+// small for their hand-offs. From there on the matching goes to pieces too.
+constexpr size_t kSideBySideFrom = kParallelFrom;
+
+}  // namespace
+
+bool paysSideBySide(std::string_view article) { return article.size() >= kSideBySideFrom; }
+
 void extractKeywords(std::string_view article, const ExtractionPlan& plan, ResultTable& table,
                      LexiconHits* systemHits, LexiconHits* userHits,
                      const std::function<void(const ExtractedHits&)>& view) {

@@ -31,6 +31,11 @@ struct ExtractionPlan {
     size_t parallelFrom = kParallelFrom;
 };
 
+// Whether an article is long enough for its extraction and view to go faster with the other
+// cores (ExtractionPlan::sideBySide) than on one: below a few tens of KB, handing the parts out
+// and waking the kept threads cost more than the parts save.
+bool paysSideBySide(std::string_view article);
+
 // The hits the view is worked out from, and the article's characters when they were read
 // beside the matching (else null: the view reads them).
 struct ExtractedHits {

@@ -37,6 +37,18 @@ inline uint32_t lanesEqual4(const uint32_t* p, uint32_t value) {
     return equal;
 }
 
+// Whether the 16 bytes at p are all ASCII (below 0x80).
+inline bool ascii16(const unsigned char* p) {
+    unsigned char any = 0;
+    for (int i = 0; i < 16; ++i) any |= p[i];
+    return any < 0x80;
+}
+
+// The 16 bytes at p as sixteen 16-bit values, each byte the low one.
+inline void storeLow16(const unsigned char* p, uint16_t* out) {
+    for (int i = 0; i < 16; ++i) out[i] = p[i];
+}
+
 }  // namespace plain
 
 #if LUMRASK_SSE2
@@ -72,15 +84,30 @@ inline uint32_t lanesEqual4(const uint32_t* p, uint32_t value) {
         _mm_castsi128_ps(_mm_cmpeq_epi32(lanes, _mm_set1_epi32(static_cast<int>(value))))));
 }
 
+inline bool ascii16(const unsigned char* p) {
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) == 0;
+}
+
+inline void storeLow16(const unsigned char* p, uint16_t* out) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                     _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+}
+
 }  // namespace sse2
+using sse2::ascii16;
 using sse2::bytesWithin16;
 using sse2::lanesEqual4;
 using sse2::storeHigh16;
+using sse2::storeLow16;
 using sse2::storePairs16;
 #else
+using plain::ascii16;
 using plain::bytesWithin16;
 using plain::lanesEqual4;
 using plain::storeHigh16;
+using plain::storeLow16;
 using plain::storePairs16;
 #endif
 

@@ -5,7 +5,7 @@
 
 namespace lumrask {
 
-// GBK bytes as UTF-8, as decodeGbk (text/qt_strings.h) reads them.
+// GBK bytes as UTF-8, as gbkToUtf16 (text/gbk_conversion.h) reads them.
 std::string gbkToUtf8(std::string_view bytes);
 
 }  // namespace lumrask

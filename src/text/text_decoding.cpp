@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <vector>
 
+#include "base/side_by_side.h"
 #include "platform/large_buffer.h"
+#include "simd/bytes16.h"
+#include "text/gbk_conversion.h"
 #include "text/qt_strings.h"
 
 namespace lumrask {
@@ -39,20 +43,27 @@ struct Scan {
 // counted once, for its longest start that could have been a character (as decoders replace
 // it), and the pass goes on after it. Judging, the pass stops as soon as the bad sequences are
 // too many for the rest to make the text UTF-8 (see readAs), at two bytes a character at most:
-// a GBK text is told after a part of it.
-Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
+// a GBK text is told after a part of it. This pass reads text[from, to) and goes on counting
+// from `scan`; stopped tells whether it stopped so.
+struct Utf8Scan : Scan {
+    bool stopped = false;
+};
+
+Utf8Scan scanUtf8Range(std::string_view text, size_t from, size_t to, bool judging,
+                       Utf8Scan scan = {}) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
-    Scan scan;
     size_t i = from;
     auto bad = [&](size_t at) {
         scan.bad(at);
-        return judging && scan.invalid * 8 > scan.multiByte + (n - at) / 2;
+        scan.stopped = judging && scan.invalid * 8 > scan.multiByte + (n - at) / 2;
+        return scan.stopped;
     };
-    while (i < n) {
+    while (i < to) {
         const unsigned char b = s[i];
         if (b < 0x80) {
             ++i;
+            while (i + 16 <= to && simd::ascii16(s + i)) i += 16;
             continue;
         }
         size_t extra;
@@ -72,9 +83,9 @@ Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
             continue;
         }
         size_t length = 1;
-        if (i + 1 < n && s[i + 1] >= lo && s[i + 1] <= hi) {
+        if (i + 1 < to && s[i + 1] >= lo && s[i + 1] <= hi) {
             length = 2;
-            while (length <= extra && i + length < n && (s[i + length] & 0xC0) == 0x80) ++length;
+            while (length <= extra && i + length < to && (s[i + length] & 0xC0) == 0x80) ++length;
         }
         if (length == extra + 1) {
             ++scan.multiByte;
@@ -82,6 +93,50 @@ Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
             return scan;
         }
         i += length;
+    }
+    return scan;
+}
+
+// Below this, a piece of a pass costs more to hand to another core than the pass takes.
+constexpr size_t kFewestBytesForAPiece = size_t{1} << 18;
+
+// How many pieces a pass over that many bytes takes. A small text is one, without asking how
+// many cores there are: that starts the threads kept for the parts.
+size_t piecesFor(size_t bytes) {
+    const size_t most = bytes / kFewestBytesForAPiece;
+    return most <= 1 ? 1 : std::min(most, partsAtOnce());
+}
+
+// scanUtf8Range over text[from, end), in pieces on all cores at once when the text is large. A
+// byte that is no continuation byte always starts a sequence of the pass (a sequence goes on
+// over continuation bytes only), so pieces cut there (utf8CutAt) count as the whole text does.
+// Judging, a first piece is read alone first, and when that does not read as UTF-8 the rest
+// too, one core as before: a GBK text stops after a part of it. Read in pieces, a pass that
+// would stop later judges the text as the whole pass does: not UTF-8.
+Scan scanUtf8(std::string_view text, size_t from, bool judging = false) {
+    const size_t head =
+        judging ? utf8CutAt(text, std::min(text.size(), from + kFewestBytesForAPiece)) : from;
+    const Utf8Scan first = scanUtf8Range(text, from, head, judging);
+    if (first.stopped || head == text.size()) return first;
+    if (first.invalid * 8 > first.multiByte)
+        return scanUtf8Range(text, head, text.size(), true, first);
+    const size_t pieces = piecesFor(text.size() - head);
+    std::vector<size_t> cuts(pieces + 1, text.size());
+    cuts[0] = head;
+    for (size_t k = 1; k < pieces; ++k) {
+        cuts[k] = std::max(cuts[k - 1], utf8CutAt(text, head + (text.size() - head) * k / pieces));
+    }
+    struct alignas(kCacheLine) Part {
+        Utf8Scan scan;
+    };
+    std::vector<Part> part(pieces);
+    runInParts(pieces,
+               [&](size_t k) { part[k].scan = scanUtf8Range(text, cuts[k], cuts[k + 1], false); });
+    Scan scan = first;
+    for (const Part& p : part) {
+        if (scan.invalid == 0) scan.firstInvalid = p.scan.firstInvalid;
+        scan.invalid += p.scan.invalid;
+        scan.multiByte += p.scan.multiByte;
     }
     return scan;
 }
@@ -261,14 +316,27 @@ QString withCrLf(QString text) {
 // nothing is overwritten before it is read; only when the string has no room left is it copied.
 void withCrLfInPlace(std::string& text) {
     const size_t size = text.size();
-    size_t lone = 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
-            ++i;
-        } else if (text[i] == '\r' || text[i] == '\n') {
-            ++lone;
+    const char* const bytes = text.data();
+    // A LF is lone unless it follows a CR, a CR unless a LF follows it: counted in pieces on all
+    // cores at once when the text is large.
+    const auto loneIn = [bytes, size](size_t from, size_t to) {
+        size_t lone = 0;
+        for (size_t i = from; i < to; ++i) {
+            lone += (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) +
+                    (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n'));
         }
-    }
+        return lone;
+    };
+    const size_t pieces = piecesFor(size);
+    struct alignas(kCacheLine) Count {
+        size_t lone = 0;
+    };
+    std::vector<Count> counts(pieces);
+    runInParts(pieces, [&](size_t k) {
+        counts[k].lone = loneIn(size * k / pieces, size * (k + 1) / pieces);
+    });
+    size_t lone = 0;
+    for (const Count& c : counts) lone += c.lone;
     if (lone == 0) return;
     if (text.capacity() < size + lone) {
         std::string grown;
@@ -321,53 +389,76 @@ QStringConverter::Encoding qtEncoding(TextEncoding encoding) {
     }
 }
 
-// Where a chunk of Unicode text from start may end at most at end: not inside a character.
-size_t chunkEnd(std::string_view text, size_t start, size_t end, TextEncoding encoding) {
-    if (end >= text.size()) return text.size();
-    if (encoding == TextEncoding::Utf8) {
-        for (size_t back = 0;
-             back < 3 && end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80;
-             ++back) {
-            --end;
-        }
-        return end;
-    }
-    if (encoding == TextEncoding::Utf32LE || encoding == TextEncoding::Utf32BE) {
-        return end - (end - start) % 4;
-    }
-    end -= (end - start) % 2;
-    const auto high = static_cast<unsigned char>(encoding == TextEncoding::Utf16LE ? text[end - 1]
-                                                                                   : text[end - 2]);
-    if (high >= 0xD8 && high <= 0xDB && end - start > 2) end -= 2;  // keep a surrogate pair
-    return end;
-}
-
-// Converts text[from, size) from UTF-8, UTF-16 or UTF-32 into GBK at the start of the same
-// buffer, a chunk at a time. No character takes more bytes in GBK than in any of them ('?' for
-// what GBK cannot hold is one byte), so what is written never overtakes what is still to be
-// read.
-void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+// UTF-32 is rare: Qt decodes it a chunk at a time (its way with values that are no code point
+// kept), the tables encode. A chunk ends on a unit's end.
+size_t utf32ToGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
     constexpr size_t kChunk = size_t{1} << 20;
     QStringDecoder decoder(qtEncoding(encoding), kDecoderFlags);
     char* const p = text.data();
     size_t write = 0;
+    std::string gbk;
     for (size_t read = from; read < text.size();) {
-        const size_t end = chunkEnd(text, read, read + kChunk, encoding);
-        const std::string_view chunk(p + read, end - read);
-        if (encoding == TextEncoding::Utf8 &&
-            std::all_of(chunk.begin(), chunk.end(), [](char c) { return (c & 0x80) == 0; })) {
-            std::memmove(p + write, chunk.data(), chunk.size());  // ASCII is the same in GBK
-            write += chunk.size();
-        } else {
-            const QString unicode =
-                decoder.decode(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
-            const std::string gbk = encodeGbk(unicode);
-            std::memcpy(p + write, gbk.data(), gbk.size());
-            write += gbk.size();
-        }
+        const size_t end = read + kChunk >= text.size() ? text.size() : read + kChunk;
+        const QString unicode =
+            decoder.decode(QByteArrayView(p + read, static_cast<qsizetype>(end - read)));
+        gbk.resize(2 * static_cast<size_t>(unicode.size()));
+        const size_t n =
+            utf16ToGbk(std::u16string_view(reinterpret_cast<const char16_t*>(unicode.utf16()),
+                                           static_cast<size_t>(unicode.size())),
+                       gbk.data());
+        std::memcpy(p + write, gbk.data(), n);  // at most a byte for a unit of four
+        write += n;
         read = end;
     }
-    text.resize(write);
+    return write;
+}
+
+// Converts text[from, size) from UTF-8 or UTF-16 into GBK at the start of the same buffer, in
+// pieces cut between characters, on all cores at once: each piece is converted in place at its
+// own start (no character is longer in GBK), then the pieces are moved together in order.
+size_t unicodeToGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    const bool utf8 = encoding == TextEncoding::Utf8;
+    const bool bigEndian = encoding == TextEncoding::Utf16BE;
+    const size_t size = text.size() - from;
+    const size_t pieces = piecesFor(size);
+    struct alignas(kCacheLine) Piece {
+        size_t start = 0, end = 0, written = 0;
+    };
+    std::vector<Piece> piece(pieces);
+    for (size_t k = 0; k < pieces; ++k) {
+        const size_t at = from + size * k / pieces;
+        piece[k].start = k == 0 ? from
+                         : utf8 ? utf8CutAt(text, at)
+                                : utf16CutAt(text, from, at, bigEndian);
+        if (k > 0) piece[k].start = std::max(piece[k].start, piece[k - 1].start);
+    }
+    for (size_t k = 0; k < pieces; ++k) {
+        piece[k].end = k + 1 < pieces ? piece[k + 1].start : text.size();
+    }
+    char* const p = text.data();
+    const auto convert = [&](size_t k) {
+        Piece& c = piece[k];
+        c.written = utf8 ? utf8ToGbk(p + c.start, c.end - c.start, p + c.start)
+                         : utf16BytesToGbk(p + c.start, c.end - c.start, bigEndian,
+                                           c.end == text.size(), p + c.start);
+    };
+    if (pieces == 1) {
+        convert(0);
+    } else {
+        runInParts(pieces, convert);
+    }
+    size_t write = 0;
+    for (const Piece& c : piece) {
+        if (write != c.start) std::memmove(p + write, p + c.start, c.written);
+        write += c.written;
+    }
+    return write;
+}
+
+void toGbkInPlace(std::string& text, size_t from, TextEncoding encoding) {
+    text.resize(encoding == TextEncoding::Utf32LE || encoding == TextEncoding::Utf32BE
+                    ? utf32ToGbkInPlace(text, from, encoding)
+                    : unicodeToGbkInPlace(text, from, encoding));
 }
 
 }  // namespace

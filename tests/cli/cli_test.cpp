@@ -25,9 +25,11 @@
 #include "base/side_by_side.h"
 #include "cli_app.h"
 #include "cli_fixture.h"
+#include "extract/matcher.h"
 #include "platform/version.h"
 #include "process_support.h"
 #include "support/temp_dir_test.h"
+#include "support/thread_count.h"
 
 namespace lumrask::cli {
 namespace {
@@ -928,7 +930,7 @@ TEST_F(Cli, LowersTheJobsToWhatCanRunAtOnce) {
              {"2", path("few"), ""},
              {"100000", path("many"), "lumrask-cli: --jobs 100000" + coresNote},
              {std::to_string(4 * cores), path("many"), ""},
-             // One article is matched on all cores whatever the jobs; none needs no word.
+             // One article takes the jobs as its cores, unlowered; none needs no word.
              {"1000", path("few/2.txt"), ""},
              {"8", "--files-from=" + write("empty", ""), ""},
          }) {
@@ -939,6 +941,33 @@ TEST_F(Cli, LowersTheJobsToWhatCanRunAtOnce) {
         EXPECT_EQ(run({"-l", "system", "--jobs", c.jobs, c.input}), 0) << err();
         EXPECT_EQ(out(), oneJob);
         EXPECT_EQ(err(), c.note);
+    }
+}
+
+// --jobs 1 keeps a corpus to one thread, a long article's parts included, and jobs of their own
+// keep each article to its thread: neither starts the threads kept for parts (each run in a
+// process of its own, where they have not been started yet).
+TEST_F(Cli, JobsKeepTheirArticlesToTheirOwnThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::create_directories(dir_ / "corpus");
+    std::string longArticle;
+    while (longArticle.size() < 2 * kParallelFrom) longArticle += kBeijing + "ab" + kTian + "b\n";
+    write("corpus/0.txt", longArticle);
+    for (int i = 1; i < 6; ++i) write("corpus/" + std::to_string(i) + ".txt", kBeijing + "abb");
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        EXPECT_EXIT(
+            {
+                const size_t before = testing_support::threadsOfThisProcess();
+                const int status =
+                    run({"--rank", "weight", "-l", "system", "--jobs", jobs, path("corpus")});
+                // Threads of the jobs may still be leaving the list; the kept ones never do.
+                const bool kept = testing_support::threadsOfThisProcess("lumrask-part") == 0;
+                const bool alone =
+                    jobs != std::string("1") || testing_support::threadsOfThisProcess() == before;
+                std::exit(status == 0 && kept && alone ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
     }
 }
 

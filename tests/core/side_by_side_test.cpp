@@ -5,14 +5,19 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/split_as_if_cores.h"
+#include "support/thread_count.h"
 
 namespace lumrask {
 namespace {
@@ -174,6 +179,110 @@ TEST(InParts, ReportsTheFirstPartThatFailed) {
         EXPECT_EQ(std::string(e.what()), "part 3");
     }
     for (size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << "part " << i;
+}
+
+// Part 0 of two waits for part 1, which only a kept thread can run meanwhile: true when one
+// took it within a minute (a hand-off lost would leave it waiting for ever).
+bool handedToAKeptThread() {
+    std::atomic<bool> done{false};
+    bool taken = true;
+    runInParts(2, [&](size_t i) {
+        if (i == 1) {
+            done.store(true, std::memory_order_release);
+            done.notify_one();
+            return;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done.load(std::memory_order_acquire)) {
+            if (std::chrono::steady_clock::now() > until) {
+                taken = false;
+                return;  // part 1 then runs here
+            }
+        }
+    });
+    return taken;
+}
+
+// The kept threads sleep between calls that come far apart, and spin between calls that follow
+// each other: a part handed to them is taken either way, and every part of many calls in a row
+// runs once.
+TEST(InParts, KeptThreadsTakePartsAsleepOrSpinning) {
+    if (partsAtOnce() < 2) GTEST_SKIP() << "needs two cores";
+    for (int round = 0; round < 20; ++round) {
+        // Long past the spin: the thread has gone to sleep.
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(handedToAKeptThread()) << "asleep, round " << round;
+    }
+    for (int round = 0; round < 20000; ++round) {
+        if (round % 7 == 0) wakeSideBySide();
+        ASSERT_TRUE(handedToAKeptThread()) << "in a row, round " << round;
+    }
+    const size_t parts = 3 * partsAtOnce();
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<int> runs(parts, 0);
+        runInParts(parts, [&](size_t i) { ++runs[i]; });
+        ASSERT_EQ(runs, std::vector<int>(parts, 1)) << "round " << round;
+    }
+}
+
+// The process ends while the kept threads spin after a part, and while they sleep: they hold
+// nothing that its end waits for.
+TEST(InParts, TheProcessEndsWhileKeptThreadsWait) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process of its own, threads and all
+    for (const int sleepMs : {0, 20}) {
+        SCOPED_TRACE(sleepMs);
+        EXPECT_EXIT(
+            {
+                runInParts(partsAtOnce(), [](size_t) {});
+                std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+                std::exit(3);
+            },
+            testing::ExitedWithCode(3), "");
+    }
+}
+
+// Work kept to its thread runs every part there, and never starts the kept threads; the bound
+// ends with its scope.
+TEST(InParts, AtMostOnePartRunsAllOnTheCallersThreadWithoutStartingThreads) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the kept threads not yet started
+    EXPECT_EXIT(
+        {
+            const size_t before = testing_support::threadsOfThisProcess();
+            const std::thread::id caller = std::this_thread::get_id();
+            bool alone = true;
+            const auto here = [&] { alone = alone && std::this_thread::get_id() == caller; };
+            {
+                const AtMostParts one(1);
+                alone = partsAtOnce() == 1;
+                wakeSideBySide();
+                runInParts(8, [&](size_t) { here(); });
+                runSideBySide(here, here);
+            }
+            const bool noneStarted = testing_support::threadsOfThisProcess() == before;
+            const bool lifted = partsAtOnce() == std::min(coresForThisProcess(), kMostParts);
+            std::exit(alone && noneStarted && lifted ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A bound above one holds the threads a call takes to it, the caller's included.
+TEST(InParts, AtMostPartsBoundsTheThreadsACallTakes) {
+    if (partsAtOnce() < 3) GTEST_SKIP() << "needs three cores";
+    const AtMostParts two(2);
+    EXPECT_EQ(partsAtOnce(), 2u);
+    for (int round = 0; round < 50; ++round) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        std::atomic<int> started{0};
+        runInParts(8, [&](size_t) {
+            ++started;
+            // Each part waits a little for the others to start, so that idle threads would join.
+            for (int spin = 0; spin < 2000 && started.load() < 8; ++spin) std::this_thread::yield();
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        ASSERT_LE(threads.size(), 2u) << "round " << round;
+    }
 }
 
 }  // namespace

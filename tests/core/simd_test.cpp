@@ -42,6 +42,15 @@ TEST(VectorCode, GivesWhatThePlainCodeGives) {
         simd::sse2::storeHigh16(b.data(), vector.data());
         simd::plain::storeHigh16(b.data(), plain.data());
         ASSERT_EQ(vector, plain);
+        simd::sse2::storeLow16(b.data(), vector.data());
+        simd::plain::storeLow16(b.data(), plain.data());
+        ASSERT_EQ(vector, plain);
+        // ASCII throughout, or but for one byte anywhere.
+        std::array<unsigned char, 16> ascii = b;
+        for (unsigned char& a : ascii) a &= 0x7F;
+        if (round % 2 == 1) ascii[random() % 16] = b[0];
+        ASSERT_EQ(simd::sse2::ascii16(ascii.data()), simd::plain::ascii16(ascii.data()));
+        ASSERT_EQ(simd::sse2::ascii16(b.data()), simd::plain::ascii16(b.data()));
         // Lanes of none, some or all equal, zero among them or not.
         const uint32_t value = random() % 3 == 0 ? 0 : static_cast<uint32_t>(random());
         alignas(16) uint32_t lanes[4];

@@ -78,11 +78,19 @@ void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, c, {});
 }
 
+// Shortcuts reach only the active window, which a loaded machine may take a moment to make it.
+void activate(QWidget* results) {
+    results->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(results));
+}
+
 void undo(QWidget* results) {
+    activate(results);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : results, Qt::Key_Z,
                     Qt::ControlModifier);
 }
 void redo(QWidget* results) {
+    activate(results);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : results, Qt::Key_Z,
                     Qt::ControlModifier | Qt::ShiftModifier);
 }
@@ -232,8 +240,9 @@ class ResultsGridTest : public QObject {
             TStringGrid& grid = *gridOf(results);
             boxHidden = !results->Edit1->isVisible();
             grid.setFocus();
+            activate(results);
             QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
-            boxFocused = results->Edit1->isVisible() && results->Edit1->hasFocus();
+            boxFocused = results->Edit1->isVisible() && results->focusWidget() == results->Edit1;
             typeText(results->Edit1, QStringLiteral("天"));
             for (int row = 1; row < grid.RowCount(); ++row)
                 hidden.append(grid.isRowHidden(row - 1));
@@ -263,6 +272,7 @@ class ResultsGridTest : public QObject {
         QStringList rows;
         extract([&](TForm2* results) {
             clickButton(results, "ToolButton3");
+            activate(results);
             QTest::keyClick(results->StringGrid2, Qt::Key_F, Qt::ControlModifier);
             typeText(results->Edit1, QStringLiteral("京"));
             results->StringGrid2->setSelection({1, 1, 1, 3});
