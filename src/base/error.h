@@ -55,6 +55,17 @@ class Error : public std::runtime_error {
 // message, where the reason is what the user needs to put things right.
 Error withReasonInMessage(const Error& error);
 
+// Runs work and gives what it gives; an Error it throws goes on as withReasonInMessage makes it:
+// for the user's own files, where the reason ("Permission denied") tells what to put right.
+template <typename Work>
+auto withReasonShown(Work&& work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const Error& error) {
+        throw withReasonInMessage(error);
+    }
+}
+
 // Every error the program raises is made here, so that each message text stands in one place.
 [[noreturn]] void throwCannotOpenFile(const std::string& path, std::string detail = {});
 // Reasons of our own go into the message, so the desktop's error box shows them too.

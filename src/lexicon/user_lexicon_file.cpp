@@ -74,26 +74,45 @@ UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes) {
     return load;
 }
 
-int32_t addToUserLexiconFile(const std::string& path, std::span<const std::string> words) {
+WordListChange changeWordListFile(const std::string& path, std::span<const std::string> added,
+                                  std::span<const std::string> removed) {
     // Anything of that name is read, so that a FIFO or a folder is refused rather than written
     // through or replaced; only a name that stands for nothing is a new file.
     std::error_code none;
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, none));
     std::string content = exists ? readWholeFile(path) : std::string();
+    if (const std::string kind = nonTextKind(content); !kind.empty()) throwNotALexicon(path, kind);
+    const TextReading reading = content.empty() ? TextReading{} : detectEncoding(content);
+    const std::string_view lineEnd = lineEndOf(content, reading);
+
+    WordListChange change;
+    if (!removed.empty()) {
+        const std::set<std::string, std::less<>> gone(removed.begin(), removed.end());
+        change.removed =
+            static_cast<int32_t>(dropLines(content, reading, [&gone](std::string_view line) {
+                return !line.empty() && gone.contains(line);
+            }));
+    }
     LexiconList held = LexiconList::unindexed();
-    const UserLexiconLoad load = loadUserLexiconText(held, content);
+    loadUserLexiconText(held, content);
     std::set<std::string, std::less<>> known;
     for (int32_t i = 0; i < held.count(); ++i) known.emplace(held.entry(i));
-    std::vector<std::string> added;
-    for (const std::string& word : words) {
-        if (!word.empty() && known.insert(word).second) added.push_back(word);
+    std::vector<std::string> adding;
+    for (const std::string& word : added) {
+        if (!word.empty() && known.insert(word).second) adding.push_back(word);
     }
-    if (added.empty()) return 0;
+    change.added = static_cast<int32_t>(adding.size());
+    if (change.added == 0 && change.removed == 0) return change;
 
-    const TextReading reading = content.empty() ? TextReading{} : load.reading;
-    content += encodeLines(added, !endsInLineBreak(content, reading), reading.encoding,
-                           lineEndOf(content, reading));
-    if (!exists) {
+    const bool breakFirst = content.size() > reading.markSize && !endsInLineBreak(content, reading);
+    content += encodeLines(adding, breakFirst, reading.encoding, lineEnd);
+    if (exists) {
+        // Replacing the file would pass over what its owner said of it.
+        using std::filesystem::perms;
+        const perms mode = std::filesystem::status(path, none).permissions();
+        if ((mode & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none)
+            throwCannotWriteFile(path, "the file is read-only");
+    } else {
         const std::filesystem::path folder = std::filesystem::path(path).parent_path();
         // A folder that cannot be made fails the write below, which names the file.
         if (!folder.empty()) std::filesystem::create_directories(folder, none);
@@ -104,7 +123,11 @@ int32_t addToUserLexiconFile(const std::string& path, std::span<const std::strin
             writeTextFile(temporary, content, name, fileErrors());
         },
         fileErrors());
-    return static_cast<int32_t>(added.size());
+    return change;
+}
+
+int32_t addToUserLexiconFile(const std::string& path, std::span<const std::string> words) {
+    return changeWordListFile(path, words, {}).added;
 }
 
 }  // namespace lumrask

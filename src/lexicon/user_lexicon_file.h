@@ -34,13 +34,27 @@ UserLexiconLoad loadUserLexiconFile(LexiconList& list, const std::string& path,
 // The same from a file's bytes.
 UserLexiconLoad loadUserLexiconText(LexiconList& list, std::string bytes);
 
-// Adds the words (GBK) that the user lexicon file does not hold yet to its end, one a line, in
-// the file's own encoding and line end (a file that does not exist yet is created, its folder
-// too, as UTF-8 with CR LF), after a line break if the file does not end in one. The whole new
-// content goes into a temporary file beside it, which then replaces it: the file is never left
-// cut short. Returns how many words were added; with none, the file is not touched. Fails as
-// readWholeFile when the file cannot be read, and with "Cannot write file PATH: REASON" as
-// writeOutputFile.
+// What changeWordListFile did: the words added, the lines taken out.
+struct WordListChange {
+    int32_t added = 0;
+    int32_t removed = 0;
+};
+
+// Changes a user lexicon file, or a stop list, which is kept the same way: every line that is
+// one of the words removed (GBK) goes, with its line end; then the words added that the file
+// does not hold yet go to its end, one a line, in the file's own encoding and line end (a file
+// that does not exist yet is created, its folder too, as UTF-8 with CR LF), after a line break
+// if the file does not end in one. The rest of the file stays byte for byte, lines GBK cannot
+// hold and the byte order mark included. The whole new content goes into a temporary file
+// beside it, which then replaces it: the file is never left cut short. With nothing to change,
+// the file is not touched. Fails as readWholeFile when the file cannot be read, with "Cannot
+// load PATH as a user lexicon" when it is plainly no text, with "Cannot write file PATH: the
+// file is read-only" when no one may write it, and as writeOutputFile.
+WordListChange changeWordListFile(const std::string& path, std::span<const std::string> added,
+                                  std::span<const std::string> removed);
+
+// Adds the words (GBK) that the user lexicon file does not hold yet, as changeWordListFile
+// does. Returns how many were added.
 int32_t addToUserLexiconFile(const std::string& path, std::span<const std::string> words);
 
 }  // namespace lumrask

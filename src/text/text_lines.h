@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,5 +23,12 @@ bool endsInLineBreak(const std::string& bytes, const TextReading& reading);
 // The line end the file uses, as its first line break is: "\n" or "\r\n", and "\r\n" when it
 // has none.
 std::string_view lineEndOf(const std::string& bytes, const TextReading& reading);
+
+// The bytes, read as reading found, without the lines (each with its line end) that drop takes
+// away; drop is asked with the line as GBK, and never about a line GBK cannot hold. CR LF, a
+// lone CR and a lone LF each end a line, as for lexicons. What is kept, the byte order mark
+// included, stays byte for byte as it was. Returns how many lines went.
+size_t dropLines(std::string& bytes, const TextReading& reading,
+                 const std::function<bool(std::string_view line)>& drop);
 
 }  // namespace lumrask

@@ -65,9 +65,10 @@ class MainMenuTest : public QObject {
         QStringList titles;
         for (const QAction* action : form_->MenuBar1->actions()) titles.append(action->text());
         QCOMPARE(titles, (QStringList{"文件(&F)", "编辑(&E)", "帮助(&H)"}));
-        QCOMPARE(textsOf(menu("FileMenu")),
-                 (QStringList{"打开文章(&O)…", "最近打开的文章(&R)", "", "载入词库(&L)…",
-                              "卸载用户词库(&U)", "", "退出(&X)"}));
+        QCOMPARE(
+            textsOf(menu("FileMenu")),
+            (QStringList{"打开文章(&O)…", "最近打开的文章(&R)", "", "载入词库(&L)…",
+                         "卸载用户词库(&U)", "停用词表(&S)…", "用户词库(&W)…", "", "退出(&X)"}));
         QCOMPARE(recentShown(), QStringList{"（无）"});
 
         // "编辑" works on the editor.

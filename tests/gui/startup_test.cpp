@@ -104,7 +104,7 @@ class StartupTest : public QObject {
             QVERIFY2(usageNote().contains(caption), qPrintable(caption));
         for (const char* point :
              {"Word", "OpenDocument", "Markdown", "PDF", "上下文", "上次用“载入词库”载入的文件",
-              "~/.local/share/Lumrask/", "卸载用户词库", "最近打开"}) {
+              "~/.local/share/Lumrask/", "卸载用户词库", "最近打开", "停用词表", "右键菜单"}) {
             QVERIFY2(usageNote().contains(QString::fromUtf8(point)), point);
         }
     }

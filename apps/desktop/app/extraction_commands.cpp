@@ -51,6 +51,10 @@ void extractKeyWords(TForm1& form, const LexiconList* system, const LexiconList*
         replaced.push_back(std::move(old));
         return added;
     };
+    results->OnEditStopList = [&form, &results] { form.EditStopList(results.get()); };
+    results->OnEditLexicon = [&form, &results, &replaced] {
+        form.EditUserLexicon(results.get(), replaced);
+    };
     widgets::TStringGrid& grid = *results->StringGrid1;
     // Filled before RowCount is set: the grid keeps cells beyond its rows.
     writeResultsBody(grid, table);

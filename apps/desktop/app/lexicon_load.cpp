@@ -72,26 +72,25 @@ void TForm1::useUserLexicon(LexiconList&& list, const UserLexiconLoad& load,
     widgets::MessageBox(notices.join(QLatin1Char('\n')), widgets::TMessageIcon::Information);
 }
 
-int32_t TForm1::addToUserLexicon(std::span<const std::string> words,
-                                 std::unique_ptr<LexiconList>& replaced) {
-    const std::string path =
-        !userLexiconPath_.empty()
-            ? userLexiconPath_
-            : (std::filesystem::path(userDataFolder()) /
-               std::filesystem::path(defaultUserLexiconPath(programPath_)).filename())
-                  .string();
-    int32_t added = 0;
+std::string TForm1::userLexiconFile() const {
+    if (!userLexiconPath_.empty()) return userLexiconPath_;
+    return (std::filesystem::path(userDataFolder()) /
+            std::filesystem::path(defaultUserLexiconPath(programPath_)).filename())
+        .string();
+}
+
+void TForm1::reloadUserLexicon(const std::string& path, std::unique_ptr<LexiconList>& replaced) {
     LexiconList list;
-    UserLexiconLoad load;
-    try {
-        // The user's own file: the reason ("Permission denied") tells what to put right.
-        added = addToUserLexiconFile(path, words);
-        load = loadUserLexiconFile(list, path);
-    } catch (const Error& error) {
-        throw withReasonInMessage(error);
-    }
+    const UserLexiconLoad load = withReasonShown([&] { return loadUserLexiconFile(list, path); });
     replaced = std::exchange(iUseKeyWordsList, std::make_unique<LexiconList>());
     useUserLexicon(std::move(list), load, path);
+}
+
+int32_t TForm1::addToUserLexicon(std::span<const std::string> words,
+                                 std::unique_ptr<LexiconList>& replaced) {
+    const std::string path = userLexiconFile();
+    const int32_t added = withReasonShown([&] { return addToUserLexiconFile(path, words); });
+    reloadUserLexicon(path, replaced);
     return added;
 }
 

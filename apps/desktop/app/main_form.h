@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "widgets/form.h"
 
@@ -76,6 +77,12 @@ class TForm1 : public widgets::TForm {
     int32_t addToUserLexicon(std::span<const std::string> words,
                              std::unique_ptr<LexiconList>& replaced);
 
+    // word_lists.cpp: the word list window, over owner, of the user stop list (the one the
+    // recommended view reads) and of the user lexicon file (as addToUserLexicon finds it),
+    // which is loaded again after a save, the list loaded before going to `replaced`.
+    void EditStopList(QWidget* owner);
+    void EditUserLexicon(QWidget* owner, std::vector<std::unique_ptr<LexiconList>>& replaced);
+
   public slots:
     void ToolButton1Click();  // extraction_commands.cpp: both lexicons
     void ToolButton2Click();  // extraction_commands.cpp: the system lexicon
@@ -101,6 +108,10 @@ class TForm1 : public widgets::TForm {
     void loadUserLexicon(const std::string& path);
     // Puts a loaded lexicon in place and tells the user about lines left out.
     void useUserLexicon(LexiconList&& list, const UserLexiconLoad& load, const std::string& path);
+    // The user lexicon file loaded, else the default one in the per-user data folder.
+    std::string userLexiconFile() const;
+    // Loads that file again in place of the lexicon; the list loaded before goes to `replaced`.
+    void reloadUserLexicon(const std::string& path, std::unique_ptr<LexiconList>& replaced);
     // Restores what the user's settings remember of the window and its editor.
     void restoreRemembered();
     // main_menu.cpp

@@ -1,10 +1,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
+#include <memory>
+#include <vector>
 
 #include "app/main_form.h"
 #include "app/status_texts.h"
 #include "app/user_settings.h"
+#include "lexicon/lexicon_store.h"
 #include "widgets/memo.h"
 #include "widgets/message_box.h"
 
@@ -27,6 +30,15 @@ void TForm1::createMenuBar() {
     file->addSeparator();
     file->addAction(QStringLiteral("载入词库(&L)…"), this, &TForm1::ToolButton4Click);
     file->addAction(QStringLiteral("卸载用户词库(&U)"), this, &TForm1::UnloadUserLexicon);
+    file->addAction(QStringLiteral("停用词表(&S)…"), this, [this] { EditStopList(this); })
+        ->setObjectName(QStringLiteral("StopListMenuAction"));
+    // No results window is open: nothing points into the list loaded before.
+    file->addAction(QStringLiteral("用户词库(&W)…"), this,
+                    [this] {
+                        std::vector<std::unique_ptr<LexiconList>> replaced;
+                        EditUserLexicon(this, replaced);
+                    })
+        ->setObjectName(QStringLiteral("LexiconMenuAction"));
     file->addSeparator();
     file->addAction(QStringLiteral("退出(&X)"), this, &QWidget::close);
 

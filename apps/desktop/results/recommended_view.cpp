@@ -16,23 +16,14 @@ namespace {
 const QString kViewKey = QStringLiteral("Results/RecommendedView");
 const QString kIdfKey = QStringLiteral("Results/IdfFile");
 
-// The user stop list is the user's own file: its errors go to the report with the reason
-// ("Permission denied"), as the export's do, for that is what tells the user what to put right.
-template <typename Work>
-auto withReasonShown(Work work) {
-    try {
-        return work();
-    } catch (const Error& error) {
-        throw withReasonInMessage(error);
-    }
-}
-
 }  // namespace
 
 std::string userStopListPath(const std::string& programFolder) {
     return defaultStopListPath(programFolder, userDataFolder(), fileExists);
 }
 
+// The user stop list is the user's own file: its errors go to the report with the reason, as
+// the export's do.
 StopListAppend addToUserStopList(const std::string& programFolder,
                                  std::span<const std::string> words) {
     return withReasonShown([&] { return appendStopWords(userStopListPath(programFolder), words); });

@@ -118,8 +118,21 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     RedoAction->setShortcuts(QKeySequence::Redo);
     addActions({UndoAction, RedoAction});
+    auto* listsSeparator = new QAction(this);
+    listsSeparator->setSeparator(true);
+    StopListAction = new QAction(QStringLiteral("停用词表…"), this);
+    StopListAction->setObjectName(QStringLiteral("StopListAction"));
+    connect(StopListAction, &QAction::triggered, this, [this] {
+        if (OnEditStopList) OnEditStopList();
+    });
+    LexiconAction = new QAction(QStringLiteral("用户词库…"), this);
+    LexiconAction->setObjectName(QStringLiteral("LexiconAction"));
+    connect(LexiconAction, &QAction::triggered, this, [this] {
+        if (OnEditLexicon) OnEditLexicon();
+    });
     for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
-        grid->addActions({UndoAction, RedoAction, FindAction});
+        grid->addActions(
+            {UndoAction, RedoAction, FindAction, listsSeparator, StopListAction, LexiconAction});
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(grid, &widgets::TStringGrid::CellEdited, this,
                 [this, grid](int col, int storedRow, const QString& before, const QString& after) {
@@ -202,6 +215,8 @@ widgets::TStringGrid& TForm2::ShownGrid() const {
 // Activation may come only after the first paint; the numbers must be there before it. The
 // first time, the window takes the view the user left the last one in.
 void TForm2::showEvent(QShowEvent* event) {
+    StopListAction->setEnabled(static_cast<bool>(OnEditStopList));
+    LexiconAction->setEnabled(static_cast<bool>(OnEditLexicon));
     FormActivate();
     fitNumberColumn(*StringGrid1);
     fitColumns(*StringGrid1);

@@ -84,10 +84,19 @@ class TForm2 : public widgets::TForm {
     QAction* UndoAction;
     QAction* RedoAction;
     QAction* FindAction;  // Ctrl+F: the filter
+    // In the grids' menus, after those: "停用词表…" and "用户词库…", the word list windows of
+    // the user stop list and the user lexicon (OnEditStopList, OnEditLexicon), there when set.
+    QAction* StopListAction;
+    QAction* LexiconAction;
 
     // Adds the words (GBK) to the user lexicon the program has loaded, and loads it again;
     // returns how many it did not hold yet. "加入词库" does nothing without it.
     std::function<int32_t(std::span<const std::string> words)> OnAddToLexicon;
+    // Open the word list window of the user stop list, and that of the user lexicon, which is
+    // loaded again once the window has changed it. The view shown keeps its rows: the stop
+    // list counts from the next extraction on.
+    std::function<void()> OnEditStopList;
+    std::function<void()> OnEditLexicon;
 
     // The grid the window shows.
     widgets::TStringGrid& ShownGrid() const;
