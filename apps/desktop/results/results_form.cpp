@@ -118,8 +118,11 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     RedoAction->setShortcuts(QKeySequence::Redo);
     addActions({UndoAction, RedoAction});
+    PicturesAction = new QAction(QStringLiteral("关键词图"), this);
+    PicturesAction->setObjectName(QStringLiteral("PicturesAction"));
+    connect(PicturesAction, &QAction::triggered, this, &TForm2::PicturesActionClick);
     for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
-        grid->addActions({UndoAction, RedoAction, FindAction});
+        grid->addActions({UndoAction, RedoAction, FindAction, PicturesAction});
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(grid, &widgets::TStringGrid::CellEdited, this,
                 [this, grid](int col, int storedRow, const QString& before, const QString& after) {
