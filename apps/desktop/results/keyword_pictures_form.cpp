@@ -164,6 +164,8 @@ void TKeywordPicturesForm::showPictures() {
     series->attachAxis(values);
     density->attachAxis(keywords);
     density->attachAxis(densities);
+    values->applyNiceNumbers();  // round figures along the axis
+    densities->applyNiceNumbers();
 
     QChart* old = ChartView1->chart();
     ChartView1->setChart(chart);
