@@ -64,6 +64,7 @@ QString textOf(const RecommendedKeyword& keyword) {
 }
 
 constexpr int kSvgDotsPerInch = 96;
+constexpr int kPngQuality = 50;
 constexpr int kChartFontPixels = 14;
 // The cloud's largest words take this share of the picture's smaller side.
 constexpr int kCloudLargestShare = 7;
@@ -207,7 +208,8 @@ std::string pictureBytes(PictureFormat format, QSize size, const DrawPicture& dr
             painter.setRenderHint(QPainter::TextAntialiasing);
             draw(painter);
         }
-        if (!image.save(&buffer, "PNG")) throw Error("Cannot make the PNG picture");
+        // Squeezed less than zlib's default: a tall chart is written about a tenth faster.
+        if (!image.save(&buffer, "PNG", kPngQuality)) throw Error("Cannot make the PNG picture");
     }
     return bytes.toStdString();
 }
