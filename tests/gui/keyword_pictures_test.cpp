@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSvgRenderer>
@@ -159,6 +160,26 @@ class KeywordPicturesTest : public PicturesFixture {
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), shown);
         QVERIFY2(drawnPixels(image) > 500, qPrintable(QString::number(drawnPixels(image))));
+    }
+
+    // The button saves the page shown where the dialog says; a name without an extension
+    // takes the kind chosen, PNG at first.
+    void theButtonSavesThePageShown() {
+        const QTemporaryDir folder;
+        DialogSeen dialog;
+        QSize shown;
+        withPictures([&](TKeywordPicturesForm* pictures) {
+            pictures->PageControl1->setCurrentIndex(1);
+            shown = pictures->CloudView1->size();
+            answerFileDialog(folder.filePath(QStringLiteral("cloud")).toStdString(), &dialog);
+            QTest::mouseClick(pictures->Button1, Qt::LeftButton);
+        });
+        QVERIFY(dialog.shown);
+        QCOMPARE(dialog.nameFilters, (QStringList{QStringLiteral("PNG图片 (*.png)"),
+                                                  QStringLiteral("SVG图片 (*.svg)")}));
+        const QImage image(folder.filePath(QStringLiteral("cloud.png")));
+        QCOMPARE(image.size(), shown);
+        QVERIFY(drawnPixels(image) > 500);
     }
 
     void theCloudIsTheSameEachTimeItIsMade() {

@@ -178,15 +178,19 @@ void TKeywordPicturesForm::saveChart(const std::string& file) const {
 }
 
 void TKeywordPicturesForm::Button1Click() {
-    QString selected;
-    QString file =
-        QFileDialog::getSaveFileName(this, QStringLiteral("保存图片"), QString(),
-                                     QStringLiteral("PNG图片 (*.png);;SVG图片 (*.svg)"), &selected);
-    if (file.isEmpty()) return;
+    // Qt's own dialog, as the program's others: the same on every desktop.
+    QFileDialog dialog(this, QStringLiteral("保存图片"));
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PNG图片 (*.png)"), QStringLiteral("SVG图片 (*.svg)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    QString file = dialog.selectedFiles().constFirst();
     // A name without an extension takes the one of the kind chosen.
     if (!pictureFormatOf(file.toStdString())) {
-        file += selected.startsWith(QStringLiteral("SVG")) ? QStringLiteral(".svg")
-                                                           : QStringLiteral(".png");
+        file += dialog.selectedNameFilter().startsWith(QStringLiteral("SVG"))
+                    ? QStringLiteral(".svg")
+                    : QStringLiteral(".png");
     }
     const std::string name = QFile::encodeName(file).toStdString();
     if (PageControl1->currentWidget() == CloudView1) {
