@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -14,6 +15,7 @@
 
 #include "base/error.h"
 #include "lexicon/lexicon_store.h"
+#include "platform/user_data_folder.h"
 #include "results/keyword_pictures_form.h"
 #include "results_test_support.h"
 #include "text/gbk.h"
@@ -59,10 +61,10 @@ QStringList keywordsOf(const std::vector<RecommendedKeyword>& rows) {
     return keywords;
 }
 
-// Opens the pictures window from the grid's menu, as its entry does.
+// Opens the pictures window from the menu of the grid shown, as its entry does.
 TKeywordPicturesForm* openPictures(TForm2* results) {
     QAction* entry = nullptr;
-    for (QAction* action : gridOf(results)->actions()) {
+    for (QAction* action : results->ShownGrid().actions()) {
         if (action->objectName() == QStringLiteral("PicturesAction")) entry = action;
     }
     if (!entry) return nullptr;
@@ -78,13 +80,16 @@ class PicturesFixture : public QObject {
     std::unique_ptr<ProgramDir> dir_;
     std::unique_ptr<TForm1> form_;
 
-    // Extracts the article and runs `during` on the pictures window while the results show.
-    void withPictures(std::function<void(TKeywordPicturesForm*)> during) {
+    // Extracts the article and runs `during` on the pictures window while the results show,
+    // `before` on the results window before it is opened.
+    void withPictures(std::function<void(TKeywordPicturesForm*)> during,
+                      std::function<void(TForm2*)> before = {}) {
         iUseKeyWordsList->loadFromText(encodeGbk(QString::fromUtf8(kLexicon)));
         form_->Memo1->setPlainText(QString::fromUtf8(kArticle));
         ResultsSeen seen;
         bool opened = false;
         answerResults(&seen, [&](TForm2* results) {
+            if (before) before(results);
             TKeywordPicturesForm* pictures = openPictures(results);
             if (!pictures || !QTest::qWaitForWindowExposed(pictures)) return;
             opened = true;
@@ -96,8 +101,13 @@ class PicturesFixture : public QObject {
         QVERIFY(opened);
     }
 
+    static QString stopList() {
+        return QString::fromStdString(userDataFolder()) + "/lumrask.StopWords";
+    }
+
     void start() {
         rememberRecommendedView(false);
+        QFile::remove(stopList());
         dir_ = std::make_unique<ProgramDir>();
         form_ = startShownProgram(dir_->programPath());
         QVERIFY(form_);
@@ -105,6 +115,8 @@ class PicturesFixture : public QObject {
     void stop() {
         form_.reset();
         dir_.reset();
+        QFile::remove(stopList());
+        rememberRecommendedView(false);
     }
 };
 
@@ -130,6 +142,26 @@ class KeywordPicturesTest : public PicturesFixture {
         QCOMPARE(byWeight, (QStringList{"北京大学", "上海", "北京"}));
         QCOMPARE(byCount, (QStringList{"北京", "北京大学", "上海"}));
         QCOMPARE(firstTwo, byCount.mid(0, 2));
+    }
+
+    // What "不再推荐" took out of the recommended view is out of the pictures too.
+    void theKeywordsNotRecommendedAreLeftOut() {
+        QStringList charted;
+        std::vector<CloudWord> cloud;
+        withPictures(
+            [&](TKeywordPicturesForm* pictures) {
+                charted = keywordsOf(pictures->charted());
+                pictures->PageControl1->setCurrentIndex(1);
+                cloud = pictures->CloudView1->layout();
+            },
+            [](TForm2* results) {
+                clickButton(results, "ToolButton3");
+                widgets::TStringGrid& grid = results->ShownGrid();
+                grid.setSelection({1, 1, 1, 1});  // 北京大学, the first by weight
+                clickButton(results, "ToolButton4");
+            });
+        QCOMPARE(charted, (QStringList{"上海", "北京"}));
+        QCOMPARE(cloud.size(), size_t{2});
     }
 
     void bothPicturesAreSavedAsPngAndSvg_data() {
