@@ -15,6 +15,7 @@
 #include "formats/xlsx/excel_server.h"
 #include "formats/xlsx/grid_export.h"
 #include "formats/xlsx/workbook_file.h"
+#include "keywords/keyword_pictures.h"
 #include "keywords/recommended_layout.h"
 #include "pipeline/article_source.h"
 #include "pipeline/extraction.h"
@@ -155,6 +156,9 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         // The recommended view's figures are worked out for the weight ranking and for json,
         // which always gives them; the summary's standalone counts need the segmentation too.
         const bool weight = options.rank == Ranking::Weight;
+        // The pictures are of the recommended view, whichever the ranking.
+        const bool pictures = options.chart || options.cloud;
+        const bool recommended = weight || pictures;
         const bool json =
             options.format == OutputFormat::Json || options.format == OutputFormat::Jsonl;
         const bool figures = weight || (work.writer && json);
@@ -163,7 +167,7 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
         // made and ranked only for the corpus figures.
         const bool withList = !weight || corpus;
         // Their hits are kept for the figures.
-        const bool walked = figures || options.summary;
+        const bool walked = figures || options.summary || pictures;
         // Kept from article to article: fresh tables of this size cost their page faults. (Parts
         // on other threads name them by reference: by name they would find their own thread's.)
         thread_local ResultTable tableOfThread;
@@ -188,13 +192,17 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
                 allFigures = keywordFigures(article, found.system, found.user, work.model(),
                                             plan.sideBySide, found.characters);
             }
-            if (weight) {
+            if (recommended) {
                 rows = recommendKeywords(article, found.system, found.user, work.model(),
-                                         options.top, plan.sideBySide, found.characters);
+                                         weight ? options.top : pictureTop(options),
+                                         plan.sideBySide, found.characters);
             }
         };
         extractKeywords(article, plan, table, &hits[0], &hits[1], view);
         if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
+        if (pictures) {
+            result.pictured = picturedKeywords(rows, PictureMeasure::Weight, pictureTop(options));
+        }
 
         if (weight) {
             writeRecommended(work, task.name, rows, table, out, messages);

@@ -32,6 +32,8 @@ struct ArticleResult {
     std::exception_ptr failure;
     // Each keyword text once, in the order of the results, for the summary and the IDF table.
     std::vector<DocumentKeyword> keywords;
+    // The keywords the pictures show (--chart, --cloud), drawn once the article is done.
+    std::vector<RecommendedKeyword> pictured;
 };
 
 // What every article is worked on with, the same for all and only read, so that threads share

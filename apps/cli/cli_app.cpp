@@ -28,6 +28,7 @@
 #include "lexicon/user_lexicon_file.h"
 #include "lexicon/user_lexicon_path.h"
 #include "ordered_runner.h"
+#include "picture_program.h"
 #include "pipeline/stop_list.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
@@ -94,6 +95,12 @@ bool mayWriteOutputs(const CliOptions& options, const CliEnvironment& env) {
         if (options.makeIdf && !mayWriteTo(checkOutputTarget(*options.makeIdf, fileErrors()),
                                            *options.makeIdf, options.force, env.err)) {
             return false;
+        }
+        for (const auto& picture : {options.chart, options.cloud}) {
+            if (picture && !mayWriteTo(checkOutputTarget(*picture, fileErrors()), *picture,
+                                       options.force, env.err)) {
+                return false;
+            }
         }
     } catch (const Error& e) {
         report(env.err, e);
@@ -256,6 +263,10 @@ class ArticleRun {
     bool anyWritten() const { return anyWritten_; }
     bool anyFailed() const { return failed_; }
     const CorpusSummary& summary() const { return summary_; }
+    // The keywords of the pictures, when the one article was read.
+    const std::vector<RecommendedKeyword>* pictured() const {
+        return pictureMade_ ? &pictured_ : nullptr;
+    }
 
   private:
     std::optional<ArticleTask> next() {
@@ -288,6 +299,10 @@ class ArticleRun {
         }
         const CliOptions& options = work_.options;
         if (options.summary || options.makeIdf) summary_.addDocument(result.keywords);
+        if (options.chart || options.cloud) {
+            pictured_ = std::move(result.pictured);
+            pictureMade_ = true;
+        }
         if (!work_.writer) return true;
         const bool first = !anyWritten_;
         anyWritten_ = true;
@@ -306,7 +321,21 @@ class ArticleRun {
     bool anyWritten_ = false;
     bool failed_ = false;
     bool writeFailed_ = false;
+    std::vector<RecommendedKeyword> pictured_;
+    bool pictureMade_ = false;
 };
+
+// The pictures the options ask for of the article's keywords, drawn by the pictures program;
+// false when one could not be written, said on standard error.
+bool writePictures(const CliOptions& options, const CliEnvironment& env,
+                   const std::vector<RecommendedKeyword>& keywords) {
+    try {
+        return runPicturesProgram({options.chart, options.cloud, options.force, keywords}, env.err);
+    } catch (const Error& e) {
+        report(env.err, e);
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -365,6 +394,7 @@ int runCli(std::span<const std::string> args, const CliEnvironment& env) {
     if (!articles.run(jobs)) return 1;
     if (writer && !writeOut(env, [&] { writer->end(env.out, articles.anyWritten()); })) return 1;
     if (!writeCorpusTables(options, env, articles.summary(), options.summary)) return 1;
+    if (articles.pictured() && !writePictures(options, env, *articles.pictured())) return 1;
     return in.userLexiconFailed || articles.anyFailed() ? 1 : 0;
 }
 

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+
+#include "keywords/keyword_pictures.h"
 
 namespace lumrask::cli {
 
@@ -46,8 +49,8 @@ const char* const kUsage =
     "      --xlsx=OUT.xlsx      write the results of the one FILE into the Excel workbook\n"
     "                           OUT.xlsx (- for standard output), as the desktop program's\n"
     "                           Excel export does\n"
-    "      --force              with --xlsx or --make-idf, replace OUT when it is a file;\n"
-    "                           the new one keeps its permissions\n"
+    "      --force              with --xlsx, --make-idf, --chart or --cloud, replace OUT\n"
+    "                           when it is a file; the new one keeps its permissions\n"
     "      --truncate           with --xlsx, when the results take more rows than a sheet\n"
     "                           holds, write those that fit and leave out the rest\n"
     "                           (without it, nothing is written)\n"
@@ -64,6 +67,13 @@ const char* const kUsage =
     "      --no-new-terms       leave out of the weight ranking the terms the article makes\n"
     "                           of its own, which no lexicon holds (json marks them \"new\")\n"
     "      --top=N              only the first N keywords of the ranking\n"
+    "      --chart=OUT          draw a bar chart of the recommended keywords' weights, with\n"
+    "                           their densities, into OUT, a .png or .svg file: the first\n"
+    "                           --top of them (default: 20), whichever the ranking; alone,\n"
+    "                           it writes only the picture, the results too with --format\n"
+    "      --cloud=OUT          draw a word cloud of the same keywords into OUT (.png or\n"
+    "                           .svg), each one's size by its weight; the same article\n"
+    "                           always gives the same cloud\n"
     "      --include=GLOB       the files to read in a folder FILE (default: *.txt *.html\n"
     "                           *.htm *.md *.docx *.odt *.pdf; --include '*.txt' reads the\n"
     "                           text files alone); may be given more than once; a folder\n"
@@ -111,17 +121,19 @@ const char* const kUsage =
     "their order, an article's keywords in the order of its results), so that summaries\n"
     "of parts of a corpus can be merged.\n"
     "\n"
-    "An OUT of --xlsx or --make-idf that is a file is written beside it and moved into\n"
-    "place whole; an existing one is replaced only with --force. A FIFO or a character\n"
-    "device (/dev/null) is written through, once the content is complete, never replaced.\n"
-    "A symbolic link stays: the file it names is replaced where it stands, written beside\n"
-    "that file. A link to a missing file, a folder, a socket or a block device is refused.\n"
+    "An OUT of --xlsx, --make-idf, --chart or --cloud that is a file is written beside it\n"
+    "and moved into place whole; an existing one is replaced only with --force. A FIFO or\n"
+    "a character device (/dev/null) is written through, once the content is complete,\n"
+    "never replaced. A symbolic link stays: the file it names is replaced where it stands,\n"
+    "written beside that file. A link to a missing file, a folder, a socket or a block\n"
+    "device is refused.\n"
     "\n"
     "With several FILEs, a folder or --files-from, each file's results stand under its\n"
     "name. Exit status: 0 when every file was read, 1 when a file, a folder, the user\n"
     "lexicon, the stop list or the IDF table could not be read, or a folder held no file\n"
     "to read (the results of the other files are written all the same), the results, the\n"
-    "workbook or the IDF table could not be written, 2 for a wrong command line.\n";
+    "workbook, the IDF table or a picture could not be written, 2 for a wrong command\n"
+    "line.\n";
 
 namespace {
 
@@ -132,7 +144,8 @@ void checkMergeOptions(const CliOptions& options) {
         options.encoding != plain.encoding || options.inputFormat || options.htmlAll ||
         options.xlsx || options.rank != plain.rank || options.stopList || options.noStopList ||
         options.noNewTerms || !options.include.empty() || options.filesFrom ||
-        options.nulSeparated || options.jobs != plain.jobs || options.idf) {
+        options.nulSeparated || options.jobs != plain.jobs || options.idf || options.chart ||
+        options.cloud) {
         throw UsageError(
             "option '--merge-summaries' takes only --format, --top, --make-idf and --force");
     }
@@ -182,6 +195,8 @@ constexpr ValueOption kFilesFrom{"files-from", '\0'};
 constexpr ValueOption kJobs{"jobs", 'j'};
 constexpr ValueOption kMakeIdf{"make-idf", '\0'};
 constexpr ValueOption kIdf{"idf", '\0'};
+constexpr ValueOption kChart{"chart", '\0'};
+constexpr ValueOption kCloud{"cloud", '\0'};
 
 LexiconChoice parseLexicon(const std::string& v) {
     if (v == "all") return LexiconChoice::All;
@@ -254,6 +269,8 @@ void setValue(CliOptions& options, const ValueOption* option, const std::string&
     if (option == &kJobs) options.jobs = parseCount(value, "jobs", kMostJobs);
     if (option == &kMakeIdf) options.makeIdf = value;
     if (option == &kIdf) options.idf = value;
+    if (option == &kChart) options.chart = value;
+    if (option == &kCloud) options.cloud = value;
 }
 
 }  // namespace
@@ -266,7 +283,12 @@ ReadingChoice readingChoice(const CliOptions& options) {
 }
 
 bool writesResults(const CliOptions& options) {
-    return !options.xlsx && (!options.makeIdf || options.formatGiven || options.summary);
+    const bool otherOutput = options.makeIdf || options.chart || options.cloud;
+    return !options.xlsx && (!otherOutput || options.formatGiven || options.summary);
+}
+
+size_t pictureTop(const CliOptions& options) {
+    return options.top != 0 ? options.top : kPictureTop;
 }
 
 namespace {
@@ -291,8 +313,19 @@ void completeAndCheck(CliOptions& options) {
     if (options.summary && options.format == OutputFormat::Jsonl) {
         throw UsageError("option '--summary' writes tsv, csv or json, one table");
     }
-    if (options.force && !options.xlsx && !options.makeIdf) {
-        throw UsageError("option '--force' needs '--xlsx' or '--make-idf'");
+    if (options.force && !options.xlsx && !options.makeIdf && !options.chart && !options.cloud) {
+        throw UsageError("option '--force' needs '--xlsx', '--make-idf', '--chart' or '--cloud'");
+    }
+    for (const auto& [name, file] :
+         {std::pair{"chart", &options.chart}, {"cloud", &options.cloud}}) {
+        if (!*file) continue;
+        if (!pictureFormatOf(**file)) {
+            throw UsageError("option '--" + std::string(name) +
+                             "' writes a .png or .svg file, not '" + **file + "'");
+        }
+        if (options.files.size() > 1 || options.filesFrom || options.summary) {
+            throw UsageError("option '--" + std::string(name) + "' takes the keywords of one FILE");
+        }
     }
     if (options.makeIdf == "-" && writesResults(options)) {
         throw UsageError(std::string("options '") + (options.summary ? "--summary" : "--format") +
@@ -332,7 +365,8 @@ CliOptions parseCliOptions(std::span<const std::string> args) {
         std::optional<std::string> value;
         for (const ValueOption* candidate :
              {&kLexicon, &kUserLexicon, &kFormat, &kEncoding, &kInputFormat, &kXlsx, &kRank,
-              &kStopList, &kTop, &kInclude, &kFilesFrom, &kJobs, &kMakeIdf, &kIdf}) {
+              &kStopList, &kTop, &kInclude, &kFilesFrom, &kJobs, &kMakeIdf, &kIdf, &kChart,
+              &kCloud}) {
             const std::string longForm = "--" + std::string(candidate->longName);
             if (arg == longForm ||
                 (candidate->shortName && arg == std::string{'-', candidate->shortName})) {

@@ -42,7 +42,12 @@ struct CliOptions {
     bool noStopList = false;              // no stop words at all, not even the built-in ones
     bool noNewTerms = false;              // the weight ranking without the article's new terms
     size_t top = 0;                       // the first this many keywords of a ranking; 0: all
+    std::optional<std::string> chart;     // draw the recommended keywords' bar chart here
+    std::optional<std::string> cloud;     // ... and their word cloud here (.png or .svg)
 };
+
+// How many keywords the pictures show: --top, else kPictureTop.
+size_t pictureTop(const CliOptions& options);
 
 // The files of a folder read when --include names none: those of the kinds there are readers
 // of.

@@ -13,6 +13,10 @@
 
 #include "base/error.h"
 
+#ifndef LUMRASK_MODULE_FOLDER
+#error "LUMRASK_MODULE_FOLDER: the installed parts' folder relative to the programs'"
+#endif
+
 namespace lumrask {
 
 std::string directoryOf(std::string_view path) {
@@ -157,6 +161,12 @@ std::string readStandardInput() {
     if (::fstat(STDIN_FILENO, &st) != 0)
         throwStreamReadError("standard input: " + errnoText(errno));
     return readToEnd(STDIN_FILENO, st, "standard input");
+}
+
+std::vector<std::string> programPartPaths(const std::string& programFolder,
+                                          const std::string& name) {
+    const std::string folder = programFolder.empty() ? "." : programFolder;
+    return {folder + "/" + name, folder + "/" LUMRASK_MODULE_FOLDER "/" + name};
 }
 
 }  // namespace lumrask

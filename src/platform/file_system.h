@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lumrask {
 
@@ -26,6 +27,11 @@ const char* kindOf(mode_t mode);
 
 // Full path of the running program, as the operating system reports it.
 std::string runningProgramPath();
+
+// Where a part of the programs (a module loaded, a program run when first needed) is looked for:
+// beside the program in programFolder (the build tree), then where the package installs it.
+std::vector<std::string> programPartPaths(const std::string& programFolder,
+                                          const std::string& name);
 
 // True when path names an existing regular file, or a link to one. Directories, FIFOs, devices
 // and sockets do not count: a default file of that kind is passed over without being opened.

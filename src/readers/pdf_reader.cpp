@@ -8,10 +8,6 @@
 #include "base/error.h"
 #include "platform/file_system.h"
 
-#ifndef LUMRASK_MODULE_FOLDER
-#error "LUMRASK_MODULE_FOLDER: the installed modules' folder relative to the programs'"
-#endif
-
 namespace lumrask {
 
 namespace {
@@ -60,8 +56,7 @@ std::u16string joinPdfPages(const std::vector<std::u16string>& pages) {
 }
 
 std::vector<std::string> pdfModulePaths(const std::string& programFolder) {
-    const std::string folder = programFolder.empty() ? "." : programFolder;
-    return {folder + "/" + kPdfModuleName, folder + "/" LUMRASK_MODULE_FOLDER "/" + kPdfModuleName};
+    return programPartPaths(programFolder, kPdfModuleName);
 }
 
 PdfPagesFunction* loadPdfModule(const std::vector<std::string>& paths) {

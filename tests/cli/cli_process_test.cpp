@@ -78,6 +78,23 @@ TEST_F(CliProcess, RecommendsTheKeywordsOfTheSampleArticle) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 10);
 }
 
+// The pictures are drawn by a program of lumrask-cli's; without it, the tool says where it looked
+// and writes no picture.
+TEST_F(CliProcess, APictureWithoutThePicturesProgramSaysWhereItLooked) {
+    const auto tool = dir_ / "lumrask-cli";
+    std::filesystem::copy_file(LUMRASK_CLI_PATH, tool);
+    std::ofstream(dir_ / "a.txt") << "软件软件";
+    const ProcessResult run =
+        runProcess("--chart chart.png a.txt", dir_, "cd '" + dir_.string() + "' &&", tool);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "lumrask-cli: Cannot load lumrask-pictures, looked for at " +
+                  (dir_ / "lumrask-pictures").string() + " and " +
+                  (dir_ / ".." / LUMRASK_INSTALLED_MODULE_DIR / "lumrask-pictures").string() +
+                  "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "chart.png"));
+}
+
 TEST_F(CliProcess, LoadsTheDefaultUserLexiconBesideTheDesktopProgram) {
     // A copy of the tool in a folder of its own, with lumrask.KeyWords beside it.
     const auto tool = dir_ / "lumrask-cli";

@@ -746,7 +746,8 @@ TEST_F(Cli, RefusesWorkbookOptionsThatDoNotFit) {
     for (const Case& c : std::vector<Case>{
              {{"--xlsx", "o.xlsx", "a.txt", "b.txt"},
               "option '--xlsx' takes the results of one FILE"},
-             {{"--force", "a.txt"}, "option '--force' needs '--xlsx' or '--make-idf'"},
+             {{"--force", "a.txt"},
+              "option '--force' needs '--xlsx', '--make-idf', '--chart' or '--cloud'"},
              {{"--truncate", "a.txt"}, "option '--truncate' needs '--xlsx'"},
              {{"--xlsx"}, "option '--xlsx' needs a value"},
          }) {

@@ -5,6 +5,9 @@
           <- pipeline; readers, the documents' readers, stand on base, platform and text, and
           pipeline on them) <- src/formats <- the programs (apps/)
 
+with src/pictures, the keywords' pictures drawn with Qt Gui, on the core alone and under both
+programs;
+
 with src/readers beside the core's middle: the readers of structured files stand on base,
 platform and text alone, and pipeline, which runs articles through them, is the first above.
 
@@ -32,10 +35,13 @@ ALLOWED = {
     "src/readers": {"base", "platform", "text", "readers"},
     "src/pipeline": CORE | {"readers", "pipeline"},
     "src/formats": CORE | {"readers", "pipeline", "formats"},
-    "apps/desktop/widgets": CORE | {"readers", "pipeline", "formats", "widgets"},
-    "apps/desktop/results": CORE | {"readers", "pipeline", "formats", "widgets", "results"},
-    "apps/desktop/app": CORE | {"readers", "pipeline", "formats", "widgets", "results", "app"},
-    "apps/cli": CORE | {"readers", "pipeline", "formats"},
+    "src/pictures": CORE | {"pictures"},
+    "apps/desktop/widgets": CORE | {"readers", "pipeline", "formats", "pictures", "widgets"},
+    "apps/desktop/results": CORE | {"readers", "pipeline", "formats", "pictures", "widgets",
+                                    "results"},
+    "apps/desktop/app": CORE | {"readers", "pipeline", "formats", "pictures", "widgets", "results",
+                                "app"},
+    "apps/cli": CORE | {"readers", "pipeline", "formats", "pictures"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

@@ -118,6 +118,9 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     RedoAction->setShortcuts(QKeySequence::Redo);
     addActions({UndoAction, RedoAction});
+    PicturesAction = new QAction(QStringLiteral("关键词图"), this);
+    PicturesAction->setObjectName(QStringLiteral("PicturesAction"));
+    connect(PicturesAction, &QAction::triggered, this, &TForm2::PicturesActionClick);
     auto* listsSeparator = new QAction(this);
     listsSeparator->setSeparator(true);
     StopListAction = new QAction(QStringLiteral("停用词表…"), this);
@@ -131,8 +134,8 @@ TForm2::TForm2(QWidget* owner) : TForm(owner) {
         if (OnEditLexicon) OnEditLexicon();
     });
     for (widgets::TStringGrid* grid : {StringGrid1, StringGrid2}) {
-        grid->addActions(
-            {UndoAction, RedoAction, FindAction, listsSeparator, StopListAction, LexiconAction});
+        grid->addActions({UndoAction, RedoAction, FindAction, PicturesAction, listsSeparator,
+                          StopListAction, LexiconAction});
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(grid, &widgets::TStringGrid::CellEdited, this,
                 [this, grid](int col, int storedRow, const QString& before, const QString& after) {

@@ -32,6 +32,7 @@ class TToolButton;
 
 class KeywordContextPane;
 class StringGridExportView;
+class TKeywordPicturesForm;
 
 // Writes the row's number and the suffix into the given column of every data row; a column
 // outside the grid is left alone.
@@ -84,6 +85,8 @@ class TForm2 : public widgets::TForm {
     QAction* UndoAction;
     QAction* RedoAction;
     QAction* FindAction;  // Ctrl+F: the filter
+    // "关键词图", in the grids' menus: the pictures window of the recommended view's keywords.
+    QAction* PicturesAction;
     // In the grids' menus, after those: "停用词表…" and "用户词库…", the word list windows of
     // the user stop list and the user lexicon (OnEditStopList, OnEditLexicon), there when set.
     QAction* StopListAction;
@@ -122,6 +125,9 @@ class TForm2 : public widgets::TForm {
     // excel_export.cpp: writes the grid shown into a new CSV file beside the workbooks and says
     // where.
     void ToolButton6Click();
+    // keyword_pictures_form.cpp: shows the pictures window of the recommended view's rows, as
+    // the grid holds them now, the view filled first if need be.
+    void PicturesActionClick();
 
   protected:
     void FormCreate() override;    // results_form.cpp: headings, widths, centring
@@ -184,6 +190,7 @@ class TForm2 : public widgets::TForm {
     // gets it when that view is first filled.
     QPointer<widgets::TMemo> contextEditor_;
     bool hasContext_ = false;
+    QPointer<TKeywordPicturesForm> pictures_;  // made the first time it is asked for
     QString panel1BeforeFilter_;  // the status bar's second panel, given back when it ends
     // What the keyword columns were last widened by for the window's width past its design.
     int stretchGiven1_ = 0;

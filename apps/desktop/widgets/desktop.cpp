@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 
+#include "pictures/keyword_drawing.h"
+
 namespace lumrask::widgets {
 
 int ScreenWidth() { return QGuiApplication::primaryScreen()->geometry().width(); }
@@ -15,13 +17,7 @@ bool OpenAddress(const QUrl& address) { return QDesktopServices::openUrl(address
 
 bool OpenFile(const QString& path) { return OpenAddress(QUrl::fromLocalFile(path)); }
 
-QFont SongFont(int pixelHeight) {
-    QFont font;
-    font.setFamilies({QStringLiteral("AR PL SungtiL GB"), QStringLiteral("WenQuanYi Micro Hei")});
-    font.setPixelSize(pixelHeight);
-    font.setStyleHint(QFont::Serif);
-    return font;
-}
+QFont SongFont(int pixelHeight) { return lumrask::songFont(pixelHeight); }
 
 void ActivateSkin() {
     static const bool done = [] {
