@@ -16,9 +16,11 @@ set -euo pipefail
 # Word and OpenDocument articles are zips of XML, read with libzip and expat.
 # Markdown articles are parsed with md4c.
 # PDF articles are read with poppler (in the module lumrask-pdf.so).
+# The Python module lumrask is built with pybind11 for Debian's Python.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
           fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n
-          libgumbo-dev libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev)
+          libgumbo-dev libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
+          pybind11-dev python3-dev)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)
 # The HTML reader's main content is measured against readability on debian-reference's pages
