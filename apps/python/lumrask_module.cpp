@@ -153,11 +153,13 @@ class Extractor {
         if (useSystem_) loadSystemLexicon(system_);
         if (useUser_ && userLexicon) loadUserLexiconFile(user_, *userLexicon, FileOrigin::Named);
         // As lumrask-cli takes them: without a stop list named, the user's default one when it
-        // exists.
+        // exists. A module has no program folder of its own to find one beside (an empty one
+        // would be the current folder): the user data folder stands for it.
+        const std::string data = userDataFolder();
         stopWords_ = loadStopWords({.file = stopList,
                                     .none = noStopList,
-                                    .programFolder = {},
-                                    .userDataFolder = userDataFolder()})
+                                    .programFolder = data,
+                                    .userDataFolder = data})
                          .words;
         if (idf) idf_.emplace(IdfTable::loadFile(*idf, FileOrigin::Named));
     }

@@ -5,13 +5,16 @@ import json
 import os
 import subprocess
 import tempfile
+import sys
 import threading
 import unittest
+from collections import namedtuple
 
 import lumrask
 
 CLI = os.environ["LUMRASK_CLI"]
 SAMPLE = os.environ["LUMRASK_SAMPLE_ARTICLE"]
+Keyword = namedtuple("Keyword", "keyword count standalone density weight new")
 LEXICON = ["茶馆", "老板娘", "石板路", "喝茶的人", "Tea House", "龙井新茶"]
 
 
@@ -149,6 +152,33 @@ class ModuleTest(unittest.TestCase):
         expected = json.loads(cli("--format", "json", "--rank", "weight", "--idf", out,
                                   "--user-lexicon", self.empty, self.files[0]))
         self.assertEqual([record(k) for k in extractor.extract(self.texts[0], rank="weight")],
+                         cli_records(expected["files"][0]["keywords"]))
+
+    def test_the_default_user_stop_list_is_the_command_line_tools(self):
+        # The user's stop list in the data folder is read; one in the current folder is not.
+        data = os.path.join(self.dir, "data")
+        os.makedirs(os.path.join(data, "Lumrask"), exist_ok=True)
+        with open(os.path.join(data, "Lumrask", "lumrask.StopWords"), "w", encoding="utf-8") as f:
+            f.write("茶馆\n")
+        here = os.path.join(self.dir, "here")
+        os.makedirs(here, exist_ok=True)
+        with open(os.path.join(here, "lumrask.StopWords"), "w", encoding="utf-8") as f:
+            f.write("王老板\n")
+        env = dict(os.environ, XDG_DATA_HOME=data)
+        expected = json.loads(subprocess.run(
+            [CLI, "--format", "json", "--rank", "weight", "--user-lexicon", self.empty,
+             self.files[0]], check=True, capture_output=True, env=env, cwd=here).stdout)
+        got = json.loads(subprocess.run(
+            [sys.executable, "-c", "import json, sys, lumrask\n"
+             "e = lumrask.Extractor(user_lexicon=sys.argv[1])\n"
+             "print(json.dumps([[k.keyword, k.count, k.standalone, k.density, k.weight, k.new]"
+             " for k in e.extract(open(sys.argv[2], encoding='utf-8').read(), rank='weight')]))",
+             self.empty, self.files[0]], check=True, capture_output=True, env=env,
+            cwd=here).stdout)
+        keywords = [k[0] for k in got]
+        self.assertNotIn("茶馆", keywords)
+        self.assertIn("王老板", keywords)
+        self.assertEqual([record(Keyword(*k)) for k in got],
                          cli_records(expected["files"][0]["keywords"]))
 
     def test_errors_carry_the_cores_message(self):
