@@ -29,6 +29,8 @@
 #include "keywords/recommended_keywords.h"
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_file.h"
+#include "pipeline/extraction.h"
+#include "pipeline/keyword_rows.h"
 #include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
@@ -310,6 +312,54 @@ void BM_RankByWeightProse(benchmark::State& state) {
 BENCHMARK(BM_RankByWeightProse)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One article's keywords as lumrask-cli -f json and the Python module's extract() work them out,
+// by the same calls: count (0) the ranked list with each keyword's figures, weight (1) the
+// recommended view. bench/python_module_bench.py sets the module's time beside these.
+void articleKeywords(benchmark::State& state, const std::string& text) {
+    if (text.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    const bool weight = state.range(1) == 1;
+    const LexiconList user;
+    const KeywordModel model = KeywordModel::builtIn();
+    const ExtractionPlan plan{.system = &systemLexicon(), .user = &user, .list = !weight};
+    ResultTable table;
+    LexiconHits hits[2];
+    size_t rows = 0;
+    for (auto _ : state) {
+        std::vector<RecommendedKeyword> figures;
+        extractKeywords(text, plan, table, &hits[0], &hits[1], [&](const ExtractedHits& found) {
+            figures = weight ? recommendKeywords(text, found.system, found.user, model, 0, true,
+                                                 found.characters)
+                             : keywordFigures(text, found.system, found.user, model, true,
+                                              found.characters);
+        });
+        rows = weight ? figures.size() : figuresOfTable(table, figures).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["keywords"] = static_cast<double>(rows);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ArticleKeywords(benchmark::State& state) {
+    articleKeywords(state, article(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ArticleKeywords)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ArticleKeywordsProse(benchmark::State& state) {
+    articleKeywords(state, corpusArticle(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ArticleKeywordsProse)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
