@@ -316,14 +316,19 @@ BENCHMARK(BM_RankByWeightProse)
     ->Unit(benchmark::kMillisecond);
 
 // One article's keywords as lumrask-cli -f json and the Python module's extract() work them out,
-// by the same calls: count (0) the ranked list with each keyword's figures, weight (1) the
-// recommended view. bench/python_module_bench.py sets the module's time beside these.
-void articleKeywords(benchmark::State& state, const std::string& text) {
-    if (text.empty()) {
+// by the same calls, from the article's UTF-8 text to each keyword's record with its text in
+// UTF-8 (writing the json aside): count (0) the ranked list with each keyword's figures, weight
+// (1) the recommended view; the first `top` rows (0: all). bench/python_module_bench.py sets the
+// module's time beside these.
+void articleKeywords(benchmark::State& state, const std::string& gbkText) {
+    if (gbkText.empty()) {
         state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
         return;
     }
     const bool weight = state.range(1) == 1;
+    const auto top = static_cast<size_t>(state.range(2));
+    const std::string utf8 = gbkToUtf8(gbkText);
+    const TextReading reading = detectEncoding(utf8, EncodingChoice::Utf8);
     const LexiconList user;
     const KeywordModel model = KeywordModel::builtIn();
     const ExtractionPlan plan{.system = &systemLexicon(), .user = &user, .list = !weight};
@@ -331,26 +336,35 @@ void articleKeywords(benchmark::State& state, const std::string& text) {
     LexiconHits hits[2];
     size_t rows = 0;
     for (auto _ : state) {
+        const std::string text = articleFileToGbk(utf8, reading);
         std::vector<RecommendedKeyword> figures;
         extractKeywords(text, plan, table, &hits[0], &hits[1], [&](const ExtractedHits& found) {
-            figures = weight ? recommendKeywords(text, found.system, found.user, model, 0, true,
+            figures = weight ? recommendKeywords(text, found.system, found.user, model, top, true,
                                                  found.characters)
                              : keywordFigures(text, found.system, found.user, model, true,
                                               found.characters);
         });
-        rows = weight ? figures.size() : figuresOfTable(table, figures).size();
-        benchmark::DoNotOptimize(rows);
+        if (!weight) {
+            if (top != 0 && top < static_cast<size_t>(table.used)) {
+                table.used = static_cast<int32_t>(top);
+            }
+            figures = figuresOfTable(table, figures);
+        }
+        std::vector<std::string> keywords;
+        keywords.reserve(figures.size());
+        for (const RecommendedKeyword& f : figures) keywords.push_back(gbkToUtf8(f.keyword));
+        rows = keywords.size();
+        benchmark::DoNotOptimize(keywords.data());
     }
     state.counters["keywords"] = static_cast<double>(rows);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gbkText.size()));
 }
 
 void BM_ArticleKeywords(benchmark::State& state) {
     articleKeywords(state, article(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ArticleKeywords)
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
+    ->ArgsProduct({{100'000}, {0, 1}, {0, 20}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -358,8 +372,7 @@ void BM_ArticleKeywordsProse(benchmark::State& state) {
     articleKeywords(state, corpusArticle(static_cast<size_t>(state.range(0))));
 }
 BENCHMARK(BM_ArticleKeywordsProse)
-    ->Args({100'000, 0})
-    ->Args({100'000, 1})
+    ->ArgsProduct({{100'000}, {0, 1}, {0, 20}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

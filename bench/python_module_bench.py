@@ -20,7 +20,7 @@ prose = sys.argv[3] if len(sys.argv) > 3 else None
 sys.path.insert(0, os.path.join(build, "python"))
 import lumrask  # noqa: E402
 
-RUNS = 30
+RUNS = 100
 env = dict(os.environ)
 if prose:
     env["LUMRASK_BENCH_CORPUS"] = prose
@@ -35,17 +35,18 @@ extractor = lumrask.Extractor()
 articles = [("article", "BM_ArticleKeywords")]
 if prose:
     articles.append(("prose", "BM_ArticleKeywordsProse"))
-print(f"{'article':10} {'rank':7} {'module ms':>10} {'C++ ms':>8} {'ratio':>6}")
+print(f"{'article':10} {'rank':7} {'top':>4} {'module ms':>10} {'C++ ms':>8} {'ratio':>6}")
 for name, benchmark in articles:
     with open(os.path.join(data, f"{name}-100000.txt"), encoding="utf-8") as f:
         text = f.read()
     for code, rank in enumerate(("count", "weight")):
-        extractor.extract(text, rank=rank)
-        times = []
-        for _ in range(RUNS):
-            start = time.perf_counter()
-            extractor.extract(text, rank=rank)
-            times.append((time.perf_counter() - start) * 1000)
-        module = statistics.median(times)
-        cxx = core_ms[f"{benchmark}/100000/{code}/real_time"]
-        print(f"{name:10} {rank:7} {module:10.2f} {cxx:8.2f} {module / cxx:6.2f}")
+        for top in (0, 20):
+            extractor.extract(text, rank=rank, top=top)
+            times = []
+            for _ in range(RUNS):
+                start = time.perf_counter()
+                extractor.extract(text, rank=rank, top=top)
+                times.append((time.perf_counter() - start) * 1000)
+            module = statistics.median(times)
+            cxx = core_ms[f"{benchmark}/100000/{code}/{top}/real_time"]
+            print(f"{name:10} {rank:7} {top:4} {module:10.2f} {cxx:8.2f} {module / cxx:6.2f}")

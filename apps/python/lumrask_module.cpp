@@ -2,7 +2,6 @@
 // lumrask-cli works on article files, by the same core. The GIL is released while an article is
 // matched, so that a process's threads extract side by side.
 
-#include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -48,12 +47,35 @@ struct Keyword {
     double density = 0;
     double weight = 0;
     bool isNew = false;
-
-    bool operator==(const Keyword&) const = default;
 };
 
 Keyword keywordOf(const std::string& gbk, int32_t count, const RecommendedKeyword& f) {
     return {gbkToUtf8(gbk), count, f.standalone, f.density, f.weight, f.isNew};
+}
+
+PyTypeObject* keywordType = nullptr;  // lumrask.Keyword
+
+// The rows as a list of lumrask.Keyword.
+py::list keywordList(const std::vector<Keyword>& rows) {
+    py::list list(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Keyword& k = rows[i];
+        py::object row = py::reinterpret_steal<py::object>(PyStructSequence_New(keywordType));
+        if (!row) throw py::error_already_set();
+        const auto set = [&row](Py_ssize_t field, PyObject* value) {
+            if (!value) throw py::error_already_set();
+            PyStructSequence_SetItem(row.ptr(), field, value);
+        };
+        set(0, PyUnicode_DecodeUTF8(k.keyword.data(), static_cast<Py_ssize_t>(k.keyword.size()),
+                                    nullptr));
+        set(1, PyLong_FromLong(k.count));
+        set(2, PyLong_FromLong(k.standalone));
+        set(3, PyFloat_FromDouble(k.density));
+        set(4, PyFloat_FromDouble(k.weight));
+        set(5, PyBool_FromLong(k.isNew));
+        PyList_SET_ITEM(list.ptr(), static_cast<Py_ssize_t>(i), row.release().ptr());
+    }
+    return list;
 }
 
 // A keyword over a corpus, as the json summary gives it.
@@ -279,22 +301,22 @@ PYBIND11_MODULE(lumrask, m) {
         }
     });
 
-    py::class_<Keyword>(m, "Keyword", "A keyword of an article, as lumrask-cli's json gives it.")
-        .def_readonly("keyword", &Keyword::keyword)
-        .def_readonly("count", &Keyword::count)
-        .def_readonly("standalone", &Keyword::standalone)
-        .def_readonly("density", &Keyword::density)
-        .def_readonly("weight", &Keyword::weight)
-        .def_readonly("new", &Keyword::isNew)
-        .def(py::self == py::self)
-        .def("__repr__", [](const Keyword& k) {
-            return "Keyword(" + py::repr(py::str(k.keyword)).cast<std::string>() +
-                   ", count=" + std::to_string(k.count) +
-                   ", standalone=" + std::to_string(k.standalone) +
-                   ", density=" + py::repr(py::float_(k.density)).cast<std::string>() +
-                   ", weight=" + py::repr(py::float_(k.weight)).cast<std::string>() +
-                   ", new=" + (k.isNew ? "True" : "False") + ")";
-        });
+    // A named tuple made in C: an article's records are made by the thousand, and a class of
+    // pybind11's costs several times the matching of the article to fill.
+    static PyStructSequence_Field fields[] = {
+        {"keyword", "the keyword"},
+        {"count", "its occurrences"},
+        {"standalone", "times it is a word of the article's segmentation"},
+        {"density", "count x its characters / the article's characters, in percent"},
+        {"weight", "standalone x IDF"},
+        {"new", "a term of the article's own, that no lexicon holds"},
+        {nullptr, nullptr}};
+    static PyStructSequence_Desc description = {
+        "lumrask.Keyword", "A keyword of an article, as lumrask-cli's json gives it.", fields, 6};
+    keywordType = PyStructSequence_NewType(&description);
+    if (!keywordType) throw py::error_already_set();
+    m.attr("Keyword") =
+        py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(keywordType));
 
     py::class_<SummaryKeyword>(m, "SummaryKeyword", "A keyword over the articles of a corpus.")
         .def_readonly("keyword", &SummaryKeyword::keyword)
@@ -347,8 +369,12 @@ PYBIND11_MODULE(lumrask, m) {
                std::optional<size_t> top, bool newTerms) {
                 const std::string article = articleOf(text);
                 const Ranking ranking = rankingOf(rank);
-                py::gil_scoped_release unlocked;
-                return e.extract(article, ranking, topOf(top), newTerms);
+                std::vector<Keyword> rows;
+                {
+                    py::gil_scoped_release unlocked;
+                    rows = e.extract(article, ranking, topOf(top), newTerms);
+                }
+                return keywordList(rows);
             },
             py::arg("text"), py::kw_only(), py::arg("rank") = "count", py::arg("top") = py::none(),
             py::arg("new_terms") = true,
