@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The Python module's extract() on the benchmarks' 100 KB articles, beside the core's time for
-the same work in-process (BM_ArticleKeywords of lumrask_bench): the module's share is turning the
-str into the matcher's GBK and the keywords into Python objects. Median wall times, in ms.
+the same work in-process (BM_ArticleKeywords of lumrask_bench), from the UTF-8 text to the
+keywords in UTF-8: the text's conversion to GBK is in both, as lumrask-cli converts a UTF-8 file; the module's share is making
+the Python objects. On all cores (one article at a time) and on one (side_by_side=False).
+Median wall times, in ms; on a busy machine the one-core figures are the ones to trust.
 
     python_module_bench.py BUILD_DIR DATA_DIR [PROSE.txt]
 
@@ -31,22 +33,25 @@ core = json.loads(subprocess.run(
 core_ms = {b["run_name"]: b["real_time"] for b in core["benchmarks"]
            if b.get("aggregate_name") == "median"}
 
-extractor = lumrask.Extractor()
+extractors = {1: lumrask.Extractor(), 0: lumrask.Extractor(side_by_side=False)}
 articles = [("article", "BM_ArticleKeywords")]
 if prose:
     articles.append(("prose", "BM_ArticleKeywordsProse"))
-print(f"{'article':10} {'rank':7} {'top':>4} {'module ms':>10} {'C++ ms':>8} {'ratio':>6}")
+print(f"{'article':10} {'rank':7} {'top':>4} {'cores':>5} {'module ms':>10} {'C++ ms':>8} "
+      f"{'ratio':>6}")
 for name, benchmark in articles:
     with open(os.path.join(data, f"{name}-100000.txt"), encoding="utf-8") as f:
         text = f.read()
     for code, rank in enumerate(("count", "weight")):
         for top in (0, 20):
-            extractor.extract(text, rank=rank, top=top)
-            times = []
-            for _ in range(RUNS):
-                start = time.perf_counter()
+            for cores, extractor in extractors.items():
                 extractor.extract(text, rank=rank, top=top)
-                times.append((time.perf_counter() - start) * 1000)
-            module = statistics.median(times)
-            cxx = core_ms[f"{benchmark}/100000/{code}/{top}/real_time"]
-            print(f"{name:10} {rank:7} {top:4} {module:10.2f} {cxx:8.2f} {module / cxx:6.2f}")
+                times = []
+                for _ in range(RUNS):
+                    start = time.perf_counter()
+                    extractor.extract(text, rank=rank, top=top)
+                    times.append((time.perf_counter() - start) * 1000)
+                module = statistics.median(times)
+                cxx = core_ms[f"{benchmark}/100000/{code}/{top}/{cores}/real_time"]
+                print(f"{name:10} {rank:7} {top:4} {'all' if cores else 'one':>5} {module:10.2f} "
+                      f"{cxx:8.2f} {module / cxx:6.2f}")
