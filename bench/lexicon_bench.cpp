@@ -33,6 +33,7 @@
 #include "lexicon/system_lexicon.h"
 #include "lexicon/user_lexicon_file.h"
 #include "pipeline/extraction.h"
+#include "pipeline/keyword_rows.h"
 #include "platform/embedded_resource.h"
 #include "reference_scan.h"
 #include "text/gbk.h"
@@ -314,6 +315,73 @@ void BM_RankByWeightProse(benchmark::State& state) {
 BENCHMARK(BM_RankByWeightProse)
     ->Arg(100'000)
     ->Arg(1'000'000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One article's keywords as lumrask-cli -f json and the Python module's extract() work them out,
+// by the same calls, from the article's UTF-8 text to each keyword's record with its text in
+// UTF-8 (writing the json aside): count (0) the ranked list with each keyword's figures, weight
+// (1) the recommended view; the first `top` rows (0: all); on all cores (1) as one article is, or
+// on one (0) as each of a worker's threads has articles of its own. bench/python_module_bench.py
+// sets the module's time beside these.
+void articleKeywords(benchmark::State& state, const std::string& gbkText) {
+    if (gbkText.empty()) {
+        state.SkipWithError("no text (set LUMRASK_BENCH_CORPUS)");
+        return;
+    }
+    const bool weight = state.range(1) == 1;
+    const auto top = static_cast<size_t>(state.range(2));
+    const bool allCores = state.range(3) == 1;
+    const std::string utf8 = gbkToUtf8(gbkText);
+    const TextReading reading = detectEncoding(utf8, EncodingChoice::Utf8);
+    const LexiconList user;
+    const KeywordModel model = KeywordModel::builtIn();
+    const ExtractionPlan plan{.system = &systemLexicon(),
+                              .user = &user,
+                              .list = !weight,
+                              .sideBySide = allCores,
+                              .parallelFrom = allCores ? kParallelFrom : SIZE_MAX};
+    ResultTable table;
+    LexiconHits hits[2];
+    size_t rows = 0;
+    for (auto _ : state) {
+        const std::string text = articleFileToGbk(utf8, reading);
+        std::vector<RecommendedKeyword> figures;
+        extractKeywords(text, plan, table, &hits[0], &hits[1], [&](const ExtractedHits& found) {
+            figures = weight ? recommendKeywords(text, found.system, found.user, model, top,
+                                                 allCores, found.characters)
+                             : keywordFigures(text, found.system, found.user, model, allCores,
+                                              found.characters);
+        });
+        if (!weight) {
+            if (top != 0 && top < static_cast<size_t>(table.used)) {
+                table.used = static_cast<int32_t>(top);
+            }
+            figures = figuresOfTable(table, figures);
+        }
+        std::vector<std::string> keywords;
+        keywords.reserve(figures.size());
+        for (const RecommendedKeyword& f : figures) keywords.push_back(gbkToUtf8(f.keyword));
+        rows = keywords.size();
+        benchmark::DoNotOptimize(keywords.data());
+    }
+    state.counters["keywords"] = static_cast<double>(rows);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * gbkText.size()));
+}
+
+void BM_ArticleKeywords(benchmark::State& state) {
+    articleKeywords(state, article(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ArticleKeywords)
+    ->ArgsProduct({{100'000}, {0, 1}, {0, 20}, {1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ArticleKeywordsProse(benchmark::State& state) {
+    articleKeywords(state, corpusArticle(static_cast<size_t>(state.range(0))));
+}
+BENCHMARK(BM_ArticleKeywordsProse)
+    ->ArgsProduct({{100'000}, {0, 1}, {0, 20}, {1, 0}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

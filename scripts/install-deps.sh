@@ -19,10 +19,11 @@ set -euo pipefail
 # GBK's tables are read off ICU's converter at build time (the programs do not link ICU).
 # The results' bar chart is drawn with Qt Charts, whose CMake package needs Qt OpenGL's too.
 # The keyword pictures are saved as SVG with Qt Svg.
+# The Python module lumrask is built with pybind11 for Debian's Python.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libicu-dev zlib1g-dev libdeflate-dev libxlsxwriter-dev
           fonts-arphic-gbsn00lp fonts-wqy-microhei help2man librsvg2-bin qt6-translations-l10n
           libgumbo-dev libzip-dev libexpat1-dev libmd4c-dev libpoppler-cpp-dev
-          qt6-charts-dev libqt6opengl6-dev qt6-svg-dev)
+          qt6-charts-dev libqt6opengl6-dev qt6-svg-dev pybind11-dev python3-dev)
 # The Debian package: its dependencies are computed from the binaries by dpkg-shlibdeps.
 package=(dpkg-dev file)
 # The HTML reader's main content is measured against readability on debian-reference's pages

@@ -3,8 +3,6 @@
 #include <optional>
 #include <span>
 #include <sstream>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/side_by_side.h"
 #include "cli_report.h"
@@ -19,6 +17,7 @@
 #include "keywords/recommended_layout.h"
 #include "pipeline/article_source.h"
 #include "pipeline/extraction.h"
+#include "pipeline/keyword_rows.h"
 #include "platform/file_system.h"
 #include "text/text_decoding.h"
 
@@ -40,19 +39,6 @@ CellGrid recommendedGrid(std::span<const RecommendedKeyword> rows) {
     writeRecommendedBody(grid, rows);
     numberRows(grid, grid.RowCount(), kRowNumberSuffix, 0);
     return grid;
-}
-
-// The figures of each keyword of the table, by text: the same for a text each lexicon holds.
-std::vector<RecommendedKeyword> figuresOfTable(const ResultTable& table,
-                                               const std::vector<RecommendedKeyword>& figures) {
-    std::unordered_map<std::string_view, const RecommendedKeyword*> byText;
-    for (const RecommendedKeyword& f : figures) byText.emplace(f.keyword, &f);
-    std::vector<RecommendedKeyword> aligned;
-    aligned.reserve(static_cast<size_t>(table.used));
-    for (int32_t i = 0; i < table.used; ++i) {
-        aligned.push_back(*byText.at(table.hits[static_cast<size_t>(i)].KeyWord));
-    }
-    return aligned;
 }
 
 // The desktop program's export into the one file the options name, never opened. Results
@@ -77,24 +63,6 @@ void exportWorkbook(const CliOptions& options, const CellGrid& grid, const std::
     if (written.rows < grid.RowCount()) {
         err << kProgram << ": " << file << ": left out the last " << grid.RowCount() - written.rows
             << " of " << grid.RowCount() << " rows, more than a sheet takes\n";
-    }
-}
-
-// Each keyword text of the ranked table once, in its order, with its count and, when figures
-// are given (by text), its standalone count.
-void collectKeywords(const ResultTable& table, const std::vector<RecommendedKeyword>* figures,
-                     ArticleResult& result) {
-    std::unordered_map<std::string_view, int32_t> standalone;
-    if (figures) {
-        for (const RecommendedKeyword& f : *figures) standalone.emplace(f.keyword, f.standalone);
-    }
-    std::unordered_set<std::string_view> seen;
-    for (int32_t i = 0; i < table.used; ++i) {
-        const DotInfo& hit = table.hits[static_cast<size_t>(i)];
-        if (!seen.insert(hit.KeyWord).second) continue;
-        const auto found = standalone.find(hit.KeyWord);
-        result.keywords.push_back(
-            {hit.KeyWord, hit.Count, found == standalone.end() ? 0 : found->second});
     }
 }
 
@@ -199,7 +167,8 @@ ArticleResult workOnArticle(const ArticleWork& work, ArticleTask& task) {
             }
         };
         extractKeywords(article, plan, table, &hits[0], &hits[1], view);
-        if (corpus) collectKeywords(table, options.summary ? &allFigures : nullptr, result);
+        if (corpus)
+            result.keywords = documentKeywords(table, options.summary ? &allFigures : nullptr);
         if (pictures) {
             result.pictured = picturedKeywords(rows, PictureMeasure::Weight, pictureTop(options));
         }

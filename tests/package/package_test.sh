@@ -47,6 +47,18 @@ done
 update-desktop-database "$root/usr/share/applications"
 default=$(XDG_DATA_DIRS=$root/usr/share XDG_CURRENT_DESKTOP= xdg-mime query default text/plain)
 [ -z "$default" ] || { echo "text/plain opens with $default"; exit 1; }
+# The Python module of a build that has one: Debian's Python imports it from the package and
+# finds the sample article's keywords as the built tool does.
+if compgen -G "$build/python/lumrask.*.so" > /dev/null; then
+    PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c '
+import sys, lumrask
+assert lumrask.__file__.startswith(sys.argv[2]), lumrask.__file__
+with open(sys.argv[1], encoding="utf-8") as f:
+    for k in lumrask.Extractor().extract(f.read()):
+        print(f"{k.keyword}\t{k.count}")' "$source/resources/sample-article.txt" "$root/" \
+        > "$work/module.tsv"
+    cmp "$work/expected.tsv" "$work/module.tsv"
+fi
 # The manual page is lumrask-cli's own --help.
 zcat "$root/usr/share/man/man1/lumrask-cli.1.gz" > "$work/lumrask-cli.1"
 grep -q 'user\\-lexicon' "$work/lumrask-cli.1"

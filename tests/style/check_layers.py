@@ -12,8 +12,9 @@ with src/readers beside the core's middle: the readers of structured files stand
 platform and text alone, and pipeline, which runs articles through them, is the first above.
 
 where the desktop program is apps/desktop/ (widgets <- results <- app, included as "widgets/...",
-"results/...", "app/...") and the command-line tool apps/cli/ stands on src/ alone. A folder that
-is not listed here is an error too, so that a new one is given its place.
+"results/...", "app/...") and the command-line tool apps/cli/ and the Python module apps/python/
+stand on src/ alone. A folder that is not listed here is an error too, so that a new one is given
+its place.
 
     check_layers.py SOURCE_DIR
 """
@@ -42,6 +43,7 @@ ALLOWED = {
     "apps/desktop/app": CORE | {"readers", "pipeline", "formats", "pictures", "widgets", "results",
                                 "app"},
     "apps/cli": CORE | {"readers", "pipeline", "formats", "pictures"},
+    "apps/python": CORE | {"readers", "pipeline", "formats"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
