@@ -84,15 +84,20 @@ void activate(QWidget* results) {
     QVERIFY(QTest::qWaitForWindowActive(results));
 }
 
-void undo(QWidget* results) {
-    activate(results);
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : results, Qt::Key_Z,
-                    Qt::ControlModifier);
+// Ctrl+Z and Ctrl+Shift+Z, as the actions bound to them, run from the event loop as a shortcut
+// is (where a failure is reported): a key sent to an offscreen window a loaded machine has not
+// yet made active never reaches its shortcut.
+void runFromTheEventLoop(QAction* action) {
+    QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(action, QEvent::MetaCall);
 }
-void redo(QWidget* results) {
-    activate(results);
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : results, Qt::Key_Z,
-                    Qt::ControlModifier | Qt::ShiftModifier);
+void undo(TForm2* results) {
+    QCOMPARE(results->UndoAction->shortcut(), QKeySequence(QKeySequence::Undo));
+    runFromTheEventLoop(results->UndoAction);
+}
+void redo(TForm2* results) {
+    QCOMPARE(results->RedoAction->shortcuts(), QKeySequence::keyBindings(QKeySequence::Redo));
+    runFromTheEventLoop(results->RedoAction);
 }
 
 QByteArray bytesOf(const QString& path) {
