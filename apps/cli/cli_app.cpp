@@ -265,7 +265,7 @@ class ArticleRun {
     const CorpusSummary& summary() const { return summary_; }
     // The keywords of the pictures, when the one article was read.
     const std::vector<RecommendedKeyword>* pictured() const {
-        return pictureMade_ ? &pictured_ : nullptr;
+        return pictured_ ? &*pictured_ : nullptr;
     }
 
   private:
@@ -299,10 +299,7 @@ class ArticleRun {
         }
         const CliOptions& options = work_.options;
         if (options.summary || options.makeIdf) summary_.addDocument(result.keywords);
-        if (options.chart || options.cloud) {
-            pictured_ = std::move(result.pictured);
-            pictureMade_ = true;
-        }
+        if (options.chart || options.cloud) pictured_ = std::move(result.pictured);
         if (!work_.writer) return true;
         const bool first = !anyWritten_;
         anyWritten_ = true;
@@ -321,8 +318,7 @@ class ArticleRun {
     bool anyWritten_ = false;
     bool failed_ = false;
     bool writeFailed_ = false;
-    std::vector<RecommendedKeyword> pictured_;
-    bool pictureMade_ = false;
+    std::optional<std::vector<RecommendedKeyword>> pictured_;
 };
 
 // The pictures the options ask for of the article's keywords, drawn by the pictures program;

@@ -14,10 +14,12 @@ namespace lumrask {
 
 namespace {
 
+QString decodedText(std::string_view bytes, const TextReading& reading) {
+    return reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes) : decodeUnicode(bytes, reading);
+}
+
 std::u16string plainText(std::string_view bytes, const TextReading& reading) {
-    return (reading.encoding == TextEncoding::Gbk ? decodeGbk(bytes)
-                                                  : decodeUnicode(bytes, reading))
-        .toStdU16String();
+    return decodedText(bytes, reading).toStdU16String();
 }
 
 constexpr std::string_view kHtmlExtensions[] = {".html", ".htm", ".xhtml"};
@@ -38,9 +40,7 @@ std::u16string document(std::string_view bytes, const ReadingChoice&) {
 
 // Markdown is text in an encoding of its own, which md4c takes as UTF-8.
 std::u16string markdown(std::string_view bytes, const ReadingChoice& choice) {
-    return markdownText(
-        QString::fromStdU16String(plainText(bytes, detectEncoding(bytes, choice.encoding)))
-            .toStdString());
+    return markdownText(decodedText(bytes, detectEncoding(bytes, choice.encoding)).toStdString());
 }
 
 // The structured readers, asked in this order; plain text stays last.

@@ -39,16 +39,8 @@ std::string readFile(const std::string& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class CliPictures : public Cli {
-  protected:
-    void SetUp() override {
-        Cli::SetUp();
-        lexicon_ = write("user.txt", "北京\n天\n天气\nDebian\n可以\n");
-        article_ = write("a.txt", "北京天北京。Debian和debian，天气可以。北京APT apt\n");
-    }
-    std::string lexicon_;
-    std::string article_;
-};
+// The article and user lexicon of the recommended view's tests.
+class CliPictures : public CliRecommended {};
 
 TEST_F(CliPictures, DrawsTheChartAndTheCloudAsPngOrSvg) {
     struct Case {

@@ -193,29 +193,6 @@ TEST_F(Cli, EscapesFileNamesForEachFormat) {
     EXPECT_EQ(out().find("file_bytes"), std::string::npos);
 }
 
-// The recommended view of a user lexicon's keywords: user entries weigh as common words and,
-// unknown to the built-in IDF, as its median (11.95). 可以 is a built-in stop word; 天
-// is never a word, less probable than the character; "Debian" is found once by the lexicon,
-// which keeps the Latin term Debian from repeating it; APT is a Latin term found twice.
-class CliRecommended : public Cli {
-  protected:
-    std::vector<std::string> args(std::vector<std::string> more) {
-        std::vector<std::string> all{"-l", "user", "-u", lexicon_, "--rank", "weight"};
-        all.insert(all.end(), more.begin(), more.end());
-        all.push_back(article_);
-        return all;
-    }
-
-    void SetUp() override {
-        Cli::SetUp();
-        lexicon_ = write("user.txt", "北京\n天\n天气\nDebian\n可以\n");
-        article_ = write("a.txt", "北京天北京。Debian和debian，天气可以。北京APT apt\n");
-    }
-
-    std::string lexicon_;
-    std::string article_;
-};
-
 TEST_F(CliRecommended, RanksByWeightInEveryFormat) {
     struct Case {
         std::vector<std::string> args;
