@@ -78,18 +78,16 @@ void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, c, {});
 }
 
-// Shortcuts reach only the active window, which a loaded machine may take a moment to make it.
-void activate(QWidget* results) {
-    results->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(results));
-}
-
-// Ctrl+Z and Ctrl+Shift+Z, as the actions bound to them, run from the event loop as a shortcut
-// is (where a failure is reported): a key sent to an offscreen window a loaded machine has not
-// yet made active never reaches its shortcut.
+// Ctrl+F, Ctrl+Z and Ctrl+Shift+Z, as the actions bound to them, run from the event loop as a
+// shortcut is (where a failure is reported): a key sent to an offscreen window a loaded machine has
+// not yet made active never reaches its shortcut.
 void runFromTheEventLoop(QAction* action) {
     QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents(action, QEvent::MetaCall);
+}
+void find(TForm2* results) {
+    QCOMPARE(results->FindAction->shortcut(), QKeySequence(QKeySequence::Find));
+    runFromTheEventLoop(results->FindAction);
 }
 void undo(TForm2* results) {
     QCOMPARE(results->UndoAction->shortcut(), QKeySequence(QKeySequence::Undo));
@@ -245,8 +243,7 @@ class ResultsGridTest : public QObject {
             TStringGrid& grid = *gridOf(results);
             boxHidden = !results->Edit1->isVisible();
             grid.setFocus();
-            activate(results);
-            QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+            find(results);
             boxFocused = results->Edit1->isVisible() && results->focusWidget() == results->Edit1;
             typeText(results->Edit1, QStringLiteral("天"));
             for (int row = 1; row < grid.RowCount(); ++row)
@@ -277,8 +274,7 @@ class ResultsGridTest : public QObject {
         QStringList rows;
         extract([&](TForm2* results) {
             clickButton(results, "ToolButton3");
-            activate(results);
-            QTest::keyClick(results->StringGrid2, Qt::Key_F, Qt::ControlModifier);
+            find(results);
             typeText(results->Edit1, QStringLiteral("京"));
             results->StringGrid2->setSelection({1, 1, 1, 3});
             clickButton(results, "ToolButton4");
